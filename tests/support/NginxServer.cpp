@@ -1,0 +1,168 @@
+#include "NginxServer.h"
+
+#include "platform/Socket.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const nginxPath = "/usr/sbin/nginx";
+
+// A port that was free a moment ago: bind to port 0 and let it go.
+uint16_t pickFreePort()
+{
+    Socket probe;
+    if (!probe.listen(htonl(INADDR_LOOPBACK), 0))
+        return 0;
+    return probe.localPort();
+}
+
+std::string configuration(const std::string& prefix, const std::string& root, uint16_t port,
+                          const std::string& serverDirectives)
+{
+    std::ostringstream c;
+    c << "daemon off;\n"
+         "master_process off;\n"
+         "worker_processes 1;\n"
+         "pid "
+      << prefix << "/nginx.pid;\n"
+      << "error_log " << prefix << "/error.log warn;\n"
+      << "events { worker_connections 1024; }\n"
+         "http {\n"
+         "    access_log off;\n"
+         "    client_body_temp_path "
+      << prefix << "/tmp/body;\n"
+      << "    proxy_temp_path " << prefix << "/tmp/proxy;\n"
+      << "    fastcgi_temp_path " << prefix << "/tmp/fastcgi;\n"
+      << "    uwsgi_temp_path " << prefix << "/tmp/uwsgi;\n"
+      << "    scgi_temp_path " << prefix << "/tmp/scgi;\n"
+      << "    types { text/html html htm shtml; text/plain txt; image/gif gif; image/png png; "
+         "image/jpeg jpg; }\n"
+         "    default_type application/octet-stream;\n"
+         "    keepalive_timeout 65;\n"
+         "    if_modified_since before;\n"
+         "    server {\n"
+         "        listen 127.0.0.1:"
+      << port << ";\n"
+      << "        server_name localhost;\n"
+         "        root "
+      << root << ";\n"
+      << "        " << serverDirectives << "\n"
+      << "    }\n"
+         "}\n";
+    return c.str();
+}
+
+} // namespace
+
+NginxServer::NginxServer()
+    : m_dir("tw-nginx")
+{
+    m_dir.write("www/.keep", "");
+    m_dir.write("tmp/.keep", "");
+}
+
+NginxServer::~NginxServer() { stop(); }
+
+bool NginxServer::available() { return ::access(nginxPath, X_OK) == 0; }
+
+std::string NginxServer::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::string NginxServer::root() const { return m_dir.file("www"); }
+
+bool NginxServer::writeFile(const std::string& relativePath, const std::string& content) const
+{
+    return m_dir.write("www/" + relativePath, content);
+}
+
+std::string NginxServer::errorLog() const
+{
+    std::ifstream in(m_dir.file("error.log"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool NginxServer::start(const std::string& serverDirectives)
+{
+    if (running() || !available() || m_dir.path().empty())
+        return false;
+    // Another process may take the chosen port before nginx binds it; a few
+    // attempts with fresh ports make that harmless.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (launch(serverDirectives) && waitUntilAccepting())
+            return true;
+        stop();
+    }
+    return false;
+}
+
+bool NginxServer::launch(const std::string& serverDirectives)
+{
+    m_port = pickFreePort();
+    if (m_port == 0)
+        return false;
+    std::string prefix = m_dir.path();
+    if (!m_dir.write("nginx.conf", configuration(prefix, root(), m_port, serverDirectives)))
+        return false;
+    std::string conf = m_dir.file("nginx.conf");
+    std::string log = m_dir.file("error.log");
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        execl(nginxPath, "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), "-e", log.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_pid = pid;
+    return true;
+}
+
+bool NginxServer::waitUntilAccepting()
+{
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + seconds(10);
+    while (steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1; // nginx gave up (bad configuration or port taken)
+            return false;
+        }
+        Socket probe;
+        probe.setTimeout(200);
+        if (probe.open() && probe.connect(htonl(INADDR_LOOPBACK), m_port) == SocketResult::Ok)
+            return true;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return false;
+}
+
+void NginxServer::stop()
+{
+    if (m_pid <= 0)
+        return;
+    using namespace std::chrono;
+    ::kill(m_pid, SIGTERM);
+    auto deadline = steady_clock::now() + seconds(5);
+    int status = 0;
+    while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+        if (steady_clock::now() >= deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    m_pid = -1;
+}

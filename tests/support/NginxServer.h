@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// A real nginx (/usr/sbin/nginx, Debian package nginx-light) run by the tests
+// as a child process on a free port of 127.0.0.1. Its configuration, pid file,
+// logs, temporary folders and document root all live in one temporary folder
+// that disappears with the object. nginx runs in the foreground as a single
+// process ("daemon off; master_process off;") with keep-alive left on.
+//
+//     NginxServer nginx;
+//     nginx.writeFile("index.html", "<html>...</html>");
+//     ASSERT_TRUE(nginx.start()) << nginx.errorLog();
+//     fetch(nginx.url("/index.html"));
+class NginxServer {
+public:
+    NginxServer();
+    ~NginxServer(); // stops the server
+
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
+
+    // Writes the configuration and starts nginx, waiting (at most 10 s) until
+    // it accepts connections. `serverDirectives` is pasted into the server
+    // block (for example "location = /old.html { return 302 /new.html; }").
+    // False when nginx is missing or did not come up.
+    bool start(const std::string& serverDirectives = "");
+    // Ends nginx (SIGTERM, then SIGKILL after 5 s) and reaps it.
+    void stop();
+    bool running() const { return m_pid > 0; }
+
+    uint16_t port() const { return m_port; }
+    // "http://127.0.0.1:PORT" + path (path starts with "/").
+    std::string url(const std::string& path) const;
+    // The document root and a file below it (sub-folders are created).
+    std::string root() const;
+    bool writeFile(const std::string& relativePath, const std::string& content) const;
+    // The error log so far, for assertion messages.
+    std::string errorLog() const;
+
+    // True when the nginx executable exists, so tests can skip cleanly.
+    static bool available();
+
+private:
+    bool launch(const std::string& serverDirectives);
+    bool waitUntilAccepting();
+
+    TempDir m_dir;
+    pid_t m_pid = -1;
+    uint16_t m_port = 0;
+};
