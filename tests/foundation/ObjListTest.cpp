@@ -94,7 +94,8 @@ TEST(ObjList, OwnsIndependentCopies)
     assigned.add("old");
     assigned = copy;
     EXPECT_EQ(assigned.len(), 41);
-    assigned = assigned;
+    ObjList<Str>& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.len(), 41);
     l.clear();
     EXPECT_EQ(l.len(), 0);
