@@ -1,0 +1,98 @@
+#include "retrieval/HttpSettings.h"
+
+HttpSettings::Values HttpSettings::values() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_values;
+}
+
+void HttpSettings::setUserAgent(int send, const Str& text)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_values.sendUserAgent = send;
+    m_values.userAgent = text;
+}
+
+void HttpSettings::setProxy(IPv4Address address, int port)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_values.proxyAddress = address;
+    m_values.proxyPort = port;
+}
+
+void HttpSettings::setAuthEnabled(int flag)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_values.authEnabled = flag;
+}
+
+void HttpSettings::setStallTimeout(int milliseconds)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_values.stallTimeoutMs = milliseconds < 0 ? -1 : milliseconds;
+}
+
+Credential* HttpSettings::find(const Str& realm) const
+{
+    for (const std::unique_ptr<Credential>& entry : m_credentials) {
+        if (entry->realm.cmp(realm) == 0)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+int HttpSettings::lookupCredentials(const Str& realm, Str& user, Str& password) const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    Credential* entry = find(realm);
+    if (!entry || entry->refused)
+        return 1;
+    user = entry->user;
+    password = entry->password;
+    return 0;
+}
+
+int HttpSettings::prepareCredentials(const Str& realm)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    Credential* entry = find(realm);
+    if (entry)
+        return entry->refused ? 1 : 0;
+    auto added = std::make_unique<Credential>();
+    added->realm = realm;
+    m_credentials.push_back(std::move(added));
+    return 0;
+}
+
+void HttpSettings::storeCredentials(const Str& realm, const Str& user, const Str& password)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    Credential* entry = find(realm);
+    if (!entry) {
+        m_credentials.push_back(std::make_unique<Credential>());
+        entry = m_credentials.back().get();
+        entry->realm = realm;
+    }
+    entry->user = user;
+    entry->password = password;
+    entry->refused = 0;
+}
+
+void HttpSettings::refuseCredentials(const Str& realm)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (Credential* entry = find(realm))
+        entry->refused = 1;
+}
+
+void HttpSettings::clearCredentials()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_credentials.clear();
+}
+
+int HttpSettings::credentialCount() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return static_cast<int>(m_credentials.size());
+}

@@ -1,0 +1,109 @@
+#include "retrieval/ResponseDecoder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// The value of header `name` (lower case, with its colon) in a lower-cased
+// head, or an empty string. Only whole lines are matched.
+std::string headerValue(const std::string& lowerHead, const char* name)
+{
+    size_t at = lowerHead.find(std::string("\n") + name);
+    if (at == std::string::npos)
+        return {};
+    size_t start = at + 1 + std::strlen(name);
+    size_t end = lowerHead.find('\n', start);
+    std::string value = lowerHead.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t first = value.find_first_not_of(" \t");
+    size_t last = value.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
+
+// Index just past the blank line that ends a head, or npos.
+size_t headEnd(const std::string& text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] != '\n')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            return i + 2;
+        if (i + 2 < text.size() && text[i + 1] == '\r' && text[i + 2] == '\n')
+            return i + 3;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+void ResponseDecoder::parseHead(const std::string& head)
+{
+    std::string lower(head);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    m_chunked = headerValue(lower, "transfer-encoding:").find("chunked") != std::string::npos;
+    std::string length = headerValue(lower, "content-length:");
+    if (!length.empty() && length.size() <= 18
+        && std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); }))
+        m_contentLength = std::stoll(length);
+}
+
+ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, std::string& out)
+{
+    if (m_phase != Phase::Head)
+        return body(data, length, out);
+
+    size_t searchFrom = m_head.size() >= 2 ? m_head.size() - 2 : 0;
+    m_head.append(data, length);
+    size_t prefix = std::min<size_t>(m_head.size(), 5);
+    if (m_head.compare(0, prefix, "HTTP/", prefix) != 0) {
+        m_phase = Phase::Raw;
+        out += m_head;
+        m_head.clear();
+        return Status::More;
+    }
+    size_t end = headEnd(m_head, searchFrom);
+    if (end == std::string::npos || end > maxHeadLength) {
+        if (m_head.size() > maxHeadLength) {
+            m_phase = Phase::Raw;
+            out += m_head;
+            m_head.clear();
+        }
+        return Status::More;
+    }
+    std::string rest = m_head.substr(end);
+    m_head.resize(end);
+    parseHead(m_head);
+    out += m_head;
+    m_head.clear();
+    m_head.shrink_to_fit();
+    m_phase = Phase::Body;
+    return body(rest.data(), rest.size(), out);
+}
+
+ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, std::string& out)
+{
+    if (m_phase == Phase::Raw || !m_chunked) {
+        out.append(data, length);
+        return Status::More;
+    }
+    switch (m_chunks.feed(data, length, out)) {
+    case ChunkedDecoder::Status::More:
+        return Status::More;
+    case ChunkedDecoder::Status::Done:
+        return Status::Done;
+    case ChunkedDecoder::Status::Malformed:
+        break;
+    }
+    return Status::Malformed;
+}
+
+void ResponseDecoder::finish(std::string& out)
+{
+    if (m_phase == Phase::Head) {
+        out += m_head;
+        m_head.clear();
+        m_phase = Phase::Raw;
+    }
+}

@@ -1,0 +1,125 @@
+// Chunked transfer coding and the split of a response into its head (handed on
+// as received) and its decoded body.
+#include "retrieval/ChunkedDecoder.h"
+#include "retrieval/ResponseDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Chunked = ChunkedDecoder::Status;
+
+// Feeds `input` in pieces of `step` bytes.
+Chunked decodeChunked(const std::string& input, size_t step, std::string& out)
+{
+    ChunkedDecoder decoder;
+    Chunked status = Chunked::More;
+    for (size_t i = 0; i < input.size() && status == Chunked::More; i += step)
+        status = decoder.feed(input.data() + i, std::min(step, input.size() - i), out);
+    return status;
+}
+
+std::string decodeResponse(const std::string& input, size_t step, ResponseDecoder::Status* last = nullptr)
+{
+    ResponseDecoder decoder;
+    std::string out;
+    ResponseDecoder::Status status = ResponseDecoder::Status::More;
+    for (size_t i = 0; i < input.size(); i += step)
+        status = decoder.feed(input.data() + i, std::min(step, input.size() - i), out);
+    decoder.finish(out);
+    if (last)
+        *last = status;
+    return out;
+}
+
+} // namespace
+
+TEST(ChunkedDecoder, DecodesInAnySplit)
+{
+    struct Case {
+        std::string input;
+        Chunked status;
+        std::string body;
+    };
+    const Case cases[] = {
+        { "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", Chunked::Done, "hello world" },
+        { "A;name=value\r\n0123456789\r\n0\r\n\r\n", Chunked::Done, "0123456789" },
+        { "a\n0123456789\n0\n\n", Chunked::Done, "0123456789" }, // bare line feeds
+        { "3\r\nabc\r\n0\r\nX-Trailer: 1\r\nX-Other: 2\r\n\r\nignored", Chunked::Done, "abc" },
+        { std::string("3\r\na\0c\r\n0\r\n\r\n", 15), Chunked::Done, std::string("a\0c", 3) },
+        { "3\r\nabc\r\n", Chunked::More, "abc" },                 // connection closed early
+        { "3\r\nabcd\r\n", Chunked::Malformed, "abc" },           // data longer than stated
+        { "x\r\n", Chunked::Malformed, "" },                      // no size
+        { "\r\n", Chunked::Malformed, "" },
+        { "1000000000000000\r\n", Chunked::Malformed, "" },       // size beyond 2^60
+        { "3\r\nabc\r\r", Chunked::Malformed, "abc" },
+        { "0\r\nX\r\r", Chunked::Malformed, "" },
+    };
+    for (const Case& c : cases) {
+        for (size_t step : { size_t(1), size_t(2), size_t(7), c.input.size() }) {
+            SCOPED_TRACE(c.input + " step " + std::to_string(step));
+            std::string out;
+            EXPECT_EQ(decodeChunked(c.input, step, out), c.status);
+            EXPECT_EQ(out, c.body);
+        }
+    }
+}
+
+TEST(ChunkedDecoder, EndlessExtensionOrTrailerIsRefused)
+{
+    std::string out;
+    EXPECT_EQ(decodeChunked("1;" + std::string(10000, 'x'), 4096, out), Chunked::Malformed);
+    EXPECT_EQ(decodeChunked("0\r\n" + std::string(10000, 'x'), 4096, out), Chunked::Malformed);
+}
+
+TEST(ResponseDecoder, PassesHeadAndDecodesChunkedBody)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Type: text/html\r\n\r\n";
+    const std::string input = head + "4\r\n<htm\r\n2\r\nl>\r\n0\r\n\r\n";
+    for (size_t step : { size_t(1), size_t(3), size_t(4096) }) {
+        SCOPED_TRACE(step);
+        ResponseDecoder::Status last;
+        EXPECT_EQ(decodeResponse(input, step, &last), head + "<html>");
+        EXPECT_EQ(last, ResponseDecoder::Status::Done);
+    }
+}
+
+TEST(ResponseDecoder, LeavesOtherResponsesUnchanged)
+{
+    const std::string inputs[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n5\r\nx\r\n",
+        "HTTP/1.0 200 OK\n\nbody",                         // bare line feeds
+        "HTTP/1.1 200 OK\r\nX-Transfer-Encoding: chunked\r\n\r\n3\r\nabc", // not the header itself
+        "<html>no status line</html>",
+        "HTTP/1.1 200 OK\r\nServer: x",                    // head never ends
+        "HT",                                              // closed after two bytes
+        "",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(decodeResponse(input, 1), input);
+        EXPECT_EQ(decodeResponse(input, 4096), input);
+    }
+}
+
+TEST(ResponseDecoder, ReportsLengthAndMalformedChunks)
+{
+    ResponseDecoder decoder;
+    std::string out;
+    decoder.feed("HTTP/1.1 200 OK\r\nContent-Length:  1234 \r\n\r\n", 44, out);
+    EXPECT_TRUE(decoder.headComplete());
+    EXPECT_EQ(decoder.contentLength(), 1234);
+
+    ResponseDecoder::Status last;
+    decodeResponse("HTTP/1.1 200 OK\r\ntransfer-encoding: CHUNKED\r\n\r\nzz\r\n", 5, &last);
+    EXPECT_EQ(last, ResponseDecoder::Status::Malformed);
+}
+
+TEST(ResponseDecoder, OversizedHeadIsPassedThrough)
+{
+    std::string input = "HTTP/1.1 200 OK\r\nX: " + std::string(ResponseDecoder::maxHeadLength, 'x')
+        + "\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n";
+    EXPECT_TRUE(decodeResponse(input, 4096) == input);
+}
