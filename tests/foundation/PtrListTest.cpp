@@ -1,0 +1,102 @@
+#include "foundation/PtrList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+int items[100];
+
+std::vector<void*> contents(const PtrList& l)
+{
+    std::vector<void*> v;
+    for (int i = 0; i < l.len(); i++)
+        v.push_back(l.get(i));
+    return v;
+}
+
+TEST(PtrListTest, GrowsByThirtyTwoSlots)
+{
+    PtrList l;
+    EXPECT_EQ(l.capacity(), 0);
+    for (int i = 0; i < 32; i++)
+        l.add(&items[i]);
+    EXPECT_EQ(l.capacity(), 32);
+    l.add(&items[32]);
+    EXPECT_EQ(l.capacity(), 64);
+    l.ins(&items[99], 10);
+    for (int i = 34; i < 65; i++)
+        l.add(&items[i]);
+    EXPECT_EQ(l.len(), 65);
+    EXPECT_EQ(l.capacity(), 96);
+    EXPECT_EQ(l.get(10), &items[99]);
+    EXPECT_EQ(l.get(11), &items[10]);
+    EXPECT_EQ(l.get(64), &items[64]);
+
+    l.clear();
+    EXPECT_EQ(l.len(), 0);
+    EXPECT_EQ(l.capacity(), 0);
+    EXPECT_EQ(l.get(0), nullptr);
+}
+
+TEST(PtrListTest, InsertPositions)
+{
+    void* a = &items[0];
+    void* b = &items[1];
+    void* p = &items[2];
+    struct Case {
+        int at;
+        std::vector<void*> expected;
+    } cases[] = {
+        { -5, { p, a, b } },
+        { 0, { p, a, b } },
+        { 1, { a, p, b } },
+        { 2, { a, b, p } },
+        { 9, { a, b, p } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        PtrList l;
+        l.add(a);
+        l.add(b);
+        l.ins(p, c.at);
+        EXPECT_EQ(contents(l), c.expected);
+    }
+
+    PtrList empty;
+    empty.ins(p, -1);
+    EXPECT_EQ(contents(empty), std::vector<void*> { p });
+    EXPECT_EQ(empty.capacity(), 32);
+}
+
+TEST(PtrListTest, DeleteAndGetOutOfRange)
+{
+    void* a = &items[0];
+    void* b = &items[1];
+    void* c = &items[2];
+    PtrList l;
+    l.add(a);
+    l.add(b);
+    l.add(c);
+    l.add(nullptr);
+    EXPECT_EQ(l.get(-1), nullptr);
+    EXPECT_EQ(l.get(4), nullptr);
+    EXPECT_EQ(l.del(-1), nullptr);
+    EXPECT_EQ(l.del(4), nullptr);
+    EXPECT_EQ(l.len(), 4);
+
+    EXPECT_EQ(l.del(1), b);
+    EXPECT_EQ(contents(l), (std::vector<void*> { a, c, nullptr }));
+    EXPECT_EQ(l.del(2), nullptr); // the stored null itself
+    EXPECT_EQ(l.del(0), a);
+    EXPECT_EQ(l.capacity(), 32);
+    EXPECT_EQ(l.del(0), c); // the last item frees the slots
+    EXPECT_EQ(l.len(), 0);
+    EXPECT_EQ(l.capacity(), 0);
+
+    l.add(b); // usable again
+    EXPECT_EQ(contents(l), std::vector<void*> { b });
+}
+
+} // namespace
