@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <utility>
 
 const char Str::s_empty[1] = {0};
@@ -358,6 +359,11 @@ int Str::ncmp(const Str& s, int n) const { return n <= 0 ? 0 : compareText(buf()
 int Str::ncmp(const char* s, int n) const { return n <= 0 ? 0 : compareText(buf(), s, n, false); }
 int Str::nicmp(const Str& s, int n) const { return n <= 0 ? 0 : compareText(buf(), s.buf(), n, true); }
 int Str::nicmp(const char* s, int n) const { return n <= 0 ? 0 : compareText(buf(), s, n, true); }
+
+std::ostream& operator<<(std::ostream& os, const Str& s)
+{
+    return os << s.buf();
+}
 
 // ---------------------------------------------------------------------------
 // Searching

@@ -17,6 +17,7 @@
 //   into its text (s = s, s.cat(s), s.insert(s, 1), ...).
 
 #include <cstdarg>
+#include <iosfwd>
 
 template <class T>
 class ObjList;
@@ -78,6 +79,8 @@ public:
 
     friend bool operator==(const Str& a, const Str& b) { return a.cmp(b) == 0; }
     friend bool operator==(const Str& a, const char* b) { return a.cmp(b) == 0; }
+    // Writes the text (both conversions would otherwise make << ambiguous).
+    friend std::ostream& operator<<(std::ostream& os, const Str& s);
 
     // Searching; each returns the index of the match's first character or -1.
     // An empty pattern never matches. find starts at `start` (a negative start

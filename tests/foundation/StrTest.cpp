@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -181,6 +182,10 @@ TEST(Str, Comparisons)
     EXPECT_EQ(Str("").cmp(static_cast<const char*>(nullptr)), 0);
     EXPECT_TRUE(Str("ab") == "ab");
     EXPECT_FALSE(Str("ab") == Str("aB"));
+    EXPECT_TRUE(Str("ab") != "aB");
+    std::ostringstream os;
+    os << Str("ab") << Str();
+    EXPECT_EQ(os.str(), "ab");
 }
 
 TEST(Str, PrintfFormatsAndCutsAt1023Characters)
