@@ -137,4 +137,30 @@ TEST(StrCodec, DecodeIso)
     }
 }
 
+TEST(StrCodec, DecodeIsoLatin1NamesInCodeOrder)
+{
+    // The HTML 4 Latin-1 names, for the codes 160 to 255 in turn.
+    const char* names[] = {
+        "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy", "ordf", "laquo",
+        "not", "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3", "acute", "micro", "para", "middot",
+        "cedil", "sup1", "ordm", "raquo", "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",
+        "Atilde", "Auml", "Aring", "AElig", "Ccedil", "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute",
+        "Icirc", "Iuml", "ETH", "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times", "Oslash",
+        "Ugrave", "Uacute", "Ucirc", "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde",
+        "auml", "aring", "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc",
+        "iuml", "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave",
+        "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == 96);
+    std::string encoded;
+    std::string expected;
+    for (int i = 0; i < 96; i++) {
+        encoded += std::string("&") + names[i] + ";";
+        expected += static_cast<char>(160 + i);
+    }
+    Str s(encoded.c_str());
+    s.decodeISO();
+    EXPECT_EQ(text(s), expected);
+}
+
 }  // namespace
