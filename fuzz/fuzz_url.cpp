@@ -1,0 +1,123 @@
+// Feeds arbitrary text to the URL parser and arbitrary bytes to the URL reader.
+//
+// The input's first line is parsed as an absolute address (the base), the
+// rest as a link found on that page. Every URL made is printed, written in
+// each of the three reference forms, read back with the same reference, and
+// must come back field for field. The raw input is also read as a stream of
+// serialised URLs.
+#include "foundation/MemBlock.h"
+#include "url/URL.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        abort();
+}
+
+std::string printed(const URL& u, int withBookmark)
+{
+    Str out;
+    if (u.getURLString(out, withBookmark) != 0)
+        return "<invalid>";
+    return std::string(static_cast<const char*>(out));
+}
+
+void checkSame(const URL& a, const URL& b)
+{
+    check(a.getType() == b.getType());
+    if (!a.isValid())
+        return; // nothing else of an invalid URL is kept
+    check(a.getPort() == b.getPort());
+    check(a.getHost().cmp(b.getHost()) == 0);
+    check(a.getDir().cmp(b.getDir()) == 0);
+    check(a.getFilename().cmp(b.getFilename()) == 0);
+    check(a.getCgiArgs().cmp(b.getCgiArgs()) == 0);
+    check(a.getBookmark().cmp(b.getBookmark()) == 0);
+    check(printed(a, 1) == printed(b, 1));
+    check(printed(a, 0) == printed(b, 0));
+    check(a.sameURL(b) == 1);
+}
+
+// Writes `u` in each reference form, taking `ref` as the reference URL and
+// its host as the reference host, and reads it back with the same reference.
+void roundTrip(const URL& u, const URL& ref)
+{
+    for (int form = 0; form < 3; ++form) {
+        MemBlock mb;
+        URL back;
+        if (form == 0) {
+            u.ConvertToMemBlock(mb);
+            check(back.ConvertFromMemBlock(mb) == 0);
+        } else if (form == 1) {
+            u.ConvertToMemBlock(mb, ref.getHost());
+            check(back.ConvertFromMemBlock(mb, ref.getHost()) == 0);
+        } else {
+            u.ConvertToMemBlock(mb, ref);
+            check(back.ConvertFromMemBlock(mb, ref) == 0);
+        }
+        checkSame(u, back);
+        // Everything written has been read.
+        URL extra;
+        check(extra.ConvertFromMemBlock(mb) == 1);
+    }
+}
+
+void exercise(const URL& u, const URL& other)
+{
+    Str s;
+    u.getFileExt(s);
+    u.getDomain(s);
+    (void)u.isHtml();
+    (void)u.isCgiBin();
+    (void)u.sameDomain(other);
+    (void)u.sameURL(other);
+    Str out("x");
+    u.getURLString(out, 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t nl = input.find('\n');
+    const std::string baseText = input.substr(0, nl);
+    const std::string linkText = nl == std::string::npos ? std::string() : input.substr(nl + 1);
+
+    URL whole;
+    whole.setURL(Str(input.c_str()));
+    URL base;
+    base.setURL(Str(baseText.c_str()));
+    URL link;
+    link.setURL(base, Str(linkText.c_str()));
+
+    // Resolving against itself must give what resolving against a copy gives.
+    URL self(base);
+    self.setURL(self, Str(linkText.c_str()));
+    checkSame(self, link);
+
+    roundTrip(whole, base);
+    roundTrip(base, base);
+    roundTrip(link, base);
+    roundTrip(link, whole);
+    exercise(link, base);
+    exercise(whole, link);
+
+    // The raw bytes as a stream of serialised URLs; each record takes at
+    // least its two-byte flags word, so the loop ends.
+    MemBlock raw(data, static_cast<int>(size));
+    URL read;
+    while (read.ConvertFromMemBlock(raw, base) == 0) {
+        exercise(read, base);
+        roundTrip(read, base);
+    }
+    return 0;
+}

@@ -1,0 +1,432 @@
+// Parsing, resolving, printing and comparing addresses.
+#include "url/URL.h"
+
+#include "foundation/MemBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string text(const Str& s)
+{
+    return std::string(static_cast<const char*>(s));
+}
+
+URL parse(const char* address)
+{
+    URL u;
+    EXPECT_EQ(u.setURL(Str(address)), 0);
+    return u;
+}
+
+std::string printed(const URL& u, int withBookmark = 1)
+{
+    Str out;
+    EXPECT_EQ(u.getURLString(out, withBookmark), 0);
+    return text(out);
+}
+
+std::string resolved(const char* base, const char* ref)
+{
+    URL u;
+    EXPECT_EQ(u.setURL(parse(base), Str(ref)), 0);
+    return printed(u);
+}
+
+struct AbsoluteCase {
+    const char* address;
+    int type;
+    const char* host;
+    int port;
+    const char* dir;
+    const char* filename;
+    const char* cgiArgs;
+    const char* bookmark;
+    const char* printed;
+};
+
+TEST(URLParse, SplitsAbsoluteAddresses)
+{
+    const AbsoluteCase cases[] = {
+        { "a.org", 1, "a.org", 80, "/", "", "", "", "http://a.org/" },
+        { "http://Host:8080/a/b/page.HTML?x=1#top", 1, "Host", 8080, "/a/b/", "page.HTML", "x=1", "top",
+            "http://Host:8080/a/b/page.HTML#top" },
+        { "a.org:8080", 1, "a.org", 8080, "/", "", "", "", "http://a.org:8080/" },
+        // A dotless path names a directory when its last segment has two or more characters.
+        { "http://h/docs", 1, "h", 80, "/docs/", "", "", "", "http://h/docs/" },
+        { "http://h/d", 1, "h", 80, "/", "d", "", "", "http://h/d" },
+        { "http://h/a/b", 1, "h", 80, "/a/", "b", "", "", "http://h/a/b" },
+        { "http://h/r1.2/docs", 1, "h", 80, "/r1.2/", "docs", "", "", "http://h/r1.2/docs" },
+        // "?" and "#" are looked for only after the last "/".
+        { "http://h/cgi-bin/search?q=a/b", 1, "h", 80, "/cgi-bin/search?q=a/", "b", "", "",
+            "http://h/cgi-bin/search?q=a/b" },
+        { "http://h/search?q=1", 1, "h", 80, "/search?q=1/", "", "", "", "http://h/search?q=1/" },
+        { "http://h/s.cgi?q=1", 1, "h", 80, "/", "s.cgi", "q=1", "", "http://h/s.cgi" },
+        { "http://h/x.html#b?q", 1, "h", 80, "/", "x.html", "", "b?q", "http://h/x.html#b?q" },
+        { "http://h/x.html?q#b", 1, "h", 80, "/", "x.html", "q", "b", "http://h/x.html#b" },
+        { "http://h/x.html#", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
+        { "http://h/x.y/?q", 1, "h", 80, "/x.y/", "?q", "", "", "http://h/x.y/?q" },
+        // Schemes, unknown ones counting as HTTP, with their standard ports.
+        { "HTTPS://h/", 1, "h", 80, "/", "", "", "", "http://h/" },
+        { "FILE://c/x.txt", 2, "c", 0, "/", "x.txt", "", "", "file://c/x.txt" },
+        { "ftp://ftp.x.org/pub/", 3, "ftp.x.org", 21, "/pub/", "", "", "", "ftp://ftp.x.org/pub/" },
+        { "gopher://g/", 4, "g", 0, "/", "", "", "", "gopher://g/" },
+        { "News://n/", 5, "n", 119, "/", "", "", "", "news://n/" },
+        { "mailto://m", 6, "m", 110, "/", "", "", "", "mailto:m/" },
+        // Everything before the first "//" is the scheme.
+        { "a.org/go?to=ftp://b/x.gif", 1, "b", 80, "/", "x.gif", "", "", "http://b/x.gif" },
+        { "http://user@h:81/", 1, "user@h", 81, "/", "", "", "", "http://user@h:81/" },
+        { "", 1, "", 80, "/", "", "", "", "http:///" },
+        // Ports: a written port is kept as its low 16 bits.
+        { "http://h:/x.html", 1, "h", 0, "/", "x.html", "", "", "http://h:0/x.html" },
+        { "http://h:65535/", 1, "h", 65535, "/", "", "", "", "http://h:65535/" },
+        { "http://h:65536/", 1, "h", 0, "/", "", "", "", "http://h:0/" },
+        { "http://h:-1/", 1, "h", 65535, "/", "", "", "", "http://h:65535/" },
+    };
+    for (const AbsoluteCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        URL u = parse(c.address);
+        EXPECT_EQ(u.getType(), c.type);
+        EXPECT_EQ(text(u.getHost()), c.host);
+        EXPECT_EQ(u.getPort(), c.port);
+        EXPECT_EQ(text(u.getDir()), c.dir);
+        EXPECT_EQ(text(u.getFilename()), c.filename);
+        EXPECT_EQ(text(u.getCgiArgs()), c.cgiArgs);
+        EXPECT_EQ(text(u.getBookmark()), c.bookmark);
+        EXPECT_EQ(printed(u), c.printed);
+    }
+}
+
+TEST(URLParse, HugePortDigitsStayInSixteenBits)
+{
+    URL u = parse("http://h:999999999999999999999999999999/x.html");
+    EXPECT_GE(u.getPort(), 0);
+    EXPECT_LE(u.getPort(), 65535);
+    EXPECT_EQ(text(u.getHost()), "h");
+    EXPECT_EQ(text(u.getFilename()), "x.html");
+}
+
+TEST(URLParse, ReparsingReplacesEveryText)
+{
+    URL u = parse("http://h/a/p.html?q=1#b");
+    u.setURL(Str("ftp://g/"));
+    EXPECT_EQ(printed(u), "ftp://g/");
+    EXPECT_EQ(text(u.getCgiArgs()), "");
+    EXPECT_EQ(text(u.getBookmark()), "");
+}
+
+TEST(URLPrint, BookmarkOnlyOnRequestAndOutputAppended)
+{
+    URL u = parse("http://Host:8080/a/b/page.HTML?x=1#top");
+    EXPECT_EQ(printed(u, 0), "http://Host:8080/a/b/page.HTML");
+    Str out("see ");
+    EXPECT_EQ(u.getURLString(out, 1), 0);
+    EXPECT_EQ(text(out), "see http://Host:8080/a/b/page.HTML#top");
+}
+
+TEST(URLPrint, EmptyUrlEmptiesOutputAndInvalidLeavesIt)
+{
+    URL empty;
+    Str out("old");
+    EXPECT_EQ(empty.getURLString(out, 1), 0);
+    EXPECT_EQ(text(out), "");
+
+    MemBlock mb;
+    mb.cat(0xFFFF, 2);
+    URL invalid;
+    ASSERT_EQ(invalid.ConvertFromMemBlock(mb), 0);
+    EXPECT_EQ(invalid.isValid(), 0);
+    out = "old";
+    EXPECT_EQ(invalid.getURLString(out, 1), -1);
+    EXPECT_EQ(text(out), "old");
+}
+
+struct ResolveCase {
+    const char* base;
+    const char* ref;
+    const char* printed;
+};
+
+TEST(URLResolve, ResolvesLinksAgainstTheirPage)
+{
+    const ResolveCase cases[] = {
+        { "http://h/x/y/p.html", "../img/a.gif", "http://h/x/img/a.gif" },
+        { "http://h/a/p.html", "q.html", "http://h/a/q.html" },
+        { "http://h/a/p.html", "./q.html", "http://h/a/q.html" },
+        { "http://h/a/p.html", "sub/q.html#f", "http://h/a/sub/q.html#f" },
+        { "http://h:8080/a/p.html", "q.html", "http://h:8080/a/q.html" },
+        { "http://h/a/b/p.html", "../../../../q.html", "http://h/q.html" },
+        { "http://h/a/p.html", "b..c/q.html", "http://h/ac/q.html" },
+        { "http://h/a/p.html", "", "http://h/a/" },
+        { "http://h/a/p.html", "  \"q.html\"  ", "http://h/a/q.html" },
+        { "http://h/a/p.html", "x\ty.html", "http://h/a/x y.html" },
+        // A reference starting with "/" keeps its path as written, uncollapsed.
+        { "http://h/a/p.html", "/root/q.html#f", "http://h/root/q.html#f" },
+        { "http://h/a/p.html", "/x/../q.html", "http://h/x/../q.html" },
+        { "http://h/p.html", "//cdn/x.js", "http://h//cdn/x.js" },
+        // Absolute references, mail and news.
+        { "http://h/a/p.html", "ftp://f/x", "ftp://f/x" },
+        { "http://h/a/p.html", "HTTP://Other:81/d/", "http://Other:81/d/" },
+        { "http://h/a/p.html", "MAILTO:someone", "mailto:someone" },
+        { "http://h/a/p.html", "mailto:", "mailto:" },
+        { "http://h/a/p.html", "news:comp.lang", "news://comp.lang" },
+        // Fragments and queries.
+        { "http://h/a/p.html?q=1", "#s2", "http://h/a/p.html#s2" },
+        { "http://h/a/p.html", "?x=1", "http://h/a/?x=1" },
+        { "http://h/a/p.html", "q.cgi?x=1#f", "http://h/a/q.cgi" },
+    };
+    for (const ResolveCase& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.ref);
+        EXPECT_EQ(resolved(c.base, c.ref), c.printed);
+    }
+}
+
+TEST(URLResolve, FieldsOfResolvedReferences)
+{
+    URL frag;
+    frag.setURL(parse("http://h/p.html?q=1"), Str("#s2"));
+    EXPECT_EQ(text(frag.getFilename()), "p.html");
+    EXPECT_EQ(text(frag.getBookmark()), "s2");
+    EXPECT_EQ(text(frag.getCgiArgs()), "");
+
+    URL query;
+    query.setURL(parse("http://h/a/p.html"), Str("q.cgi?x=1#f"));
+    EXPECT_EQ(text(query.getFilename()), "q.cgi");
+    EXPECT_EQ(text(query.getCgiArgs()), "x=1#f");
+    EXPECT_EQ(text(query.getBookmark()), "");
+
+    URL onlyQuery;
+    onlyQuery.setURL(parse("http://h/a/p.html"), Str("?x=1"));
+    EXPECT_EQ(text(onlyQuery.getFilename()), "?x=1");
+    EXPECT_EQ(text(onlyQuery.getCgiArgs()), "");
+
+    URL cdn;
+    cdn.setURL(parse("http://h/p.html"), Str("//cdn/x.js"));
+    EXPECT_EQ(text(cdn.getHost()), "h");
+    EXPECT_EQ(text(cdn.getDir()), "//cdn/");
+    EXPECT_EQ(text(cdn.getFilename()), "x.js");
+
+    URL mail;
+    mail.setURL(parse("http://h/"), Str("MAILTO:someone"));
+    EXPECT_EQ(mail.getType(), 6);
+    EXPECT_EQ(text(mail.getHost()), "someone");
+}
+
+TEST(URLResolve, MailAddressDoesNotKeepAnEarlierPort)
+{
+    URL u = parse("http://h:8080/p.html");
+    u.setURL(parse("http://g/"), Str("mailto:x@y"));
+    EXPECT_EQ(printed(u), "mailto:x@y");
+    u = parse("http://h:8080/p.html");
+    u.setURL(parse("http://g/"), Str("news:a.b"));
+    EXPECT_EQ(printed(u), "news://a.b");
+}
+
+TEST(URLResolve, BaseMayBeTheUrlItself)
+{
+    URL u = parse("http://h/a/b/p.html?q#f");
+    u.setURL(u, Str("../c.html"));
+    EXPECT_EQ(printed(u), "http://h/a/c.html");
+    u.setURL(u, Str("#top"));
+    EXPECT_EQ(printed(u), "http://h/a/c.html#top");
+}
+
+TEST(URLResolve, LongHostileLinksResolveInOnePass)
+{
+    std::string up;
+    std::string back;
+    for (int i = 0; i < 100000; ++i) {
+        up += "a/../";
+        back += "../";
+    }
+    EXPECT_EQ(resolved("http://h/p.html", (up + "q.html").c_str()), "http://h/q.html");
+    EXPECT_EQ(resolved("http://h/p.html", (back + "q.html").c_str()), "http://h/q.html");
+}
+
+// A URL whose directory is exactly `dir`, as a site map may hold it.
+URL withDir(const std::string& dir)
+{
+    MemBlock mb;
+    mb.cat(0x0031, 2); // type 1, dir written, host written
+    mb.cat(Str(dir.c_str()));
+    mb.cat(Str("h"));
+    URL u;
+    EXPECT_EQ(u.ConvertFromMemBlock(mb), 0);
+    EXPECT_EQ(text(u.getDir()), dir);
+    return u;
+}
+
+// The directory after a same-page link, which collapses the base's directory.
+std::string collapsed(const std::string& dir)
+{
+    URL u;
+    u.setURL(withDir(dir), Str("#x"));
+    return text(u.getDir());
+}
+
+// The parent-step rule applied literally, one removal per rescan.
+std::string collapsedSlowly(std::string dir)
+{
+    for (;;) {
+        size_t a = dir.find("..");
+        if (a == std::string::npos || a < 2)
+            break;
+        size_t b = dir.rfind('/', a - 2);
+        if (b == std::string::npos)
+            break;
+        dir.erase(b, a - b + 2);
+    }
+    while (dir.compare(0, 3, "/..") == 0)
+        dir.erase(0, 3);
+    return dir;
+}
+
+TEST(URLCollapse, RemovesParentStepsAndAlwaysEnds)
+{
+    const struct {
+        const char* dir;
+        const char* collapsed;
+    } cases[] = {
+        { "/a/b/../c/", "/a/c/" },
+        { "/a/../b/../c/", "/c/" },
+        { "/a/b/c/../../../../d/", "/d/" },
+        { "/a/b..c/", "/ac/" },
+        { "/ab./c.../", "/" }, // a removal joins two dots into a new ".."
+        { "/../x/", "/x/" },
+        { "/../a/b/../", "/a/b/../" }, // the first ".." at 1 ends the removals
+        { "/../../..", "" },
+        { "/./././", "/./././" },
+        { "//", "//" },
+        { "", "" },
+        { "..a/", "..a/" },
+        { "a/../b/", "a/../b/" }, // no "/" before the ".."
+        { "/x..yz..w/", "yz..w/" },
+        { "/......", "...." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        EXPECT_EQ(collapsed(c.dir), c.collapsed);
+        EXPECT_EQ(collapsedSlowly(c.dir), c.collapsed);
+    }
+}
+
+TEST(URLCollapse, AgreesWithTheLiteralRuleOnEveryShortDir)
+{
+    const char alphabet[] = { '/', '.', 'a' };
+    for (int length = 0; length <= 8; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 3;
+        for (int code = 0; code < combinations; ++code) {
+            std::string dir;
+            for (int i = 0, rest = code; i < length; ++i, rest /= 3)
+                dir += alphabet[rest % 3];
+            ASSERT_EQ(collapsed(dir), collapsedSlowly(dir)) << dir;
+        }
+    }
+}
+
+TEST(URLCompare, SameUrlIgnoresBookmarkCaseAndPortFlag)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int same;
+    } cases[] = {
+        { "http://h/A.html#x", "http://H/a.html", 1 },
+        { "http://h/A/a.html", "http://h/a/a.html", 1 },
+        { "http://h/a.html", "http://h:80/a.html", 1 },
+        { "http://h/a.html?X", "http://h/a.html?x", 0 },
+        { "http://h/a.html?x", "http://h/a.html", 0 },
+        { "http://h/a.html", "http://h:81/a.html", 0 },
+        { "http://h/a.html", "ftp://h:80/a.html", 0 },
+        { "http://h/a/a.html", "http://h/b/a.html", 0 },
+        { "http://h/a.html", "http://g/a.html", 0 },
+        { "http://h/a.html", "http://h/b.html", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(parse(c.a).sameURL(parse(c.b)), c.same);
+        EXPECT_EQ(parse(c.b).sameURL(parse(c.a)), c.same);
+    }
+}
+
+TEST(URLCompare, DomainIsTheLastTwoLabelsInLowerCase)
+{
+    const struct {
+        const char* host;
+        const char* domain;
+    } cases[] = {
+        { "a.b.c.d", "c.d" },
+        { "x.a.org", "a.org" },
+        { "a.org", "a.org" },
+        { "WWW.Example.COM", "example.com" },
+        { "10.1.2.3", "2.3" },
+        { "localhost", "" },
+        { ".org", ".org" },
+        { "a.", "a." },
+        { "a.b.", "b." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        URL u = parse((std::string("http://") + c.host + "/").c_str());
+        Str out("stale");
+        EXPECT_EQ(u.getDomain(out), 0);
+        EXPECT_EQ(text(out), c.domain);
+    }
+}
+
+TEST(URLCompare, SameDomain)
+{
+    EXPECT_EQ(parse("http://x.h.com/").sameDomain(parse("http://y.H.com/a.html")), 1);
+    EXPECT_EQ(parse("http://h.com/").sameDomain(parse("http://www.h.com/")), 1);
+    EXPECT_EQ(parse("http://a.org/").sameDomain(parse("http://a.com/")), 0);
+    EXPECT_EQ(parse("http://h/").sameDomain(parse("http://g/")), 1); // both dotless: empty domains
+}
+
+TEST(URLKind, ExtensionHtmlAndCgi)
+{
+    const struct {
+        const char* address;
+        const char* ext;
+        int html;
+        int cgi;
+    } cases[] = {
+        { "http://h/", ".htm", 1, 0 },
+        { "http://h/docs", ".htm", 1, 0 },
+        { "http://h/x.ASPX", ".aspx", 1, 0 },
+        { "http://h/a.b/x.Html", ".html", 1, 0 },
+        { "http://h/x.shtm", ".shtm", 1, 0 },
+        { "http://h/x.shtml", ".shtml", 1, 0 },
+        { "http://h/x.asp", ".asp", 1, 0 },
+        { "http://h/x.msnw", ".msnw", 1, 0 },
+        { "http://h/x.cfm", ".cfm", 1, 0 },
+        { "https://h/x.htm", ".htm", 1, 0 },
+        { "http://h/x.htm?y=1", ".htm", 0, 1 },
+        { "ftp://h/x.htm", ".htm", 0, 0 },
+        { "ftp://h/x.htm?y", ".htm", 0, 0 },
+        { "file://h/x.htm", ".htm", 0, 0 },
+        { "http://h/r1.2/readme", "", 0, 0 },
+        { "http://h/a.tar.GZ", ".gz", 0, 0 },
+        { "http://h/x.gif", ".gif", 0, 0 },
+        { "http://h/.profile", ".profile", 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        URL u = parse(c.address);
+        Str ext("stale");
+        EXPECT_EQ(u.getFileExt(ext), 0);
+        EXPECT_EQ(text(ext), c.ext);
+        EXPECT_EQ(u.isHtml(), c.html);
+        EXPECT_EQ(u.isCgiBin(), c.cgi);
+    }
+    EXPECT_EQ(parse("http://h/").isHttp(), 1);
+    EXPECT_EQ(parse("gopher://h/").isHttp(), 0);
+    URL empty;
+    EXPECT_EQ(empty.isHtml(), 0);
+    EXPECT_EQ(empty.isValid(), 1);
+}
+
+} // namespace
