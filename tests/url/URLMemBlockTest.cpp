@@ -199,9 +199,9 @@ TEST(URLMemBlock, EveryShortRecordFails)
     const Bytes whole = bytesOf(full);
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
-        MemBlock part(whole.data(), static_cast<int>(cut));
+        MemBlock prefix(whole.data(), static_cast<int>(cut));
         URL u;
-        EXPECT_EQ(u.ConvertFromMemBlock(part, Str("h")), 1);
+        EXPECT_EQ(u.ConvertFromMemBlock(prefix, Str("h")), 1);
     }
 }
 
