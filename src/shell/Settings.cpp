@@ -273,7 +273,10 @@ bool startupLoad(const Registry& store, GlobalSettings& settings, CacheSetup& ca
         cache.persistent = 1;
         return true;
     }
-    // A folder the user typed without the final '/' still names the folder.
+    // A folder the user typed without the final '/' still names the folder;
+    // an empty one means the default.
+    if (settings.cacheDir.len() == 0)
+        settings.cacheDir = defaultCacheFolder();
     ensureTrailingSlash(settings.cacheDir);
     if (settings.cacheDir == defaultCacheFolder()) {
         std::error_code ignored;

@@ -141,6 +141,8 @@ TEST_F(SettingsTest, EmptyUserAgentFallsBackToTheDefaultSent)
     Settings::startupLoad(*m_store, loaded, cache);
     EXPECT_EQ(loaded.useUserAgent, 1);
     EXPECT_STREQ(loaded.userAgent, "Trellisway/2.0");
+    // So does an empty cache folder: the default one is used.
+    EXPECT_STREQ(cache.folder, Settings::defaultCacheFolder());
 
     // A user agent that is switched off but named stays off.
     saved.userAgent = "Custom/1";
