@@ -1,0 +1,574 @@
+#include "site/HtmlScanner.h"
+
+#include "foundation/PtrList.h"
+#include "site/WebLink.h"
+#include "url/URL.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tag table, in the order of its names (compared ignoring case), so that
+// lookups are a binary search.
+struct TagEntry {
+    const char* name;
+    int code;
+};
+
+constexpr TagEntry kTags[] = {
+    {"a", 12},       {"address", 14},   {"applet", 50},  {"area", 51},   {"b", 30},
+    {"base", 45},    {"blockquote", 39}, {"body", 4},    {"br", 44},     {"center", 54},
+    {"cite", 38},    {"code", 34},      {"dd", 21},      {"dir", 27},    {"dl", 19},
+    {"dt", 20},      {"em", 32},        {"font", 53},    {"form", 42},   {"frame", 57},
+    {"h1", 6},       {"h2", 7},         {"h3", 8},       {"h4", 9},      {"h5", 10},
+    {"h6", 11},      {"head", 5},       {"hr", 43},      {"html", 3},    {"i", 31},
+    {"iframe", 58},  {"image", 28},     {"img", 28},     {"input", 41},  {"isindex", 25},
+    {"kbd", 36},     {"li", 18},        {"listing", 24}, {"map", 52},    {"menu", 26},
+    {"meta", 56},    {"object", 59},    {"ol", 17},      {"p", 13},      {"param", 55},
+    {"plaintext", 23}, {"pre", 22},     {"samp", 35},    {"strike", 40}, {"strong", 33},
+    {"table", 46},   {"td", 47},        {"th", 49},      {"title", 2},   {"tr", 48},
+    {"tt", 29},      {"ul", 16},        {"var", 37},     {"xmp", 15},
+};
+static_assert(sizeof(kTags) / sizeof(kTags[0]) == 59);
+
+inline unsigned char foldCase(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Compares a name of `length` bytes with a lower-case table name, ignoring
+// the case of the name.
+int compareName(const char* name, int length, const char* entry)
+{
+    int i = 0;
+    for (; i < length && entry[i]; i++) {
+        const unsigned char a = foldCase(name[i]);
+        const auto b = static_cast<unsigned char>(entry[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (i < length)
+        return 1;
+    return entry[i] ? -1 : 0;
+}
+
+// A piece of the scanned text: `start` and `length` in bytes.
+struct Span {
+    int start = 0;
+    int length = 0;
+};
+
+struct Attribute {
+    Span name;
+    Span value;
+};
+
+// Tokenizer over the positions [begin, end) of one text. Positions it
+// reports are positions in that text. It remembers where a search for the
+// end of a comment has failed, so that many unterminated comments cost one
+// search rather than one each.
+class Tokenizer {
+public:
+    Tokenizer(const char* text, int begin, int end)
+        : m_p(text), m_begin(begin), m_end(end), m_noCommentEndFrom(end + 1)
+    {
+    }
+
+    int next(int from, HtmlToken& t)
+    {
+        const int n = m_end;
+        if (from < m_begin)
+            from = m_begin;
+        int pos = n;
+        if (from < n) {
+            const void* lt = std::memchr(m_p + from, '<', static_cast<size_t>(n - from));
+            if (lt)
+                pos = static_cast<int>(static_cast<const char*>(lt) - m_p);
+        }
+        if (pos >= n - 1)
+            return -1;
+        t = HtmlToken();
+        t.tagStart = pos;
+
+        if (pos < n - 4 && m_p[pos + 1] == '!' && m_p[pos + 2] == '-' && m_p[pos + 3] == '-') {
+            const int searchFrom = pos + 3;
+            if (searchFrom < m_noCommentEndFrom) {
+                const void* q = memmem(m_p + searchFrom, static_cast<size_t>(n - searchFrom), "-->", 3);
+                if (q) {
+                    t.tagEnd = static_cast<int>(static_cast<const char*>(q) - m_p) + 2;
+                    t.code = HtmlScanner::kComment;
+                    return pos;
+                }
+                m_noCommentEndFrom = searchFrom;
+            }
+            // An unterminated comment reads as an ordinary tag.
+        }
+
+        int nameStart = pos + 1;
+        if (m_p[pos + 1] == '/') {
+            t.isEndTag = 1;
+            nameStart = pos + 2;
+        }
+        int d = nameStart;
+        while (d < n && !isSpace(m_p[d]) && m_p[d] != '>')
+            d++;
+        const bool named = d < n && d > nameStart;
+        t.code = named ? HtmlScanner::lookupTag(m_p + nameStart, d - nameStart) : -1;
+        t.tagEnd = n;
+        if (d < n) {
+            const void* gt = std::memchr(m_p + d, '>', static_cast<size_t>(n - d));
+            if (gt)
+                t.tagEnd = static_cast<int>(static_cast<const char*>(gt) - m_p);
+        }
+        if (named && !t.isEndTag) {
+            t.attrStart = d;
+            t.attrEnd = t.tagEnd - 1;
+            t.hasAttributes = t.attrStart < t.tagEnd - 1 ? 1 : 0;
+        }
+        return pos;
+    }
+
+private:
+    const char* m_p;
+    int m_begin;
+    int m_end;
+    int m_noCommentEndFrom; // no "-->" begins at or after this position
+};
+
+// Splits the inclusive range [s, e] of `t` into attributes. Names and values
+// are spans of `t`; a name may be empty, such pairs are not kept.
+void splitAttributes(const char* t, int s, int e, std::vector<Attribute>& out)
+{
+    out.clear();
+    int p = s;
+    while (p < e) {
+        if (isSpace(t[p])) {
+            p++;
+            continue;
+        }
+        int q = p;
+        while (q <= e && !isSpace(t[q]) && t[q] != '=')
+            q++;
+        const Span name{p, q - p};
+
+        // Where the value starts: right after '=', or after " = " when the
+        // name is followed by one space and an '='.
+        int v = -1;
+        if (q < e && t[q] == '=') {
+            v = q + 1;
+        } else if (q <= e && isSpace(t[q]) && q < e - 2 && t[q + 1] == '=') {
+            const int eq = q + 1;
+            v = eq + 1;
+            if (eq < e - 2 && isSpace(t[eq + 1]))
+                v = eq + 2;
+        }
+        if (v < 0) {
+            if (name.length > 0)
+                out.push_back({name, {q, 0}});
+            p = q;
+            continue;
+        }
+
+        Span value{v, 0};
+        const char c = t[v];
+        if (isSpace(c)) {
+            p = v + 1;
+        } else if (c == '"' || c == '\'') {
+            // The closing quote must lie within the range; without it the
+            // rest of the tag is not parsed.
+            const void* close = v < e ? std::memchr(t + v + 1, c, static_cast<size_t>(e - v)) : nullptr;
+            if (!close)
+                return;
+            const int cq = static_cast<int>(static_cast<const char*>(close) - t);
+            value = {v + 1, cq - v - 1};
+            p = cq + 1;
+        } else {
+            int end = v;
+            while (end <= e && !isSpace(t[end]))
+                end++;
+            value = {v, end - v};
+            p = end + 1;
+        }
+        if (name.length > 0)
+            out.push_back({name, value});
+    }
+}
+
+bool nameIs(const char* t, const Span& name, const char* wanted)
+{
+    return compareName(t + name.start, name.length, wanted) == 0;
+}
+
+// The value of the first attribute named `wanted` (a lower-case name), or
+// nullptr when there is none.
+const Span* findAttribute(const char* t, const std::vector<Attribute>& attrs, const char* wanted)
+{
+    for (const Attribute& a : attrs) {
+        if (nameIs(t, a.name, wanted))
+            return &a.value;
+    }
+    return nullptr;
+}
+
+void assign(const Str& text, const Span& span, Str& out)
+{
+    text.substr(span.start, span.length, out);
+}
+
+// The value of attribute `wanted` into `out` (emptied when absent); true
+// when it is non-empty.
+bool attributeValue(const Str& text, const std::vector<Attribute>& attrs, const char* wanted, Str& out)
+{
+    const Span* v = findAttribute(text, attrs, wanted);
+    if (!v) {
+        out.clear();
+        return false;
+    }
+    assign(text, *v, out);
+    return out.len() > 0;
+}
+
+Str lastSegment(const char* p, int length)
+{
+    int i = length - 1;
+    while (i >= 0 && p[i] != '/')
+        i--;
+    std::string rest(p + i + 1, static_cast<size_t>(length - i - 1));
+    return Str(rest.c_str());
+}
+
+// The link name for the anchor content at [begin, end) of `text`. Tags are
+// dropped in one forward pass; every img or image start tag with attributes
+// replaces the remembered alt and src.
+Str anchorTextRange(const Str& text, int begin, int end)
+{
+    const char* p = text;
+    Tokenizer tokens(p, begin, end);
+    std::vector<Attribute> attrs;
+    std::string kept;
+    Span alt;
+    Span src;
+    int from = begin;
+    HtmlToken t;
+    while (tokens.next(from, t) >= 0) {
+        kept.append(p + from, static_cast<size_t>(t.tagStart - from));
+        if (t.code == HtmlScanner::kImage && !t.isEndTag && t.hasAttributes) {
+            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            const Span* a = findAttribute(p, attrs, "alt");
+            const Span* s = findAttribute(p, attrs, "src");
+            alt = a ? *a : Span();
+            src = s ? *s : Span();
+        }
+        from = t.tagEnd + 1;
+        if (from >= end)
+            break;
+    }
+    if (from < end)
+        kept.append(p + from, static_cast<size_t>(end - from));
+
+    Str name(kept.c_str());
+    name.strip();
+    if (name.len() > 0) {
+        name.decodeISO();
+        return name;
+    }
+    if (alt.length > 0)
+        assign(text, alt, name);
+    else if (src.length > 0)
+        name = lastSegment(p + src.start, src.length);
+    if (name.len() == 0)
+        return Str("<No Text>");
+    name.decodeISO();
+    return name;
+}
+
+// Appends the last parenthesised group of a meta element's attribute text
+// [s, e] when that text carries a PICS label.
+void extractLabel(const char* p, int s, int e, std::string& labels)
+{
+    if (e < s)
+        return;
+    const size_t n = static_cast<size_t>(e - s + 1);
+    static const char kMarker[] = "PICS-Label";
+    if (!memmem(p + s, n, kMarker, sizeof(kMarker) - 1))
+        return;
+    const void* open = memrchr(p + s, '(', n);
+    if (!open)
+        return;
+    const int lp = static_cast<int>(static_cast<const char*>(open) - p);
+    const void* close = std::memchr(p + lp, ')', static_cast<size_t>(e - lp + 1));
+    if (!close)
+        return;
+    const int rp = static_cast<int>(static_cast<const char*>(close) - p);
+    if (!labels.empty())
+        labels.push_back('\t');
+    labels.append(p + lp, static_cast<size_t>(rp - lp + 1));
+}
+
+void addLink(PtrList& links, int type, const URL& target, const Str& name)
+{
+    links.add(new WebLink(type, target, name));
+}
+
+void addResolvedLink(PtrList& links, int type, const URL& pageUrl, const Str& ref, const Str& name)
+{
+    URL target;
+    target.setURL(pageUrl, ref);
+    addLink(links, type, target, name);
+}
+
+} // namespace
+
+int HtmlScanner::lookupTag(const char* name, int length)
+{
+    if (!name || length <= 0)
+        return -1;
+    int lo = 0;
+    int hi = static_cast<int>(sizeof(kTags) / sizeof(kTags[0])) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = compareName(name, length, kTags[mid].name);
+        if (c == 0)
+            return kTags[mid].code;
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return -1;
+}
+
+int HtmlScanner::lookupTag(const Str& name)
+{
+    return lookupTag(name, name.len());
+}
+
+int HtmlScanner::nextTag(const Str& text, int from, HtmlToken& token)
+{
+    Tokenizer tokens(text, 0, text.len());
+    return tokens.next(from, token);
+}
+
+void HtmlScanner::parseAttributes(const Str& text, int start, int end, ObjList<Str>& names, ObjList<Str>& values)
+{
+    if (start < 0)
+        start = 0;
+    if (end >= text.len())
+        end = text.len() - 1;
+    std::vector<Attribute> attrs;
+    splitAttributes(text, start, end, attrs);
+    Str piece;
+    for (const Attribute& a : attrs) {
+        assign(text, a.name, piece);
+        names.add(piece);
+        assign(text, a.value, piece);
+        values.add(piece);
+    }
+}
+
+bool HtmlScanner::getAttribute(const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value)
+{
+    const int count = names.len() < values.len() ? names.len() : values.len();
+    for (int i = 0; i < count; i++) {
+        if (names[i].icmp(name) == 0) {
+            value = values[i];
+            return value.len() > 0;
+        }
+    }
+    value.clear();
+    return false;
+}
+
+Str HtmlScanner::anchorText(const Str& raw)
+{
+    return anchorTextRange(raw, 0, raw.len());
+}
+
+Str HtmlScanner::lastPathSegment(const Str& text)
+{
+    return lastSegment(text, text.len());
+}
+
+void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels)
+{
+    title.clear();
+    for (int i = 0; i < links.len(); i++)
+        delete static_cast<WebLink*>(links.get(i));
+    links.clear();
+
+    const char* p = text;
+    const int n = text.len();
+    Tokenizer tokens(p, 0, n);
+    std::vector<Attribute> attrs;
+    std::string foundLabels;
+
+    bool titleOpen = false;
+    int titleStart = -1;
+    int titleEnd = -1;
+    bool anchorOpen = false;
+    Str pendingHref;
+    int anchorTextStart = 0;
+    bool insideMap = false;
+    Str mapName;
+    Str value;
+    Str name;
+
+    HtmlToken t;
+    int from = 0;
+    while (from < n && tokens.next(from, t) >= 0) {
+        from = t.tagEnd + 1;
+        const bool start = !t.isEndTag;
+        switch (t.code) {
+        case kTitle:
+            if (start) {
+                titleOpen = true;
+                titleStart = t.tagEnd + 1;
+            } else if (titleOpen) {
+                titleEnd = t.tagStart - 1;
+                titleOpen = false;
+            }
+            break;
+
+        case kHead:
+            if (!start && titleOpen) {
+                titleEnd = t.tagStart - 1;
+                titleOpen = false;
+            }
+            break;
+
+        case kBody:
+            if (!start)
+                break;
+            if (titleOpen)
+                titleEnd = t.tagStart - 1;
+            titleOpen = false;
+            if (t.hasAttributes) {
+                splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+                if (attributeValue(text, attrs, "background", value))
+                    addResolvedLink(links, WebLink::kImage, pageUrl, value, Str("Background"));
+            }
+            break;
+
+        case kAnchor:
+            if (start) {
+                if (!t.hasAttributes)
+                    break;
+                splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+                // An anchor without a target inside an open one (a named
+                // anchor, say) leaves the open anchor's target alone.
+                if (attributeValue(text, attrs, "href", value)) {
+                    pendingHref = value;
+                    anchorOpen = true;
+                    anchorTextStart = t.tagEnd + 1;
+                }
+            } else if (anchorOpen) {
+                anchorOpen = false;
+                const int rawEnd = t.tagStart; // exclusive
+                name = rawEnd > anchorTextStart ? anchorTextRange(text, anchorTextStart, rawEnd)
+                                                : anchorTextRange(text, 0, 0);
+                addResolvedLink(links, WebLink::kAnchor, pageUrl, pendingHref, name);
+            }
+            break;
+
+        case kImage:
+            if (!start || !t.hasAttributes)
+                break;
+            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            if (attributeValue(text, attrs, "src", value)) {
+                if (!attributeValue(text, attrs, "alt", name))
+                    name = lastSegment(value, value.len());
+                addResolvedLink(links, WebLink::kImage, pageUrl, value, name);
+            }
+            break;
+
+        case kApplet: {
+            if (!start || !t.hasAttributes)
+                break;
+            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            if (!attributeValue(text, attrs, "alt", name))
+                attributeValue(text, attrs, "code", name);
+            URL target;
+            if (attributeValue(text, attrs, "codebase", value))
+                target.setURL(pageUrl, value);
+            addLink(links, WebLink::kApplet, target, name);
+            break;
+        }
+
+        case kArea:
+            if (!start || !t.hasAttributes || !insideMap)
+                break;
+            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            if (attributeValue(text, attrs, "href", value))
+                addResolvedLink(links, WebLink::kImageMap, pageUrl, value, mapName);
+            break;
+
+        case kMap:
+            if (start) {
+                insideMap = true;
+                mapName.clear();
+                if (t.hasAttributes) {
+                    splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+                    attributeValue(text, attrs, "name", mapName);
+                }
+            } else {
+                insideMap = false;
+            }
+            break;
+
+        case kMeta:
+            if (start && t.hasAttributes)
+                extractLabel(p, t.attrStart, t.attrEnd, foundLabels);
+            break;
+
+        case kFrame:
+        case kIFrame:
+            if (!start || !t.hasAttributes)
+                break;
+            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            if (attributeValue(text, attrs, "src", value)) {
+                if (!attributeValue(text, attrs, "name", name))
+                    name = lastSegment(value, value.len());
+                addResolvedLink(links, WebLink::kFrame, pageUrl, value, name);
+            }
+            break;
+
+        case kObject: {
+            if (!start || !t.hasAttributes)
+                break;
+            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            if (!attributeValue(text, attrs, "alt", name))
+                attributeValue(text, attrs, "codebase", name);
+            const int hash = name.find('#', 0, 1);
+            if (hash > 0)
+                name.truncate(hash);
+            addLink(links, WebLink::kObject, URL(), name);
+            break;
+        }
+
+        default:
+            break;
+        }
+    }
+
+    if (titleStart > 0 && titleEnd >= titleStart)
+        text.substr(titleStart, titleEnd - titleStart + 1, title);
+    title.strip();
+    if (title.len() > 0)
+        title.decodeISO();
+    else
+        title = "<No Title>";
+
+    if (!foundLabels.empty()) {
+        if (labels.len() > 0)
+            labels.cat("\t");
+        labels.cat(foundLabels.c_str());
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "foundation/ObjList.h"
+#include "foundation/Str.h"
+
+class PtrList;
+class URL;
+
+// One step of the tag tokenizer. Positions index the scanned text.
+struct HtmlToken {
+    int tagStart = -1;     // position of the '<'
+    int tagEnd = -1;       // position of the closing '>', or the text length when there is none
+    int isEndTag = 0;      // 1 for "</name ...>"
+    int code = -1;         // tag code from the tag table, 1 for a comment, -1 otherwise
+    int hasAttributes = 0; // start tag with at least two characters between its name and '>'
+    int attrStart = 0;     // first position after the name
+    int attrEnd = -1;      // last position before the tag end (inclusive)
+};
+
+// The page scanner: one forward pass over the tags of a retrieved response
+// that yields the page title, its links in document order and the PICS
+// labels of its meta elements. It builds no document tree, ignores any base
+// element and treats every '<' as the start of a tag. Every pass is linear in
+// the length of the text, whatever the input.
+class HtmlScanner {
+public:
+    // Tag codes the scanner acts on (the others of the table are recognised
+    // and ignored).
+    enum TagCode {
+        kComment = 1,
+        kTitle = 2,
+        kBody = 4,
+        kHead = 5,
+        kAnchor = 12,
+        kImage = 28,
+        kApplet = 50,
+        kArea = 51,
+        kMap = 52,
+        kMeta = 56,
+        kFrame = 57,
+        kIFrame = 58,
+        kObject = 59,
+    };
+
+    // Clears `title`, deletes the WebLinks held by `links` and empties it,
+    // then scans `text` (the response with or without its headers). Link
+    // targets are resolved against `pageUrl`. PICS label groups are appended
+    // to `labels`, separated by tabs. A page without a usable title gets
+    // "<No Title>".
+    static void scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels);
+
+    // One tokenizer step from `from`: returns the position of the token's
+    // '<' and fills `token`, or returns -1 when no tag remains. The next step
+    // starts at token.tagEnd + 1.
+    static int nextTag(const Str& text, int from, HtmlToken& token);
+
+    // Tag code of a tag name, compared ignoring case; -1 when unknown.
+    static int lookupTag(const Str& name);
+    static int lookupTag(const char* name, int length);
+
+    // Splits the inclusive range [start, end] of a tag into attribute names
+    // and values, verbatim, in the order met. Values may be unquoted, or
+    // quoted with " or '; an unterminated quote ends the parsing and drops
+    // that attribute and any later one.
+    static void parseAttributes(const Str& text, int start, int end, ObjList<Str>& names, ObjList<Str>& values);
+
+    // The value of the first attribute named `name` (ignoring case). True
+    // only when that value is non-empty; `value` is emptied when no attribute
+    // has the name.
+    static bool getAttribute(const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value);
+
+    // The link name for the raw content of an anchor: its text without tags,
+    // trimmed and with character references decoded; else the alt text, or
+    // the file name of the src, of the last image in it; else "<No Text>".
+    static Str anchorText(const Str& raw);
+
+    // The text after the last '/', or the whole text when it has none.
+    static Str lastPathSegment(const Str& text);
+};

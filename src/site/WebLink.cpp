@@ -1,0 +1,74 @@
+#include "site/WebLink.h"
+
+#include "site/FileTypeTable.h"
+
+WebLink::WebLink(int type, const URL& url, const Str& name)
+    : url(url)
+{
+    init(type, name);
+}
+
+WebLink::WebLink(int type, const URL& url, const Str& name, const Str& foundOn)
+    : url(url), foundOn(foundOn)
+{
+    init(type, name);
+}
+
+void WebLink::init(int t, const Str& n)
+{
+    type = (t >= kHttp && t <= kFile) ? kAnchor : t;
+    if (n.len() > kNameLimit) {
+        n.substr(0, kNameLimit - 3, name);
+        name.cat("...");
+    } else {
+        name = n;
+    }
+    // Let the table learn this link's extension now, on the thread that
+    // found the link, rather than when the shell first shows it.
+    const int effective = effectiveType();
+    if (effective == kHttp || effective == kImage) {
+        Str typeName;
+        Str iconFile;
+        int iconNumber = 0;
+        FileTypeTable::current().resolveType(*this, typeName, iconFile, iconNumber);
+    }
+}
+
+int WebLink::effectiveType() const
+{
+    if (type != kAnchor)
+        return type;
+    switch (url.getType()) {
+    case 1:
+        return kHttp;
+    case 2:
+        return kFile;
+    case 3:
+        return kFtp;
+    case 4:
+        return kGopher;
+    case 5:
+        return kNews;
+    case 6:
+        return kMail;
+    default:
+        return kAnchor;
+    }
+}
+
+void WebLink::typeName(Str& out) const
+{
+    FileTypeTable::current().typeName(*this, out);
+}
+
+int WebLink::imageIndex() const
+{
+    return FileTypeTable::current().imageIndex(*this);
+}
+
+bool WebLink::isPageLink() const
+{
+    if (type != kAnchor && type != kHttp && type != kImageMap && type != kFrame)
+        return false;
+    return url.isHtml() != 0;
+}

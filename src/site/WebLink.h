@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/Str.h"
+#include "url/URL.h"
+
+// One link found on a page: its type code, its resolved target and the name
+// shown for it. A page owns its links.
+class WebLink {
+public:
+    // Link type codes. An anchor is stored as kAnchor; its effective type
+    // (kHttp ... kFile) follows from the scheme of its URL.
+    enum Type {
+        kAnchor = 10,
+        kHttp = 11,
+        kFtp = 12,
+        kMail = 13,
+        kNews = 14,
+        kGopher = 15,
+        kFile = 16,
+        kImage = 20,
+        kImageMap = 30,
+        kApplet = 40,
+        kFrame = 50,
+        kObject = 60,
+    };
+
+    // Names longer than this are cut to kNameLimit - 3 characters and "...".
+    static constexpr int kNameLimit = 45;
+
+    // Codes 11 to 16 are stored as 10; the name is cut to kNameLimit. The new
+    // link's type is resolved in the current file-type table, which learns
+    // the extension of an HTTP or image target it had not met before.
+    WebLink(int type, const URL& url, const Str& name);
+    WebLink(int type, const URL& url, const Str& name, const Str& foundOn);
+
+    // The stored code, except that an anchor yields the type of its scheme:
+    // http 11, file 16, ftp 12, gopher 15, news 14, mailto 13 (else 10).
+    int effectiveType() const;
+
+    // Display name of the link's type ("Html Page", "Image", "Mail", ...).
+    void typeName(Str& out) const;
+
+    // Icon number of the link's type in the shell's image lists.
+    int imageIndex() const;
+
+    // True when the link is an anchor, HTTP link, image-map area or frame
+    // whose target is an HTML page: only such links become child pages.
+    bool isPageLink() const;
+
+    int type;    // stored type code
+    URL url;     // target, resolved against the page; empty for objects
+    Str name;    // at most kNameLimit characters
+    Str foundOn; // URL text of the page it was found on (Find results only)
+
+private:
+    void init(int type, const Str& name);
+};

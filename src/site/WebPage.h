@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/PtrList.h"
+#include "foundation/Str.h"
+#include "url/URL.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MemBlock;
+
+// Index record of a page while a site map is written or read: the page's
+// number in the map (0 = not numbered yet; numbering starts at 1) and the
+// numbers of its referrers and children that are in the same map.
+struct MapEntry {
+    int index = 0;
+    std::vector<int> referrerIndexes;
+    std::vector<int> childIndexes;
+};
+
+// One node of the site graph: an HTML page, its state in the crawl, what its
+// scan found and its place in the graph. The crawl engine owns every page; a
+// page owns its links but not its referrers and children.
+class WebPage {
+public:
+    enum State {
+        kWaiting = 1,  // queued, not yet requested
+        kFetching = 2, // an agent is retrieving it
+        kParsing = 3,  // its text is being scanned
+        kParsed = 4,   // scanned on a parsing thread, links not yet taken over
+        kError = 5,    // retrieval failed; text holds the message
+        kDone = 6,     // scanned and its links taken over
+    };
+
+    // Opaque handle of one place where the tree view shows the page.
+    using ViewHandle = std::intptr_t;
+
+    WebPage();
+    explicit WebPage(const URL& url);
+    // Detaches the page from the graph (as reset does) and deletes its links.
+    ~WebPage();
+
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    void setStatusText(const Str& message);
+
+    // Back to waiting with no results: size, level and rating cleared, text
+    // and realm emptied, removed from the children of its referrers and the
+    // referrers of its children, links deleted, view places and any map entry
+    // dropped.
+    void reset();
+
+    void addViewItem(ViewHandle handle);    // unless already present
+    void removeViewItem(ViewHandle handle); // if present
+    // Moves the handle to the front, keeping the others in order. 0 when the
+    // handle is present, 1 when it is not.
+    int makePrimary(ViewHandle handle);
+
+    // The cached response of the page: all of it, the headers (the text
+    // before the first '<'), or the body (from the first '<' on). 1 and an
+    // empty `out` when the page is not cached, else 0.
+    int loadText(Str& out, int withHeaders, int withBody) const;
+
+    // Links whose stored or effective type is `code`.
+    int countLinksOfType(int code) const;
+    // Links whose display type name is exactly `name`.
+    int countLinksOfTypeName(const Str& name) const;
+
+    // The page record of a site map, appended to `block`: state, title,
+    // size, the URL relative to `baseHost`, the links relative to the page
+    // and the map entry. 1 (nothing written) when the page has no map entry.
+    int writeRecord(MemBlock& block, const Str& baseHost) const;
+    // Reads a page record into a freshly made page. 1 at the first byte that
+    // is missing or a count that cannot be right; the page then holds no
+    // links, and the caller discards it.
+    int readRecord(MemBlock& block, const Str& baseHost);
+
+    // Gives this page, when done and not yet numbered, an empty map entry;
+    // with `recursive` the same for its children, depth first.
+    void createMapEntries(int recursive);
+    void dropMapEntry();
+
+    int state;
+    URL url;
+    Str text; // status message, title or error message, by state
+    int size;
+    int level;
+    int rated;
+    int ratingVerdict;
+    Str realm;
+    PtrList referrers; // WebPage*, not owned
+    PtrList children;  // WebPage*, not owned, in link order
+    PtrList links;     // WebLink*, owned, in document order
+    std::vector<ViewHandle> viewItems;
+    std::unique_ptr<MapEntry> mapEntry;
+
+private:
+    void init();
+    void deleteLinks();
+};

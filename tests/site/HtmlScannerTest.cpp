@@ -1,0 +1,425 @@
+#include "site/HtmlScanner.h"
+
+#include "foundation/PtrList.h"
+#include "site/WebLink.h"
+#include "url/URL.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+URL pageUrl()
+{
+    URL url;
+    url.setURL(Str("http://h/d/p.html"));
+    return url;
+}
+
+// "type|url|name" per link, one per line.
+std::string describeLinks(const PtrList& links)
+{
+    std::string out;
+    for (int i = 0; i < links.len(); i++) {
+        const auto* link = static_cast<const WebLink*>(links.get(i));
+        Str target;
+        link->url.getURLString(target, 1);
+        if (!out.empty())
+            out += "\n";
+        out += std::to_string(link->type) + "|" + static_cast<const char*>(target) + "|"
+            + static_cast<const char*>(link->name);
+    }
+    return out;
+}
+
+void deleteLinks(PtrList& links)
+{
+    for (int i = 0; i < links.len(); i++)
+        delete static_cast<WebLink*>(links.get(i));
+    links.clear();
+}
+
+struct ScanResult {
+    std::string title;
+    std::string links;
+    std::string labels;
+};
+
+ScanResult scan(const std::string& html)
+{
+    Str title;
+    Str labels;
+    PtrList links;
+    HtmlScanner::scanPage(Str(html.c_str()), pageUrl(), title, links, labels);
+    ScanResult result{static_cast<const char*>(title), describeLinks(links), static_cast<const char*>(labels)};
+    deleteLinks(links);
+    return result;
+}
+
+TEST(HtmlScannerLookupTag, EveryTableNameIsFoundIgnoringCase)
+{
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {
+        {"a", 12}, {"address", 14}, {"applet", 50}, {"area", 51}, {"b", 30}, {"base", 45},
+        {"blockquote", 39}, {"body", 4}, {"br", 44}, {"center", 54}, {"cite", 38}, {"code", 34},
+        {"dd", 21}, {"dir", 27}, {"dl", 19}, {"dt", 20}, {"em", 32}, {"font", 53}, {"form", 42},
+        {"frame", 57}, {"h1", 6}, {"h2", 7}, {"h3", 8}, {"h4", 9}, {"h5", 10}, {"h6", 11},
+        {"head", 5}, {"hr", 43}, {"html", 3}, {"i", 31}, {"iframe", 58}, {"image", 28},
+        {"img", 28}, {"input", 41}, {"isindex", 25}, {"kbd", 36}, {"li", 18}, {"listing", 24},
+        {"map", 52}, {"menu", 26}, {"meta", 56}, {"object", 59}, {"ol", 17}, {"p", 13},
+        {"param", 55}, {"plaintext", 23}, {"pre", 22}, {"samp", 35}, {"strike", 40},
+        {"strong", 33}, {"table", 46}, {"td", 47}, {"th", 49}, {"title", 2}, {"tr", 48},
+        {"tt", 29}, {"ul", 16}, {"var", 37}, {"xmp", 15},
+    };
+    ASSERT_EQ(std::size(cases), 59u);
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlScanner::lookupTag(Str(c.name)), c.code) << c.name;
+        Str upper(c.name);
+        upper.upper();
+        EXPECT_EQ(HtmlScanner::lookupTag(upper), c.code) << c.name;
+    }
+}
+
+TEST(HtmlScannerLookupTag, UnknownNamesAreMinusOne)
+{
+    for (const char* name : {"", "ab", "aa", "zzz", "h7", "titles", "tit", "span", "!--", "br/", "0"})
+        EXPECT_EQ(HtmlScanner::lookupTag(Str(name)), -1) << name;
+}
+
+TEST(HtmlScannerNextTag, Tokens)
+{
+    struct Case {
+        const char* text;
+        int from;
+        int start;
+        int end;
+        int isEnd;
+        int code;
+        int hasAttributes;
+        int attrStart;
+        int attrEnd;
+    };
+    const Case cases[] = {
+        {"abc", 0, -1, 0, 0, 0, 0, 0, 0},
+        {"a<", 0, -1, 0, 0, 0, 0, 0, 0},           // a '<' at the very end is no tag
+        {"<b>", 0, 0, 2, 0, 30, 0, 0, 0},
+        {"x</TITLE >", 0, 1, 9, 1, 2, 0, 0, 0},
+        {"<!-- c -->z", 0, 0, 9, 0, 1, 0, 0, 0},
+        {"<!--->", 0, 0, 5, 0, 1, 0, 0, 0},
+        {"<!--x", 0, 0, 5, 0, -1, 0, 0, 0},        // unterminated comment: a tag without a name delimiter
+        {"<!-- x > y", 0, 0, 7, 0, -1, 1, 4, 6},   // ... or an ordinary tag up to its '>'
+        {"<a href=x>", 0, 0, 9, 0, 12, 1, 2, 8},
+        {"<a x>", 0, 0, 4, 0, 12, 1, 2, 3},
+        {"<a >", 0, 0, 3, 0, 12, 0, 2, 2},
+        {"<IMG\nsrc=a>", 0, 0, 10, 0, 28, 1, 4, 9},
+        {"<br/>", 0, 0, 4, 0, -1, 0, 0, 0},
+        {"< a>", 0, 0, 3, 0, -1, 0, 0, 0},
+        {"<span class=x>", 0, 0, 13, 0, -1, 1, 5, 12},
+        {"<a", 0, 0, 2, 0, -1, 0, 0, 0},
+        {"<a href=x", 0, 0, 9, 0, 12, 1, 2, 8},    // no '>': the tag runs to the end
+        {"<a><b>", 1, 3, 5, 0, 30, 0, 0, 0},
+        {"<a><b>", 6, -1, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HtmlToken t;
+        const int start = HtmlScanner::nextTag(Str(c.text), c.from, t);
+        EXPECT_EQ(start, c.start);
+        if (start < 0)
+            continue;
+        EXPECT_EQ(t.tagStart, c.start);
+        EXPECT_EQ(t.tagEnd, c.end);
+        EXPECT_EQ(t.isEndTag, c.isEnd);
+        EXPECT_EQ(t.code, c.code);
+        EXPECT_EQ(t.hasAttributes, c.hasAttributes);
+        if (c.hasAttributes) {
+            EXPECT_EQ(t.attrStart, c.attrStart);
+            EXPECT_EQ(t.attrEnd, c.attrEnd);
+        }
+    }
+}
+
+std::string attributes(const char* text)
+{
+    const Str s(text);
+    ObjList<Str> names;
+    ObjList<Str> values;
+    HtmlScanner::parseAttributes(s, 0, s.len() - 1, names, values);
+    std::string out;
+    for (int i = 0; i < names.len(); i++) {
+        if (i > 0)
+            out += ";";
+        out += std::string(names[i]) + "=" + static_cast<const char*>(values[i]);
+    }
+    return out;
+}
+
+TEST(HtmlScannerParseAttributes, QuotingRules)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {" href=\"a b\" alt='c'", "href=a b;alt=c"},
+        {" href=x.html", "href=x.html"},
+        {" HREF = \"y\"", "HREF=y"},
+        {" HREF =y alt=1", "HREF=y;alt=1"},
+        {" a b=1", "a=;b=1"},
+        {" nowrap", "nowrap="},
+        {" n=", "n="},
+        {" a= b=2", "a=;b=2"},
+        {" =v a=1", "a=1"},                          // a pair without a name is dropped
+        {" alt='it\"s' x=1", "alt=it\"s;x=1"},
+        {" a=1 b=\"2 c=3", "a=1"},                   // an unterminated quote ends the list
+        {" x=\"unterminated", ""},
+        {"\n\tsrc=\"a\"\r\nalt=b", "src=a;alt=b"},
+        {" a=\"\" b=c", "a=;b=c"},
+        {"    ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(attributes(c.text), c.expected) << c.text;
+}
+
+TEST(HtmlScannerParseAttributes, RangeLimitsTheQuoteSearch)
+{
+    // The closing quote lies beyond the range: the value is not taken.
+    const Str s(" a=\"x\" b=\"y\"");
+    ObjList<Str> names;
+    ObjList<Str> values;
+    HtmlScanner::parseAttributes(s, 0, 9, names, values); // ends just before the last quote
+    ASSERT_EQ(names.len(), 1);
+    EXPECT_STREQ(names[0], "a");
+}
+
+TEST(HtmlScannerGetAttribute, FirstMatchIgnoringCase)
+{
+    ObjList<Str> names;
+    ObjList<Str> values;
+    const Str s(" SRC=one src=two ALT= empty=\"\"");
+    HtmlScanner::parseAttributes(s, 0, s.len() - 1, names, values);
+    Str value("stale");
+    EXPECT_TRUE(HtmlScanner::getAttribute(names, values, "src", value));
+    EXPECT_STREQ(value, "one");
+    EXPECT_FALSE(HtmlScanner::getAttribute(names, values, "alt", value));
+    EXPECT_STREQ(value, "");
+    value = "stale";
+    EXPECT_FALSE(HtmlScanner::getAttribute(names, values, "missing", value));
+    EXPECT_STREQ(value, "");
+}
+
+TEST(HtmlScannerAnchorText, Names)
+{
+    struct Case {
+        const char* raw;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"  Hello  World ", "Hello  World"},
+        {"<b>Bold</b> text", "Bold text"},
+        {"a &amp; b", "a & b"},
+        {"\"Quoted\"", "Quoted"},
+        {"<img src='/i/x.gif' alt='Alt &lt;1&gt;'>", "Alt <1>"},
+        {"<img src='/i/x.gif'>", "x.gif"},
+        {"<IMAGE SRC=pic.png>", "pic.png"},
+        {"<img alt='A' src='a.gif'><img src='b.gif'>", "b.gif"}, // the last image counts
+        {"<img src='a.gif' alt='A'><img>", "A"},                 // an image tag without attributes does not
+        {"<img src='dir/'>", "<No Text>"},
+        {"", "<No Text>"},
+        {"  <br> ", "<No Text>"},
+        {"x <unterminated", "x"},
+        {"<!-- c --> t", "t"},
+        {"<!-- <img alt=hidden> --> ", "<No Text>"},
+        {"Line\r\nbreak", "Line  break"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(HtmlScanner::anchorText(Str(c.raw)), c.name) << c.raw;
+}
+
+TEST(HtmlScannerLastPathSegment, Segments)
+{
+    const char* cases[][2] = {
+        {"a/b/c.gif", "c.gif"}, {"c.gif", "c.gif"}, {"dir/", ""}, {"", ""}, {"/x", "x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(HtmlScanner::lastPathSegment(Str(c[0])), c[1]) << c[0];
+}
+
+TEST(HtmlScannerScanPage, Titles)
+{
+    struct Case {
+        const char* html;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"<html><head><title> My &amp; Page </title></head><body>x</body></html>", "My & Page"},
+        {"<html><body>no title</body></html>", "<No Title>"},
+        {"<title></title>", "<No Title>"},
+        {"<title>  \r\n </title>", "<No Title>"},
+        {"<title>Hi there<body>text", "Hi there"},
+        {"<TITLE>T</HEAD>", "T"},
+        {"<title>T", "<No Title>"},
+        {"<title>A</title><title>B</title>", "B"},
+        {"<title>A</title><title>B", "<No Title>"},
+        {"<title>Two\nlines</title>", "Two lines"},
+        {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<title>T</title>", "T"},
+        {"<title><b>Bold</b></title>", "<b>Bold</b>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scan(c.html).title, c.title) << c.html;
+}
+
+TEST(HtmlScannerScanPage, Links)
+{
+    struct Case {
+        const char* html;
+        const char* links;
+    };
+    const Case cases[] = {
+        {"<a href=\"x.html\">Next page</a>", "10|http://h/d/x.html|Next page"},
+        {"<A HREF=x.html>X</A>", "10|http://h/d/x.html|X"},
+        {"<a href='/top/y.htm#s'>Y</a>", "10|http://h/top/y.htm#s|Y"},
+        {"<a href=\"http://other.org/\">O</a>", "10|http://other.org/|O"},
+        {"<a href=\"mailto:me@x.org\">Mail me</a>", "10|mailto:me@x.org|Mail me"},
+        {"<a href=x.html><b>Bold</b> text</a>", "10|http://h/d/x.html|Bold text"},
+        {"<a href=\"a.html\"><img src=\"i/pic.gif\" alt=\"Pic\"></a>",
+         "20|http://h/d/i/pic.gif|Pic\n10|http://h/d/a.html|Pic"},
+        {"<a href=\"a.html\"><img src=\"i/pic.gif\"></a>",
+         "20|http://h/d/i/pic.gif|pic.gif\n10|http://h/d/a.html|pic.gif"},
+        {"<a href=\"a.html\"></a>", "10|http://h/d/a.html|<No Text>"},
+        {"<a href=\"a.html\">never closed", ""},
+        {"<a name=\"top\">anchor only</a>", ""},
+        {"<a href=\"\">empty</a>", ""},
+        {"<a href=\"a.html\">one<a href=\"b.html\">two</a>", "10|http://h/d/b.html|two"},
+        {"<a href=\"a.html\">one <a name=\"n\">two</a>", "10|http://h/d/a.html|one two"},
+        {"</a><a href=a.html>x</a></a>", "10|http://h/d/a.html|x"},
+        {"<!-- <a href=\"x.html\">x</a> -->", ""},
+        {"<!-- x > <a href=\"y.html\">y</a>", "10|http://h/d/y.html|y"},
+        {"<a href=\"q.html>Q</a>", ""},
+        {"<a href='q.html'>Q</a>", "10|http://h/d/q.html|Q"},
+        {"<base href=\"http://other/\"><a href=\"x.html\">x</a>", "10|http://h/d/x.html|x"},
+        {"<img src=\"\"><img alt=x>", ""},
+        {"<IMG SRC=\"/p/a.gif\">", "20|http://h/p/a.gif|a.gif"},
+        {"<img src=b.png alt=\"\">", "20|http://h/d/b.png|b.png"},
+        {"<image src=c.gif alt=C>", "20|http://h/d/c.gif|C"},
+        {"<body background=\"bg.gif\">", "20|http://h/d/bg.gif|Background"},
+        {"<body bgcolor=white>", ""},
+        {"<applet code=\"A.class\" codebase=\"classes/\">", "40|http://h/d/classes/|A.class"},
+        {"<applet alt=\"Game\" code=\"G.class\">", "40||Game"},
+        {"<applet width=1>", "40||"},
+        {"<map name=\"nav\"><area href=\"a.html\"></map><area href=\"b.html\">", "30|http://h/d/a.html|nav"},
+        {"<map><area href=\"a.html\" alt=x></map>", "30|http://h/d/a.html|"},
+        {"<area href=\"a.html\">", ""},
+        {"<frame src=\"f.html\" name=\"main\">", "50|http://h/d/f.html|main"},
+        {"<iframe src=\"x/ad.html\">", "50|http://h/d/x/ad.html|ad.html"},
+        {"<frame name=\"main\">", ""},
+        {"<object alt=\"Clock#2\">", "60||Clock"},
+        {"<object alt=\"#1\">", "60||#1"},
+        {"<object codebase=\"http://x/c.cab#Version=1\">", "60||http://x/c.cab"},
+        {"<object width=1>", "60||"},
+        {"<a href=x.html>A &lt; B</a>", "10|http://h/d/x.html|A < B"},
+        {"<a href=x.html>0123456789012345678901234567890123456789012345678</a>",
+         "10|http://h/d/x.html|012345678901234567890123456789012345678901..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scan(c.html).links, c.links) << c.html;
+}
+
+TEST(HtmlScannerScanPage, PicsLabels)
+{
+    const std::string label =
+        "<meta http-equiv=\"PICS-Label\" content='(PICS-1.1 \"http://r.org/v1\" l gen true "
+        "r (n 0 s 0 v 0 l 0))'>";
+    EXPECT_EQ(scan(label).labels, "(n 0 s 0 v 0 l 0)");
+    EXPECT_EQ(scan(label + "<meta name=x>" + label).labels, "(n 0 s 0 v 0 l 0)\t(n 0 s 0 v 0 l 0)");
+    EXPECT_EQ(scan("<meta name=\"keywords\" content=\"(a b)\">").labels, "");
+    EXPECT_EQ(scan("<meta http-equiv=\"pics-label\" content=\"(a)\">").labels, ""); // exact case
+    EXPECT_EQ(scan("<meta http-equiv=\"PICS-Label\" content=\"(a\">").labels, "");
+    EXPECT_EQ(scan("<meta http-equiv=\"PICS-Label\" content=\") (\">").labels, "");
+
+    // Labels are appended to what the caller passes.
+    Str title;
+    Str labels("(x)");
+    PtrList links;
+    HtmlScanner::scanPage(Str(label.c_str()), pageUrl(), title, links, labels);
+    EXPECT_STREQ(labels, "(x)\t(n 0 s 0 v 0 l 0)");
+}
+
+TEST(HtmlScannerScanPage, ReplacesOldResults)
+{
+    Str title("old");
+    Str labels;
+    PtrList links;
+    HtmlScanner::scanPage(Str("<a href=a.html>a</a><a href=b.html>b</a>"), pageUrl(), title, links, labels);
+    EXPECT_EQ(links.len(), 2);
+    HtmlScanner::scanPage(Str("<title>New</title>"), pageUrl(), title, links, labels);
+    EXPECT_EQ(links.len(), 0);
+    EXPECT_STREQ(title, "New");
+}
+
+// Hostile pages must scan to the end; these stay fast only when every pass
+// is linear.
+TEST(HtmlScannerScanPage, HostileInput)
+{
+    const std::string big(1 << 20, 'x');
+    struct Case {
+        std::string html;
+        std::string title;
+        int links;
+    };
+    std::string manyComments;
+    std::string manyAnchors;
+    std::string manyAttributes = "<a";
+    std::string manyQuotes;
+    std::string manyTitles;
+    for (int i = 0; i < 20000; i++) {
+        manyComments += "<!-- ";
+        manyAnchors += "<a href=x.html>";
+        manyAttributes += " a" + std::to_string(i) + "=\"v\"";
+        manyQuotes += "<a href='x>";
+        manyTitles += "<title>";
+    }
+    manyAttributes += " href=last.html>L</a>";
+    const Case cases[] = {
+        {"<a href=\"" + big + "\">x</a>", "<No Title>", 1},
+        {"<img alt=\"" + big + "\" src=a.gif>", "<No Title>", 1},
+        {"<a href=a.html>" + big + "</a>", "<No Title>", 1},
+        {"<title>" + big + "</title>", big, 0},
+        {manyComments + "<a href=a.html>a</a>", "<No Title>", 0},
+        {manyAnchors + "</a>", "<No Title>", 1},
+        {manyAnchors, "<No Title>", 0},
+        {manyAttributes, "<No Title>", 1},
+        {manyQuotes, "<No Title>", 0},
+        {manyTitles, "<No Title>", 0},
+        {"<a href=a.html>" + manyComments + "</a>", "<No Title>", 0},
+        {std::string(100000, '<'), "<No Title>", 0},
+        {"<title", "<No Title>", 0},
+        {"<", "<No Title>", 0},
+        {"", "<No Title>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 40));
+        Str title;
+        Str labels;
+        PtrList links;
+        HtmlScanner::scanPage(Str(c.html.c_str()), pageUrl(), title, links, labels);
+        EXPECT_EQ(std::string(title), c.title);
+        EXPECT_EQ(links.len(), c.links);
+        deleteLinks(links);
+    }
+}
+
+TEST(HtmlScannerScanPage, TextEndsAtNul)
+{
+    const char bytes[] = "<title>A\0B</title><a href=x.html>x</a>";
+    const std::string html(bytes, sizeof(bytes) - 1);
+    const ScanResult r = scan(html); // a Str holds the text up to its first NUL
+    EXPECT_EQ(r.title, "<No Title>");
+    EXPECT_EQ(r.links, "");
+}
+
+} // namespace
