@@ -198,11 +198,15 @@ TEST_F(FileTypeTableTest, ConcurrentLinksLearnEachExtensionOnce)
         threads.emplace_back([t] {
             for (int i = 0; i < 400; i++) {
                 const int e = (i * 7 + t) % 40;
-                const std::string ref = "f" + std::to_string(i) + ".t" + std::to_string(e);
+                std::string ref = std::to_string(i);
+                ref += ".t";
+                ref += std::to_string(e);
                 const WebLink link(i % 2 ? 10 : 20, resolve(ref.c_str()), Str("x"));
                 Str name;
                 link.typeName(name);
-                ASSERT_EQ(std::string(name), "type " + std::to_string(e));
+                std::string expected = "type ";
+                expected += std::to_string(e);
+                ASSERT_EQ(std::string(name), expected);
             }
         });
     }

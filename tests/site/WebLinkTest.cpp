@@ -9,10 +9,13 @@
 
 namespace {
 
+// Resolves against a page, so that "mailto:" and "news:" references work too.
 URL parse(const char* text)
 {
+    URL base;
+    base.setURL(Str("http://h/"));
     URL url;
-    url.setURL(Str(text));
+    url.setURL(base, Str(text));
     return url;
 }
 
@@ -27,8 +30,9 @@ TEST(WebLink, NameLimit)
         const std::string name(static_cast<size_t>(c.length), 'n');
         const WebLink link(10, parse("http://h/"), Str(name.c_str()));
         EXPECT_EQ(link.name.len(), c.storedLength) << c.length;
-        if (c.length > 45)
+        if (c.length > 45) {
             EXPECT_STREQ(link.name, (std::string(42, 'n') + "...").c_str());
+        }
     }
 }
 

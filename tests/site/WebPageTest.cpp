@@ -13,10 +13,13 @@
 
 namespace {
 
+// Resolves against a page, so that "mailto:" and "news:" references work too.
 URL parse(const char* text)
 {
+    URL base;
+    base.setURL(Str("http://h/"));
     URL url;
-    url.setURL(Str(text));
+    url.setURL(base, Str(text));
     return url;
 }
 
