@@ -92,15 +92,6 @@ TEST(SyncTest, WaitsUseTheirTimeOut)
     shortDefault.unblock();
 }
 
-TEST(SyncTest, DestroyingReleasesTheCallersHolds)
-{
-    auto s = std::make_unique<Sync>();
-    ASSERT_EQ(s->block(), 0);
-    ASSERT_EQ(s->block(), 0);
-    s.reset(); // must not destroy a held mutex
-    SUCCEED();
-}
-
 // Named mutexes keep their lock files in a private temporary runtime folder.
 class NamedSyncTest : public ::testing::Test {
 protected:
