@@ -1,0 +1,121 @@
+#pragma once
+
+#include "foundation/Str.h"
+#include "platform/Socket.h"
+#include "url/URL.h"
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+class HttpSettings;
+class WebPage;
+
+// Agent states.
+enum {
+    AGENT_IDLE = 0,      // free for a new request
+    AGENT_BUSY = 1,      // an exchange is running
+    AGENT_CANCELLED = 2, // the exchange ended because a stop was requested
+    AGENT_FAILED = 3,    // the exchange failed; errorText says why
+    AGENT_DONE = 4,      // a response was received and is in response
+};
+
+// Receives each piece of a response as (context, bytes, length).
+using DataSink = void (*)(void* context, const char* bytes, int length);
+
+// One HTTP GET at a time: resolve, connect (directly or through the proxy),
+// send the request, read until the server closes, classify the response and
+// follow redirects to HTML pages. Runs on a thread of its own (startFetch) or
+// on the caller's thread (fetchNow). requestStop() from any thread ends a
+// blocked connect, send or receive at once.
+//
+// The public fields are the agent's results; they may be read once the state
+// is no longer AGENT_BUSY (the state is published last).
+class FetchAgent {
+public:
+    // `settings` (not owned) supplies user agent, proxy, authentication and
+    // credentials; without it requests go direct and carry neither.
+    explicit FetchAgent(const HttpSettings* settings = nullptr);
+    ~FetchAgent(); // stops a running exchange and waits for its thread
+    FetchAgent(const FetchAgent&) = delete;
+    FetchAgent& operator=(const FetchAgent&) = delete;
+
+    // Starts a threaded exchange for the crawl. 1 unless the agent is idle and
+    // the URL is http; 1 with "Error - Couldn't launch thread" when no thread
+    // could be made; else 0 (the result arrives later through state).
+    int startFetch(const URL& url, WebPage* page);
+    // Runs the exchange on the calling thread; 0 when it ended AGENT_DONE.
+    int fetchNow(const URL& url);
+    // The same, handing the response to `sink` instead of accumulating it: the
+    // status line and headers as received, then the body without chunked
+    // coding. There is no size cap in this form.
+    int fetchNow(const URL& url, DataSink sink, void* sinkContext);
+
+    // Asks a busy agent to stop; a blocked socket call ends at once.
+    void requestStop();
+    // Waits without limit for the exchange thread to end and releases it.
+    void waitForThread();
+    // Makes the next start a conditional request; on 304 the cached copy
+    // becomes the response.
+    void setConditional(const Str& date, const Str& cachedCopy);
+    // Returns a finished agent to AGENT_IDLE with every field cleared; a busy
+    // agent is left alone.
+    void recycle();
+    // Realm whose stored credentials authorise requests of an agent without a
+    // page (a page's own realm is used otherwise). Cleared by recycle().
+    void setRealm(const Str& realm) { m_realm = realm; }
+
+    // Copies the exchange's latest progress message ("connecting to host",
+    // ...) into the page's text. The exchange thread never writes the page
+    // itself, so the user-interface thread calls this while it polls.
+    void publishStatus();
+    // The latest progress message, empty before the first.
+    const char* statusMessage() const;
+    bool hasThread() const { return m_thread.joinable(); }
+
+    // Redirects followed in one exchange before it fails.
+    static const int maxRedirects = 10;
+    // Largest response accumulated in memory (the data-sink form has no cap).
+    static const size_t maxResponseBytes = 64u * 1024u * 1024u;
+
+    std::atomic<int> state { AGENT_IDLE };
+    WebPage* page = nullptr;
+    DataSink dataSink = nullptr;
+    void* sinkContext = nullptr;
+    Str response;
+    Str errorText;
+    int statusCode = 0;
+    Str authRealm;
+    Str ifModifiedSince;
+    Str cachedCopy;
+    std::atomic<int> stopRequested { 0 };
+    std::atomic<int> callCancelled { 0 };
+    URL url;
+
+private:
+    enum class Step { Resolving = 1, Connecting, Sending, Receiving };
+    enum class Outcome { Finished, Redirect };
+
+    bool prepare(const URL& target);
+    void threadBody();
+    int runExchange();
+    Outcome exchangeOnce(int& result);
+    int fail(const char* message);
+    int cancel();
+    int socketFailure(SocketResult result, const char* message);
+    void buildRequest(std::string& request) const;
+    bool deliver(const std::string& piece);
+    void show(Step step) { m_step.store(static_cast<int>(step)); }
+
+    const HttpSettings* m_settings;
+    std::thread m_thread;
+    StopSignal m_stop;
+    std::atomic<int> m_step { 0 };
+    int m_publishedStep = 0;
+    int m_finalState = AGENT_IDLE;
+    Str m_realm;
+    std::vector<char> m_accumulated;
+    bool m_tooLarge = false;
+};

@@ -1,0 +1,340 @@
+// One HTTP exchange against in-process servers that misbehave on purpose:
+// exact request bytes, classification of responses, redirects, conditional
+// requests, failures and stopping.
+#include "retrieval/FetchAgent.h"
+#include "retrieval/HttpSettings.h"
+#include "support/FaultServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <future>
+#include <string>
+
+namespace {
+
+URL makeURL(const std::string& text)
+{
+    URL url;
+    url.setURL(Str(text.c_str()));
+    return url;
+}
+
+std::string str(const Str& s) { return std::string(static_cast<const char*>(s)); }
+
+const char okResponse[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+
+// Runs one synchronous exchange and gives the agent back for inspection.
+struct Exchange {
+    HttpSettings settings;
+    FetchAgent agent { &settings };
+    int run(const std::string& url) { return agent.fetchNow(makeURL(url)); }
+};
+
+} // namespace
+
+TEST(FetchAgentRequest, ExactBytes)
+{
+    struct Case {
+        const char* name;
+        bool proxy;
+        bool userAgent;
+        bool credentials;
+        const char* date;
+        std::string path; // appended to the server or the proxied host
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "plain", false, false, false, "", "/dir/page.html",
+          "GET /dir/page.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+        { "directory", false, false, false, "", "/docs/",
+          "GET /docs/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+        { "query and fragment are not sent", false, false, false, "", "/a.html?x=1#top",
+          "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+        { "user agent", false, true, false, "", "/a.html",
+          "GET /a.html HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+          "Accept: */*\r\n\r\n" },
+        { "credentials", false, false, true, "", "/a.html",
+          "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
+          "Connection: close\r\nAccept: */*\r\n\r\n" },
+        { "conditional", false, false, false, "Sat, 12 Dec 2026 10:00:00 GMT", "/a.html",
+          "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nIf-Modified-Since: Sat, 12 Dec 2026 10:00:00 GMT\r\n"
+          "Connection: close\r\nAccept: */*\r\n\r\n" },
+        { "proxy, port 8080", true, false, false, "", "http://example.test:8080/a/b.html",
+          "GET http://example.test:8080/a/b.html HTTP/1.1\r\nHost: example.test\r\nConnection: close\r\n"
+          "Accept: */*\r\n\r\n" },
+        { "proxy, port 80", true, false, false, "", "http://Example.test/",
+          "GET http://Example.test/ HTTP/1.1\r\nHost: Example.test\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+        { "everything", true, true, true, "D", "http://h.test:81/x.htm",
+          "GET http://h.test:81/x.htm HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: h.test\r\n"
+          "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nIf-Modified-Since: D\r\n"
+          "Connection: close\r\nAccept: */*\r\n\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::reply(okResponse));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.settings.setUserAgent(c.userAgent ? 1 : 0, Str("Trellisway/2.0"));
+        if (c.proxy)
+            exchange.settings.setProxy(htonl(INADDR_LOOPBACK), server.port());
+        if (c.credentials) {
+            exchange.settings.storeCredentials(Str("Staff"), Str("Aladdin"), Str("open sesame"));
+            exchange.agent.setRealm(Str("Staff"));
+        }
+        exchange.agent.setConditional(Str(c.date), Str(c.date[0] ? "cached" : ""));
+        std::string url = c.proxy ? c.path : server.url(c.path);
+        EXPECT_EQ(exchange.run(url), 0) << str(exchange.agent.errorText);
+        server.stop();
+        EXPECT_EQ(server.lastRequest(), c.expected);
+    }
+}
+
+TEST(FetchAgentRequest, PortIsNotSentInHostAndCredentialsNeedTheSwitch)
+{
+    FaultServer server(FaultServer::reply(okResponse));
+    ASSERT_TRUE(server.ok());
+    Exchange exchange;
+    exchange.settings.setAuthEnabled(0);
+    exchange.settings.storeCredentials(Str("Staff"), Str("u"), Str("p"));
+    exchange.agent.setRealm(Str("Staff"));
+    ASSERT_EQ(exchange.run(server.url("/a.html")), 0);
+    server.stop();
+    EXPECT_EQ(server.lastRequest(), "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+}
+
+TEST(FetchAgentResponse, Outcomes)
+{
+    const std::string realm128(128, 'r');
+    struct Case {
+        const char* name;
+        std::string reply;
+        int state;
+        int statusCode;
+        std::string errorText;
+        std::string response;
+        std::string realm;
+    };
+    const Case cases[] = {
+        { "page", "HTTP/1.1 200 OK\r\n\r\n<html>x</html>", AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\n\r\n<html>x</html>", "" },
+        { "404", "HTTP/1.1 404 Not Found\r\nServer: t\r\n\r\ngone", AGENT_FAILED, 404, "HTTP/1.1 404 Not Found", "", "" },
+        { "503", "HTTP/1.0 503 Busy\n\n", AGENT_FAILED, 503, "HTTP/1.0 503 Busy", "", "" },
+        { "401 with realm", "HTTP/1.1 401 Unauthorized\r\nwww-authenticate: BASIC realm=\"" + realm128 + "\"\r\n\r\n",
+          AGENT_FAILED, 401, "HTTP/1.1 401 Unauthorized", "", realm128 },
+        { "401 with too long realm",
+          "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"" + realm128 + "r\"\r\n\r\n", AGENT_FAILED,
+          401, "HTTP/1.1 401 Unauthorized", "", "" },
+        { "bare error title", "<HTML><TITLE>404 Not Found</TITLE></HTML>\n", AGENT_FAILED, 0, "Page Not Found", "", "" },
+        { "bare lower-case title", "<html><title>404 Not Found</title></html>\n", AGENT_DONE, 0, "",
+          "<html><title>404 Not Found</title></html>\n", "" },
+        { "garbage", "\x01\x02garbage\xff", AGENT_DONE, 0, "", "\x01\x02garbage\xff", "" },
+        { "empty", "", AGENT_DONE, 0, "", "", "" },
+        { "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n<html>\r\n7\r\n</html>\r\n0\r\n\r\n",
+          AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n<html></html>", "" },
+        { "broken chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", AGENT_FAILED, 0,
+          "Error - Could not receive data from host", "", "" },
+        { "zero byte ends the text", std::string("HTTP/1.1 200 OK\r\n\r\nab") + std::string("\0cd", 3), AGENT_DONE, 200, "",
+          "HTTP/1.1 200 OK\r\n\r\nab", "" },
+        { "redirect to an image is not followed", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/i.gif\r\n\r\n",
+          AGENT_DONE, 302, "", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/i.gif\r\n\r\n", "" },
+        { "redirect without location", "HTTP/1.1 301 Moved\r\n\r\n", AGENT_DONE, 301, "", "HTTP/1.1 301 Moved\r\n\r\n", "" },
+        { "304 without a conditional request", "HTTP/1.1 304 Not Modified\r\n\r\n", AGENT_DONE, 304, "",
+          "HTTP/1.1 304 Not Modified\r\n\r\n", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::reply(c.reply));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        int result = exchange.run(server.url("/p.html"));
+        EXPECT_EQ(result, c.state == AGENT_DONE ? 0 : 1);
+        EXPECT_EQ(exchange.agent.state.load(), c.state);
+        EXPECT_EQ(exchange.agent.statusCode, c.statusCode);
+        EXPECT_EQ(str(exchange.agent.errorText), c.errorText);
+        EXPECT_EQ(str(exchange.agent.response), c.response);
+        EXPECT_EQ(str(exchange.agent.authRealm), c.realm);
+    }
+}
+
+TEST(FetchAgentResponse, FollowsRedirectsToHtmlPages)
+{
+    FaultServer target(FaultServer::reply("HTTP/1.1 200 OK\r\n\r\ntarget"));
+    ASSERT_TRUE(target.ok());
+    FaultServer origin(FaultServer::reply("HTTP/1.1 302 Found\r\nLocation: " + target.url("/t.html") + "\r\n\r\n"));
+    ASSERT_TRUE(origin.ok());
+    Exchange exchange;
+    exchange.agent.setConditional(Str("date"), Str("cached copy"));
+    ASSERT_EQ(exchange.run(origin.url("/o.html")), 0);
+    EXPECT_EQ(str(exchange.agent.response), "HTTP/1.1 200 OK\r\n\r\ntarget");
+    EXPECT_EQ(exchange.agent.statusCode, 200);
+    EXPECT_EQ(exchange.agent.url.getPort(), target.port());
+    EXPECT_EQ(str(exchange.agent.url.getFilename()), "t.html");
+    EXPECT_EQ(exchange.agent.cachedCopy.len(), 0);
+}
+
+TEST(FetchAgentResponse, RedirectLoopEnds)
+{
+    std::string self;
+    FaultServer server([&self](FaultConnection& c) {
+        c.readRequest();
+        c.send(self);
+    });
+    ASSERT_TRUE(server.ok());
+    self = "HTTP/1.1 301 Moved\r\nLocation: " + server.url("/loop.html") + "\r\n\r\n";
+    Exchange exchange;
+    EXPECT_EQ(exchange.run(server.url("/loop.html")), 1);
+    EXPECT_EQ(str(exchange.agent.errorText), "Error - Too many redirects");
+    EXPECT_EQ(exchange.agent.response.len(), 0);
+    server.stop();
+    EXPECT_EQ(server.requests().size(), size_t(FetchAgent::maxRedirects + 1));
+}
+
+TEST(FetchAgentResponse, NotModifiedBringsTheCachedCopy)
+{
+    FaultServer server(FaultServer::reply("HTTP/1.1 304 Not Modified\r\n\r\n"));
+    ASSERT_TRUE(server.ok());
+    Exchange exchange;
+    exchange.agent.setConditional(Str("Sat, 12 Dec 2026 10:00:00 GMT"), Str("HTTP/1.1 200 OK\r\n\r\ncached"));
+    ASSERT_EQ(exchange.run(server.url("/a.html")), 0);
+    EXPECT_EQ(str(exchange.agent.response), "HTTP/1.1 200 OK\r\n\r\ncached");
+    EXPECT_EQ(exchange.agent.statusCode, 304);
+    EXPECT_EQ(exchange.agent.cachedCopy.len(), 0);
+}
+
+TEST(FetchAgentResponse, TooLargeResponseFails)
+{
+    std::string big = "HTTP/1.1 200 OK\r\n\r\n" + std::string(FetchAgent::maxResponseBytes, 'x');
+    FaultServer server(FaultServer::reply(big));
+    ASSERT_TRUE(server.ok());
+    Exchange exchange;
+    EXPECT_EQ(exchange.run(server.url("/big.html")), 1);
+    EXPECT_EQ(str(exchange.agent.errorText), "Error - Page too large");
+    EXPECT_EQ(exchange.agent.response.len(), 0);
+}
+
+TEST(FetchAgentResponse, SinkGetsHeadThenDecodedBody)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string reply = head;
+    reply.append("3\r\na\0b\r\n0\r\n\r\n\0", 14);
+    FaultServer server(FaultServer::reply(reply));
+    ASSERT_TRUE(server.ok());
+    std::string received;
+    auto sink = [](void* context, const char* bytes, int length) {
+        static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
+    };
+    Exchange exchange;
+    ASSERT_EQ(exchange.agent.fetchNow(makeURL(server.url("/f.gif")), sink, &received), 0);
+    EXPECT_EQ(received, head + std::string("a\0b", 3));
+    EXPECT_EQ(exchange.agent.response.len(), 0);
+}
+
+TEST(FetchAgentFailure, Messages)
+{
+    uint16_t closedPort;
+    {
+        Socket probe;
+        ASSERT_TRUE(probe.listen(htonl(INADDR_LOOPBACK), 0));
+        closedPort = probe.localPort();
+    }
+    FaultServer reset(FaultServer::resetAfterRequest());
+    ASSERT_TRUE(reset.ok());
+    struct Case {
+        std::string url;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "http://127.0.0.1:" + std::to_string(closedPort) + "/a.html", "Error - Could not connect to host" },
+        { "http://no-such-host.invalid/a.html", "Error - Could not resolve host address" },
+        { reset.url("/a.html"), "Error - Could not receive data from host" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Exchange exchange;
+        EXPECT_EQ(exchange.run(c.url), 1);
+        EXPECT_EQ(exchange.agent.state.load(), AGENT_FAILED);
+        EXPECT_EQ(str(exchange.agent.errorText), c.error);
+        EXPECT_EQ(exchange.agent.response.len(), 0);
+    }
+}
+
+TEST(FetchAgentFailure, StallLimitEndsSilentServer)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    Exchange exchange;
+    exchange.settings.setStallTimeout(50);
+    EXPECT_EQ(exchange.run(server.url("/a.html")), 1);
+    EXPECT_EQ(str(exchange.agent.errorText), "Error - Timed out waiting for host");
+}
+
+TEST(FetchAgentStart, RefusedStarts)
+{
+    FetchAgent agent;
+    EXPECT_EQ(agent.startFetch(makeURL("ftp://h/a.html"), nullptr), 1);
+    EXPECT_EQ(agent.fetchNow(makeURL("file://h/a.html")), 1);
+    EXPECT_EQ(agent.state.load(), AGENT_IDLE);
+
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    ASSERT_EQ(agent.startFetch(makeURL(server.url("/a.html")), nullptr), 0);
+    EXPECT_EQ(agent.startFetch(makeURL(server.url("/b.html")), nullptr), 1);
+    EXPECT_EQ(agent.fetchNow(makeURL(server.url("/b.html"))), 1);
+    agent.recycle(); // a busy agent is left alone
+    EXPECT_EQ(agent.state.load(), AGENT_BUSY);
+    agent.requestStop();
+    agent.waitForThread();
+    EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
+    agent.recycle();
+    EXPECT_EQ(agent.state.load(), AGENT_IDLE);
+    EXPECT_FALSE(agent.hasThread());
+}
+
+TEST(FetchAgentStop, EndsEveryBlockedStep)
+{
+    struct Case {
+        const char* name;
+        FaultHandler handler;
+    };
+    const Case cases[] = {
+        { "never answers", FaultServer::silent() },
+        { "headers then stall", FaultServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(c.handler);
+        ASSERT_TRUE(server.ok());
+        FetchAgent agent;
+        ASSERT_EQ(agent.startFetch(makeURL(server.url("/a.html")), nullptr), 0);
+        // Let the exchange reach its blocking receive.
+        for (int i = 0; i < 200 && std::string(agent.statusMessage()) != "receiving data from host"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(agent.state.load(), AGENT_BUSY);
+        auto waited = std::async(std::launch::async, [&agent] {
+            agent.requestStop();
+            agent.waitForThread();
+        });
+        ASSERT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
+        EXPECT_EQ(agent.callCancelled.load(), 1);
+        EXPECT_EQ(agent.stopRequested.load(), 0);
+        EXPECT_EQ(agent.response.len(), 0);
+    }
+}
+
+TEST(FetchAgentStop, StopsSynchronousExchangeFromAnotherThread)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    FetchAgent agent;
+    auto running = std::async(std::launch::async, [&] { return agent.fetchNow(makeURL(server.url("/a.html"))); });
+    for (int i = 0; i < 200 && agent.state.load() != AGENT_BUSY; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    agent.requestStop();
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(running.get(), 1);
+    EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
+}

@@ -1,0 +1,126 @@
+// Exchanges with a real nginx: pages, errors, redirects, conditional requests
+// and a chunked response.
+#include "retrieval/FetchAgent.h"
+#include "retrieval/HttpSettings.h"
+#include "retrieval/ResponseHelpers.h"
+#include "support/NginxServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string str(const Str& s) { return std::string(static_cast<const char*>(s)); }
+
+std::string body(const Str& response)
+{
+    std::string text = str(response);
+    size_t end = text.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : text.substr(end + 4);
+}
+
+class FetchNginx : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!NginxServer::available())
+            return;
+        s_nginx = new NginxServer;
+        s_nginx->writeFile("index.html", "<html><title>Home</title>home page</html>\n");
+        s_nginx->writeFile("docs/new.html", "<html>new</html>\n");
+        s_nginx->writeFile("logo.gif", "GIF89a");
+        s_nginx->writeFile("dynamic.shtml", "<html><!--# echo var=\"document_uri\" --> done</html>\n");
+        if (!s_nginx->start("location = /old.html { return 302 /docs/new.html; }\n"
+                            "location = /moved.html { return 301 /docs/; }\n"
+                            "location = /pic.html { return 302 /logo.gif; }\n"
+                            "location ~ \\.shtml$ { ssi on; }\n")) {
+            ADD_FAILURE() << s_nginx->errorLog();
+            delete s_nginx;
+            s_nginx = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_nginx;
+        s_nginx = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_nginx)
+            GTEST_SKIP() << "nginx is not available";
+    }
+
+    int fetch(const std::string& path)
+    {
+        URL url;
+        url.setURL(Str(s_nginx->url(path).c_str()));
+        return agent.fetchNow(url);
+    }
+
+    static NginxServer* s_nginx;
+    HttpSettings settings;
+    FetchAgent agent { &settings };
+};
+
+NginxServer* FetchNginx::s_nginx = nullptr;
+
+} // namespace
+
+TEST_F(FetchNginx, Page)
+{
+    ASSERT_EQ(fetch("/index.html"), 0) << str(agent.errorText);
+    EXPECT_EQ(agent.statusCode, 200);
+    EXPECT_EQ(body(agent.response), "<html><title>Home</title>home page</html>\n");
+    Str modified;
+    EXPECT_EQ(getHeader("Last-Modified", agent.response, modified), 0);
+}
+
+TEST_F(FetchNginx, NotFound)
+{
+    EXPECT_EQ(fetch("/missing.html"), 1);
+    EXPECT_EQ(agent.state.load(), AGENT_FAILED);
+    EXPECT_EQ(agent.statusCode, 404);
+    EXPECT_EQ(str(agent.errorText), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(FetchNginx, RedirectsToHtmlAreFollowedAndToImagesAreNot)
+{
+    ASSERT_EQ(fetch("/old.html"), 0) << str(agent.errorText);
+    EXPECT_EQ(body(agent.response), "<html>new</html>\n");
+    EXPECT_EQ(str(agent.url.getDir()), "/docs/");
+    agent.recycle();
+
+    ASSERT_EQ(fetch("/moved.html"), 1); // to a directory without an index
+    EXPECT_EQ(agent.statusCode, 403);
+    agent.recycle();
+
+    ASSERT_EQ(fetch("/pic.html"), 0);
+    EXPECT_EQ(agent.statusCode, 302);
+    Str location;
+    ASSERT_EQ(getHeader("Location", agent.response, location), 0);
+    EXPECT_EQ(str(location), s_nginx->url("/logo.gif"));
+}
+
+TEST_F(FetchNginx, ConditionalRequestGetsCachedCopy)
+{
+    ASSERT_EQ(fetch("/index.html"), 0);
+    Str date;
+    ASSERT_EQ(getHeader("Last-Modified", agent.response, date), 0);
+    Str cached(agent.response);
+    agent.recycle();
+
+    agent.setConditional(date, cached);
+    ASSERT_EQ(fetch("/index.html"), 0);
+    EXPECT_EQ(agent.statusCode, 304);
+    EXPECT_EQ(str(agent.response), str(cached));
+}
+
+TEST_F(FetchNginx, ChunkedResponseIsDecoded)
+{
+    ASSERT_EQ(fetch("/dynamic.shtml"), 0) << str(agent.errorText);
+    Str coding;
+    ASSERT_EQ(getHeader("Transfer-Encoding", agent.response, coding), 0);
+    EXPECT_EQ(str(coding), "chunked");
+    EXPECT_EQ(body(agent.response), "<html>/dynamic.shtml done</html>\n");
+}
