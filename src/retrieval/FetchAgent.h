@@ -117,5 +117,4 @@ private:
     int m_finalState = AGENT_IDLE;
     Str m_realm;
     std::vector<char> m_accumulated;
-    bool m_tooLarge = false;
 };

@@ -48,7 +48,7 @@ TEST(ChunkedDecoder, DecodesInAnySplit)
         { "A;name=value\r\n0123456789\r\n0\r\n\r\n", Chunked::Done, "0123456789" },
         { "a\n0123456789\n0\n\n", Chunked::Done, "0123456789" }, // bare line feeds
         { "3\r\nabc\r\n0\r\nX-Trailer: 1\r\nX-Other: 2\r\n\r\nignored", Chunked::Done, "abc" },
-        { std::string("3\r\na\0c\r\n0\r\n\r\n", 15), Chunked::Done, std::string("a\0c", 3) },
+        { std::string("3\r\na\0c\r\n0\r\n\r\n", 13), Chunked::Done, std::string("a\0c", 3) },
         { "3\r\nabc\r\n", Chunked::More, "abc" },                 // connection closed early
         { "3\r\nabcd\r\n", Chunked::Malformed, "abc" },           // data longer than stated
         { "x\r\n", Chunked::Malformed, "" },                      // no size
