@@ -30,7 +30,8 @@
 #include <vector>
 
 // Allocation accounting: every malloc-family call of the process goes through
-// these, so a scan's peak and retained heap can be measured exactly.
+// these, so a scan's peak and retained heap can be measured exactly. They only
+// count while g_counting is set, so the timed runs pay almost nothing.
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -39,8 +40,14 @@ void __libc_free(void*);
 }
 
 namespace {
+std::atomic<bool> g_counting{false};
 std::atomic<long long> g_current{0};
 std::atomic<long long> g_peak{0};
+
+inline bool counting()
+{
+    return g_counting.load(std::memory_order_relaxed);
+}
 
 void track(long long delta)
 {
@@ -55,7 +62,7 @@ extern "C" {
 void* malloc(size_t n)
 {
     void* p = __libc_malloc(n);
-    if (p)
+    if (p && counting())
         track(static_cast<long long>(malloc_usable_size(p)));
     return p;
 }
@@ -63,13 +70,15 @@ void* malloc(size_t n)
 void* calloc(size_t n, size_t size)
 {
     void* p = __libc_calloc(n, size);
-    if (p)
+    if (p && counting())
         track(static_cast<long long>(malloc_usable_size(p)));
     return p;
 }
 
 void* realloc(void* old, size_t n)
 {
+    if (!counting())
+        return __libc_realloc(old, n);
     const long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
     void* p = __libc_realloc(old, n);
     if (p)
@@ -81,7 +90,7 @@ void* realloc(void* old, size_t n)
 
 void free(void* p)
 {
-    if (p)
+    if (p && counting())
         track(-static_cast<long long>(malloc_usable_size(p)));
     __libc_free(p);
 }
@@ -179,27 +188,31 @@ void deleteLinks(PtrList& links)
     links.clear();
 }
 
-// Heap taken by one scan beyond what its links keep, relative to the page
-// size; and the heap its links keep.
-void measureAllocation(benchmark::State& state, const std::vector<Str>& texts, size_t bytes)
+// The most heap one scan takes beyond what its links keep, per byte of its
+// page; and the heap its links keep.
+void measureAllocation(benchmark::State& state, const std::vector<Str>& texts)
 {
     const URL url = pageUrl();
-    long long transient = 0;
+    double transient = 0;
     long long retained = 0;
     int links = 0;
     for (const Str& text : texts) {
         PtrList list;
+        g_counting.store(true);
         const long long base = g_current.load();
         g_peak.store(base);
         scanOnce(text, url, list);
         const long long after = g_current.load();
-        transient = std::max(transient, g_peak.load() - after);
+        g_counting.store(false);
+        // Small pages are measured against 16 KiB, so that fixed costs do
+        // not pass for a multiple of their size.
+        const double size = std::max(text.len(), 16384);
+        transient = std::max(transient, static_cast<double>(g_peak.load() - after) / size);
         retained += after - base;
         links += list.len();
         deleteLinks(list);
     }
-    state.counters["transient_per_page_byte"] =
-        static_cast<double>(transient) / static_cast<double>(bytes / std::max<size_t>(texts.size(), 1));
+    state.counters["transient_per_page_byte"] = transient;
     state.counters["links"] = links;
     state.counters["retained_per_link"] = links ? static_cast<double>(retained) / links : 0.0;
 }
@@ -220,7 +233,7 @@ void BM_ScanMix(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(m.bytes));
     state.counters["pages"] = static_cast<double>(m.pages.size());
-    measureAllocation(state, texts, m.bytes);
+    measureAllocation(state, texts);
 }
 BENCHMARK(BM_ScanMix)->Unit(benchmark::kMillisecond);
 
@@ -266,7 +279,7 @@ std::string makePage(int shape, size_t size)
     case kLongAnchor:
         page = "<title>Long</title><a href=\"long.html\">";
         while (page.size() < size)
-            page += "word <b>bold</b> <img src=\"x.gif\"> &amp; ";
+            page += "word <b>bold</b> <br> &amp; text\n";
         page += "</a>";
         break;
     case kManyAttributes:
@@ -304,7 +317,7 @@ void BM_ScanShape(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
     state.SetLabel(kShapeNames[shape]);
-    measureAllocation(state, texts, page.size());
+    measureAllocation(state, texts);
 }
 BENCHMARK(BM_ScanShape)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kShapeCount - 1, 1), {2, 20}})

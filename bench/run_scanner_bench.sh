@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the page mix and runs bench_scanner, then prints the figures the
 # scanner is held to: 20 MiB / 2 MiB time per shape, and scanner throughput
-# over that of the full HTML5 parser on the same mix.
+# over that of the full HTML5 parser on the same mix. Times are CPU times, the
+# machine being shared; throughput is bytes per second of CPU time.
 # Usage: bench/run_scanner_bench.sh [BUILD_DIR]   (configured with -DTW_BENCH=ON)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,6 @@ python3 - "$json" <<'PY'
 import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"]
 by = {b["run_name"]: b for b in runs}
-def t(name): return by[name]["real_time"]
 print()
 if "BM_GumboMix" in by:
     ours = by["BM_ScanMix"]["bytes_per_second"] / 2**20
@@ -25,8 +25,8 @@ if "BM_GumboMix" in by:
 names = ["mix", "link_heavy", "long_anchor", "many_attributes", "unterminated_comments", "long_attribute"]
 for i, name in enumerate(names):
     small, big = by[f"BM_ScanShape/{i}/2"], by[f"BM_ScanShape/{i}/20"]
-    print(f"{name:22s} 2 MiB {small['real_time']:8.2f} ms  20 MiB {big['real_time']:9.2f} ms  "
-          f"ratio {big['real_time'] / small['real_time']:5.2f}  "
+    print(f"{name:22s} 2 MiB {small['cpu_time']:8.2f} ms  20 MiB {big['cpu_time']:9.2f} ms  "
+          f"ratio {big['cpu_time'] / small['cpu_time']:5.2f}  "
           f"transient/page byte {big['transient_per_page_byte']:.2f}")
 mixrun = by["BM_ScanMix"]
 print(f"mix allocation: transient/page byte {mixrun['transient_per_page_byte']:.2f}, "

@@ -236,12 +236,38 @@ bool attributeValue(const Str& text, const std::vector<Attribute>& attrs, const 
     return out.len() > 0;
 }
 
-Str lastSegment(const char* p, int length)
+// A link keeps at most this many characters of its name, and cuts any name
+// longer than WebLink::kNameLimit the same way whatever its length; so names
+// taken verbatim from the page are copied only this far.
+constexpr int kNameCopyLimit = WebLink::kNameLimit + 1;
+
+// The value of attribute `wanted` as a link name: like attributeValue, but
+// copying no more of a long value than the link keeps.
+bool attributeName(const Str& text, const std::vector<Attribute>& attrs, const char* wanted, Str& out)
+{
+    const Span* v = findAttribute(text, attrs, wanted);
+    if (!v) {
+        out.clear();
+        return false;
+    }
+    Span head = *v;
+    if (head.length > kNameCopyLimit)
+        head.length = kNameCopyLimit;
+    assign(text, head, out);
+    return out.len() > 0;
+}
+
+// The text after the last '/' of the `length` bytes at p, at most `limit`
+// bytes of it.
+Str lastSegment(const char* p, int length, int limit = -1)
 {
     int i = length - 1;
     while (i >= 0 && p[i] != '/')
         i--;
-    std::string rest(p + i + 1, static_cast<size_t>(length - i - 1));
+    size_t n = static_cast<size_t>(length - i - 1);
+    if (limit >= 0 && n > static_cast<size_t>(limit))
+        n = static_cast<size_t>(limit);
+    std::string rest(p + i + 1, n);
     return Str(rest.c_str());
 }
 
@@ -483,8 +509,8 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 break;
             splitAttributes(p, t.attrStart, t.attrEnd, attrs);
             if (attributeValue(text, attrs, "src", value)) {
-                if (!attributeValue(text, attrs, "alt", name))
-                    name = lastSegment(value, value.len());
+                if (!attributeName(text, attrs, "alt", name))
+                    name = lastSegment(value, value.len(), kNameCopyLimit);
                 addResolvedLink(links, WebLink::kImage, pageUrl, value, name);
             }
             break;
@@ -493,8 +519,8 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (!start || !t.hasAttributes)
                 break;
             splitAttributes(p, t.attrStart, t.attrEnd, attrs);
-            if (!attributeValue(text, attrs, "alt", name))
-                attributeValue(text, attrs, "code", name);
+            if (!attributeName(text, attrs, "alt", name))
+                attributeName(text, attrs, "code", name);
             URL target;
             if (attributeValue(text, attrs, "codebase", value))
                 target.setURL(pageUrl, value);
@@ -516,7 +542,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 mapName.clear();
                 if (t.hasAttributes) {
                     splitAttributes(p, t.attrStart, t.attrEnd, attrs);
-                    attributeValue(text, attrs, "name", mapName);
+                    attributeName(text, attrs, "name", mapName);
                 }
             } else {
                 insideMap = false;
@@ -534,8 +560,8 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 break;
             splitAttributes(p, t.attrStart, t.attrEnd, attrs);
             if (attributeValue(text, attrs, "src", value)) {
-                if (!attributeValue(text, attrs, "name", name))
-                    name = lastSegment(value, value.len());
+                if (!attributeName(text, attrs, "name", name))
+                    name = lastSegment(value, value.len(), kNameCopyLimit);
                 addResolvedLink(links, WebLink::kFrame, pageUrl, value, name);
             }
             break;
@@ -544,8 +570,8 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (!start || !t.hasAttributes)
                 break;
             splitAttributes(p, t.attrStart, t.attrEnd, attrs);
-            if (!attributeValue(text, attrs, "alt", name))
-                attributeValue(text, attrs, "codebase", name);
+            if (!attributeName(text, attrs, "alt", name))
+                attributeName(text, attrs, "codebase", name);
             const int hash = name.find('#', 0, 1);
             if (hash > 0)
                 name.truncate(hash);

@@ -329,6 +329,36 @@ TEST(HtmlScannerScanPage, Links)
         EXPECT_EQ(scan(c.html).links, c.links) << c.html;
 }
 
+// Names taken from long attribute values end up exactly as a link cuts them.
+TEST(HtmlScannerScanPage, LongNames)
+{
+    const std::string cut = std::string(42, 'a') + "...";
+    struct Case {
+        std::string html;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"<img src=x.gif alt=\"" + std::string(45, 'a') + "\">", std::string(45, 'a')},
+        {"<img src=x.gif alt=\"" + std::string(46, 'a') + "\">", cut},
+        {"<img src=x.gif alt=\"" + std::string(5000, 'a') + "\">", cut},
+        {"<img src=\"d/" + std::string(5000, 'a') + "\">", cut},
+        {"<frame src=f.html name=\"" + std::string(47, 'a') + "\">", cut},
+        {"<object alt=\"" + std::string(44, 'a') + "#" + std::string(60, 'b') + "\">", std::string(44, 'a')},
+        {"<object alt=\"" + std::string(46, 'a') + "#" + std::string(60, 'b') + "\">", cut},
+        {"<object alt=\"" + std::string(45, 'a') + "#" + std::string(60, 'b') + "\">", std::string(45, 'a')},
+        {"<map name=\"" + std::string(900, 'a') + "\"><area href=a.html></map>", cut},
+    };
+    for (const Case& c : cases) {
+        Str title;
+        Str labels;
+        PtrList links;
+        HtmlScanner::scanPage(Str(c.html.c_str()), pageUrl(), title, links, labels);
+        ASSERT_EQ(links.len(), 1) << c.html.substr(0, 30);
+        EXPECT_EQ(std::string(static_cast<WebLink*>(links.get(0))->name), c.name) << c.html.substr(0, 30);
+        deleteLinks(links);
+    }
+}
+
 TEST(HtmlScannerScanPage, PicsLabels)
 {
     const std::string label =
