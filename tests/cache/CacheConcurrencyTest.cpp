@@ -122,7 +122,7 @@ TEST_F(CacheTest, AnotherProcessHoldingTheCacheMakesCallsWaitThenTimeOut)
         char c = 'x';
         if (write(pipeFds[1], &c, 1) != 1)
             _exit(3);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(12800));
         CacheUnblock();
     });
     ASSERT_GT(pid, 0);
@@ -131,13 +131,21 @@ TEST_F(CacheTest, AnotherProcessHoldingTheCacheMakesCallsWaitThenTimeOut)
     ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "the child did not get the cache";
     close(pipeFds[0]);
 
+    // An ordinary call gives up after 3 s.
     Str out;
     auto start = Clock::now();
     EXPECT_EQ(CacheLoadPage(url("http://h/a.html"), out), 1);
-    const double waited = secondsSince(start);
+    double waited = secondsSince(start);
     EXPECT_GE(waited, 2.9);
-    EXPECT_LT(waited, 4.4);
+    EXPECT_LT(waited, 4.5);
     EXPECT_EQ(out.len(), 0);
+
+    // Ending the cache waits 9 s, then gives up and leaves the object alone.
+    start = Clock::now();
+    EXPECT_EQ(CacheEnd(), 0);
+    waited = secondsSince(start);
+    EXPECT_GE(waited, 8.9);
+    EXPECT_LT(waited, 10.5);
 
     EXPECT_EQ(childExitStatus(pid), 0);
     EXPECT_EQ(CacheLoadPage(url("http://h/a.html"), out), 0);
