@@ -134,7 +134,7 @@ void BM_LookupDate(benchmark::State& state)
     }
     state.counters["failures"] = failures;
 }
-BENCHMARK(BM_LookupDate)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_LookupDate)->Arg(1000)->Arg(10000);
 
 // 50,000 saves of new pages at a size bound, so that once the cache has
 // filled every save evicts one page. The bound must hold after every save.
