@@ -1,6 +1,8 @@
 #include "foundation/ImplodeCodec.h"
 #include "foundation/ImplodeFormat.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,6 +32,7 @@ constexpr int kMaxChain = 16;
 constexpr int kNiceLength = 32;
 constexpr int kMaxCandidates = kMaxChain + 2;
 
+constexpr uint16_t kNoLink = 0xFFFF; // farther than any dictionary reaches
 constexpr uint32_t kUnreached = 0xFFFFFFFFu;
 
 // A match candidate: the nearest distance at which `length` bytes match.
@@ -62,11 +65,13 @@ struct ImplodeWork {
     uint32_t head3[1 << kHash3Bits];
     uint32_t head2[1 << 16];
     // For a position p, the distance back to the previous position with the
-    // same 3-byte hash (0 when none lies within the dictionary).
+    // same 3-byte hash, or kNoLink when none lies within the dictionary.
     uint16_t prev[kHistory];
     unsigned char output[kOutputSize];
     // Match flag, length code and extra bits for every length 2..519.
     Bits lengthBits[kEndOfData + 1];
+    // lengthBits[n].count, compact for the parser's inner loop.
+    uint8_t lengthCost[kEndOfData + 1];
     // Bits of a literal (flag included) and of a distance code with its low bits.
     int literalBits[256];
     int longDistanceBits[kDistanceSymbols];
@@ -75,8 +80,16 @@ struct ImplodeWork {
     Match candidates[kMaxCandidates];
 };
 
+// Hash of the three bytes at p. On little-endian machines one 4-byte load
+// serves (the fourth byte is masked off; the window has slack after its data).
 uint32_t hash3(const unsigned char* p) {
-    uint32_t v = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    uint32_t v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, 4);
+        v &= 0xFFFFFFu;
+    } else {
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
     return (v * 2654435761u) >> (32 - kHash3Bits);
 }
 
@@ -90,15 +103,21 @@ uint64_t load64(const unsigned char* p) {
 // to limit rounded up to a multiple of eight.
 int commonLength(const unsigned char* a, const unsigned char* b, int limit) {
     int n = 0;
-    while (n < limit) {
-        uint64_t diff = load64(a + n) ^ load64(b + n);
-        if (diff != 0) {
-            n += __builtin_ctzll(diff) >> 3; // little-endian: first differing byte
-            return n < limit ? n : limit;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n < limit) {
+            uint64_t diff = load64(a + n) ^ load64(b + n);
+            if (diff != 0) {
+                n += __builtin_ctzll(diff) >> 3; // the lowest differing byte comes first
+                return n < limit ? n : limit;
+            }
+            n += 8;
         }
-        n += 8;
+        return limit;
     }
-    return limit;
+    while (n < limit && a[n] == b[n]) {
+        ++n;
+    }
+    return n;
 }
 
 class Imploder {
@@ -146,6 +165,7 @@ void Imploder::buildCostTables() {
             Bits& b = m_w.lengthBits[kLengthBase[symbol] + extra];
             b.bits = 1u | (uint32_t(word.bits) << 1) | (uint32_t(extra) << (1 + word.length));
             b.count = 1 + word.length + kLengthExtra[symbol];
+            m_w.lengthCost[kLengthBase[symbol] + extra] = static_cast<uint8_t>(b.count);
         }
     }
     for (int c = 0; c < 256; ++c) {
@@ -180,8 +200,8 @@ void Imploder::insertUpTo(uint64_t streamPos) {
         if (i + 2 < m_avail) {
             uint32_t h = hash3(m_w.window + i);
             uint32_t delta = tag - m_w.head3[h];
-            bool linked = m_w.head3[h] != 0 && delta <= static_cast<uint32_t>(m_dictionarySize);
-            m_w.prev[m_inserted & (kHistory - 1)] = linked ? static_cast<uint16_t>(delta) : 0;
+            m_w.prev[m_inserted & (kHistory - 1)] =
+                delta <= static_cast<uint32_t>(m_dictionarySize) ? static_cast<uint16_t>(delta) : kNoLink;
             m_w.head3[h] = tag;
         }
         if (i + 1 < m_avail) {
@@ -223,9 +243,10 @@ int Imploder::findCandidates(int pos) {
     }
 
     if (limit >= 3 && longest < limit && longest < kNiceLength) {
-        uint32_t h = m_w.head3[hash3(here)];
-        uint32_t distance = tag - h;
-        for (int chain = kMaxChain; h != 0 && chain > 0 && distance > 0 && distance <= maxDistance; --chain) {
+        // An empty head (0) or a stale one gives a distance beyond maxDistance,
+        // which ends the walk, as does the kNoLink step at the end of a chain.
+        uint32_t distance = tag - m_w.head3[hash3(here)];
+        for (int chain = kMaxChain; distance <= maxDistance; distance += m_w.prev[(streamPos - distance) & (kHistory - 1)]) {
             const unsigned char* there = here - distance;
             // Cheap test first: the candidate must be longer than the longest so far.
             if (there[longest] == here[longest] && there[0] == here[0]) {
@@ -238,11 +259,9 @@ int Imploder::findCandidates(int pos) {
                     }
                 }
             }
-            uint16_t step = m_w.prev[(streamPos - distance) & (kHistory - 1)];
-            if (step == 0) {
+            if (--chain == 0) {
                 break;
             }
-            distance += step;
         }
     }
     return count;
@@ -262,8 +281,11 @@ int Imploder::parseBlock(int pos, int size) {
     int known = 0;
     price[0] = 0;
     auto reachTo = [&](int j) {
-        while (known < j) {
-            price[++known] = kUnreached;
+        if (known < j) {
+            // Clear a little ahead, so that short offers rarely need a call.
+            int upTo = j + 64 < kBlockReach ? j + 64 : kBlockReach - 1;
+            std::fill(price + known + 1, price + upTo + 1, kUnreached);
+            known = upTo;
         }
     };
     // Offers every length in [from, to] of a match at `distance` from position i.
@@ -273,7 +295,7 @@ int Imploder::parseBlock(int pos, int size) {
         uint32_t* l = last + i;
         for (int length = from; length <= to; ++length) {
             // Written without a branch: whether an offer wins is unpredictable.
-            uint32_t offer = base + static_cast<uint32_t>(m_w.lengthBits[length].count);
+            uint32_t offer = base + m_w.lengthCost[length];
             bool better = offer < p[length];
             p[length] = better ? offer : p[length];
             l[length] = better ? static_cast<uint32_t>(length << 16 | distance) : l[length];
