@@ -201,7 +201,7 @@ void Imploder::insertUpTo(uint64_t streamPos) {
             uint32_t h = hash3(m_w.window + i);
             uint32_t delta = tag - m_w.head3[h];
             m_w.prev[m_inserted & (kHistory - 1)] =
-                delta <= static_cast<uint32_t>(m_dictionarySize) ? static_cast<uint16_t>(delta) : kNoLink;
+                delta - 1 < static_cast<uint32_t>(m_dictionarySize) ? static_cast<uint16_t>(delta) : kNoLink;
             m_w.head3[h] = tag;
         }
         if (i + 1 < m_avail) {
@@ -230,8 +230,25 @@ int Imploder::findCandidates(int pos) {
     int count = 0;
     int longest = 1;
 
+    // Catch up on positions passed without a search, then take the heads for
+    // this position and enter it in their place.
+    insertUpTo(streamPos);
+    const uint32_t key2 = (here[0] << 8) | here[1];
+    const uint32_t h2 = m_w.head2[key2];
+    m_w.head2[key2] = tag;
+    uint32_t h3 = 0;
+    if (limit >= 3) {
+        const uint32_t key3 = hash3(here);
+        h3 = m_w.head3[key3];
+        m_w.head3[key3] = tag;
+        uint32_t delta = tag - h3;
+        m_w.prev[streamPos & (kHistory - 1)] =
+            delta - 1 < static_cast<uint32_t>(m_dictionarySize) ? static_cast<uint16_t>(delta) : kNoLink;
+    }
+    m_inserted = streamPos + 1;
+
     // The nearest position sharing the first two bytes.
-    if (uint32_t h2 = m_w.head2[(here[0] << 8) | here[1]]; h2 != 0) {
+    if (h2 != 0) {
         uint32_t distance = tag - h2;
         if (distance > 0 && distance <= maxDistance) {
             const unsigned char* there = here - distance;
@@ -243,10 +260,13 @@ int Imploder::findCandidates(int pos) {
     }
 
     if (limit >= 3 && longest < limit && longest < kNiceLength) {
-        // An empty head (0) or a stale one gives a distance beyond maxDistance,
-        // which ends the walk, as does the kNoLink step at the end of a chain.
-        uint32_t distance = tag - m_w.head3[hash3(here)];
-        for (int chain = kMaxChain; distance <= maxDistance; distance += m_w.prev[(streamPos - distance) & (kHistory - 1)]) {
+        // An empty head (0) or a stale one gives a distance of 0 or beyond
+        // maxDistance, which ends the walk, as does the kNoLink step at the end
+        // of a chain. (A head can equal this position's tag again only after
+        // 2^32 bytes; distance 0 must never become a candidate.)
+        uint32_t distance = tag - h3;
+        for (int chain = kMaxChain; distance - 1 < maxDistance;
+             distance += m_w.prev[(streamPos - distance) & (kHistory - 1)]) {
             const unsigned char* there = here - distance;
             // Cheap test first: the candidate must be longer than the longest so far.
             if (there[longest] == here[longest] && there[0] == here[0]) {
@@ -311,7 +331,6 @@ int Imploder::parseBlock(int pos, int size) {
             price[i + 1] = literal;
             last[i + 1] = 1u << 16;
         }
-        insertUpTo(m_base + pos + i);
         int count = findCandidates(pos + i);
         if (count == 0) {
             continue;
