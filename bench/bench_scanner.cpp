@@ -253,15 +253,34 @@ void BM_GumboMix(benchmark::State& state)
 BENCHMARK(BM_GumboMix)->Unit(benchmark::kMillisecond);
 #endif
 
-// Pages of one shape, made to a size in bytes.
-enum Shape { kMixShape, kLinkHeavy, kLongAnchor, kManyAttributes, kUnterminatedComments, kLongAttribute, kShapeCount };
+// Pages of one shape, made to a size in bytes. The first four are pages the
+// scanner must handle in linear time; the last three are hostile input, there
+// to show that no pass turns quadratic.
+enum Shape {
+    kMixShape,            // the page mix, concatenated
+    kLinkHeavy,           // nothing but links
+    kLongAnchor,          // one anchor around the whole page
+    kManyAttributes,      // tags of 5,000 attributes each
+    kOneGiantTag,         // one tag of attributes filling the page
+    kUnterminatedComments,
+    kLongAttribute,       // 1 MiB attribute values
+    kShapeCount
+};
 const char* const kShapeNames[] = {"mix", "link_heavy", "long_anchor", "many_attributes",
-                                   "unterminated_comments", "long_attribute"};
+                                   "one_giant_tag", "unterminated_comments", "long_attribute"};
+
+std::string manyAttributes(int count)
+{
+    std::string tag = "<a";
+    for (int i = 0; i < count; i++)
+        tag += " data-a" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
+    return tag;
+}
 
 std::string makePage(int shape, size_t size)
 {
     std::string page;
-    page.reserve(size + 4096);
+    page.reserve(size + (2u << 20));
     switch (shape) {
     case kMixShape:
         while (page.size() < size) {
@@ -282,7 +301,13 @@ std::string makePage(int shape, size_t size)
             page += "word <b>bold</b> <br> &amp; text\n";
         page += "</a>";
         break;
-    case kManyAttributes:
+    case kManyAttributes: {
+        const std::string tag = manyAttributes(5000);
+        for (int i = 0; page.size() < size; i++)
+            page += tag + " href=\"p" + std::to_string(i) + ".html\">page " + std::to_string(i) + "</a>\n";
+        break;
+    }
+    case kOneGiantTag:
         page = "<a";
         for (int i = 0; page.size() < size; i++)
             page += " data-a" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
@@ -293,14 +318,29 @@ std::string makePage(int shape, size_t size)
             page += "<!-- open <a href='q>x";
         break;
     case kLongAttribute:
-        page = "<img alt=\"";
-        page.append(size, 'a');
-        page += "\" src=\"x.gif\"><a href=\"";
-        page.append(size / 8, 'b');
-        page += ".html\">x</a>";
+        while (page.size() < size) {
+            page += "<img alt=\"";
+            page.append(1u << 20, 'a');
+            page += "\" src=\"x.gif\"><a href=\"";
+            page.append(1u << 16, 'b');
+            page += ".html\">x</a>\n";
+        }
         break;
     }
     return page;
+}
+
+// Pushes the page out of the processor caches, as a page that has just
+// arrived would be, so that a 2 MiB page is not scanned from a cache that a
+// 20 MiB page cannot fit.
+void evictCaches()
+{
+    static std::vector<char> junk(64 << 20);
+    static char round = 0;
+    round++;
+    for (size_t i = 0; i < junk.size(); i += 64)
+        junk[i] = round;
+    benchmark::DoNotOptimize(junk.data());
 }
 
 void BM_ScanShape(benchmark::State& state)
@@ -312,6 +352,9 @@ void BM_ScanShape(benchmark::State& state)
     const URL url = pageUrl();
     PtrList links;
     for (auto _ : state) {
+        state.PauseTiming();
+        evictCaches();
+        state.ResumeTiming();
         scanOnce(texts[0], url, links);
         deleteLinks(links);
     }

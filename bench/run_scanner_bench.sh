@@ -22,7 +22,8 @@ if "BM_GumboMix" in by:
     ours = by["BM_ScanMix"]["bytes_per_second"] / 2**20
     gumbo = by["BM_GumboMix"]["bytes_per_second"] / 2**20
     print(f"mix: scanner {ours:.1f} MiB/s, gumbo {gumbo:.1f} MiB/s, ratio {ours / gumbo:.1f}x")
-names = ["mix", "link_heavy", "long_anchor", "many_attributes", "unterminated_comments", "long_attribute"]
+names = ["mix", "link_heavy", "long_anchor", "many_attributes", "one_giant_tag",
+         "unterminated_comments", "long_attribute"]
 for i, name in enumerate(names):
     small, big = by[f"BM_ScanShape/{i}/2"], by[f"BM_ScanShape/{i}/20"]
     print(f"{name:22s} 2 MiB {small['cpu_time']:8.2f} ms  20 MiB {big['cpu_time']:9.2f} ms  "
