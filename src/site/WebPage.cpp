@@ -1,5 +1,6 @@
 #include "site/WebPage.h"
 
+#include "cache/Cache.h"
 #include "foundation/MemBlock.h"
 #include "site/WebLink.h"
 
@@ -131,6 +132,27 @@ int WebPage::makePrimary(ViewHandle handle)
     if (it == viewItems.end())
         return 1;
     std::rotate(viewItems.begin(), it, it + 1);
+    return 0;
+}
+
+int WebPage::loadText(Str& out, int withHeaders, int withBody) const
+{
+    out.clear();
+    Str whole;
+    if (CacheLoadPage(url, whole) != 0)
+        return 1;
+    const int firstTag = whole.find('<', 0, 1);
+    if (withHeaders && withBody) {
+        out = static_cast<Str&&>(whole);
+    } else if (withHeaders) {
+        if (firstTag > 0)
+            whole.substr(0, firstTag, out);
+    } else if (withBody) {
+        if (firstTag < 0)
+            out = static_cast<Str&&>(whole);
+        else
+            whole.substr(firstTag, out);
+    }
     return 0;
 }
 

@@ -1,0 +1,82 @@
+#include "site/WebPage.h"
+
+#include "FakeMimeTypes.h"
+#include "support/TempDir.h"
+#include "cache/Cache.h"
+#include "url/URL.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+URL parse(const char* text)
+{
+    URL url;
+    url.setURL(Str(text));
+    return url;
+}
+
+// A page cache in a folder of its own for the whole test program run.
+class WebPageTextTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new TempDir("tw-webpage-text");
+        CacheBegin();
+        CacheConfigure(1, Str((s_folder->path() + "/").c_str()), 1 << 24, 0);
+    }
+    static void TearDownTestSuite()
+    {
+        CacheEnd();
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    static TempDir* s_folder;
+    ScopedFileTypes types;
+};
+
+TempDir* WebPageTextTest::s_folder = nullptr;
+
+TEST_F(WebPageTextTest, SplitsTheCachedResponseAtItsFirstTag)
+{
+    const std::string headers = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+    const std::string body = "<html><title>T</title>x < y</html>";
+    struct Case {
+        const char* url;
+        std::string cached;
+        std::string whole;
+        std::string head;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"http://h/a.html", headers + body, headers + body, headers, body},
+        {"http://h/b.html", body, body, "", body},           // starts with '<'
+        {"http://h/c.html", "no markup", "no markup", "", "no markup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const WebPage page(parse(c.url));
+        ASSERT_EQ(CacheSavePage(page.url, Str(""), Str(c.cached.c_str())), 0);
+        Str out("stale");
+        EXPECT_EQ(page.loadText(out, 1, 1), 0);
+        EXPECT_EQ(std::string(out), c.whole);
+        EXPECT_EQ(page.loadText(out, 1, 0), 0);
+        EXPECT_EQ(std::string(out), c.head);
+        EXPECT_EQ(page.loadText(out, 0, 1), 0);
+        EXPECT_EQ(std::string(out), c.tail);
+        EXPECT_EQ(page.loadText(out, 0, 0), 0);
+        EXPECT_EQ(std::string(out), "");
+    }
+}
+
+TEST_F(WebPageTextTest, UncachedPageFails)
+{
+    const WebPage page(parse("http://h/never-saved.html"));
+    Str out("stale");
+    EXPECT_EQ(page.loadText(out, 1, 1), 1);
+    EXPECT_STREQ(out, "");
+}
+
+} // namespace
