@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,12 +19,15 @@ URL parse(const char* text)
     return url;
 }
 
-// A page cache in a folder of its own for the whole test program run.
+// A page cache in a folder of its own for the whole test program run. Its
+// mutex keeps its lock file in a runtime folder of this program too, so that
+// other programs using a cache at the same time are not waited for.
 class WebPageTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_folder = new TempDir("tw-webpage-text");
+        setenv("XDG_RUNTIME_DIR", s_folder->path().c_str(), 1);
         CacheBegin();
         CacheConfigure(1, Str((s_folder->path() + "/").c_str()), 1 << 24, 0);
     }
