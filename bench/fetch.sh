@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Fetch benchmarks against a local nginx: response size scaling and peak
+# memory (4 vs 32 MiB), 2,000 small pages by 4 threaded agents against wget
+# fetching the same list, and the latency of a stop.
+# Usage: bench/fetch.sh [BUILD_DIR]   (a build configured with -DTW_BENCH=ON)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+cli=$build/src/cli/trellisway-cli
+bench=$build/bench/bench_fetch
+for exe in "$cli" "$bench"; do
+    [ -x "$exe" ] || { echo "missing $exe (cmake -DTW_BENCH=ON, then build)"; exit 1; }
+done
+
+work=$(mktemp -d)
+nginx_pid=
+cleanup() {
+    if [ -n "$nginx_pid" ]; then kill "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/www" "$work/tmp"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null \
+       || echo $((20000 + RANDOM % 20000)))
+cat >"$work/nginx.conf" <<CONF
+daemon off;
+master_process off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/error.log warn;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    client_body_temp_path $work/tmp/body;
+    proxy_temp_path $work/tmp/proxy;
+    fastcgi_temp_path $work/tmp/fastcgi;
+    uwsgi_temp_path $work/tmp/uwsgi;
+    scgi_temp_path $work/tmp/scgi;
+    types { text/html html; text/plain txt; }
+    keepalive_timeout 65;
+    server { listen 127.0.0.1:$port; root $work/www; }
+}
+CONF
+
+head -c $((4 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$work/www/big4.txt"
+head -c $((32 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$work/www/big32.txt"
+page=$(printf '<html><head><title>Page</title></head><body>%s</body></html>\n' "$(head -c 2000 /dev/zero | tr '\0' 'y')")
+: >"$work/list"
+for i in $(seq -f '%04g' 0 1999); do
+    printf '%s' "$page" >"$work/www/p$i.html"
+    echo "http://127.0.0.1:$port/p$i.html" >>"$work/list"
+done
+
+/usr/sbin/nginx -p "$work" -c "$work/nginx.conf" -e "$work/error.log" &
+nginx_pid=$!
+for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.05
+done
+export TW_BENCH_BASE="http://127.0.0.1:$port"
+
+echo "== response size: time and peak memory of trellisway-cli fetch"
+printf 'tiny' >"$work/www/tiny.txt"
+/usr/bin/time -f '%e %M' -o "$work/time" "$cli" fetch "$TW_BENCH_BASE/tiny.txt" >/dev/null
+read -r _ baseline <"$work/time"
+echo "baseline (4-byte response): peak RSS ${baseline} KiB"
+for size in 4 32; do
+    best=
+    for _ in 1 2 3; do
+        /usr/bin/time -f '%e %M' -o "$work/time" "$cli" fetch "$TW_BENCH_BASE/big$size.txt" >/dev/null
+        read -r seconds kib <"$work/time"
+        if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; fi
+        peak=$kib
+    done
+    echo "${size} MiB: best ${best} s, peak RSS ${peak} KiB; above baseline $(awk "BEGIN{printf \"%.2f\", ($peak-$baseline)/1024/$size}") x the response"
+done
+
+echo "== agent benchmarks"
+"$bench" --benchmark_counters_tabular=true --benchmark_out="$work/bench.json" --benchmark_out_format=json
+
+echo "== wget on the same 2,000 pages"
+start=$(date +%s.%N)
+wget -q -O /dev/null -i "$work/list"
+end=$(date +%s.%N)
+wget_rate=$(awk "BEGIN{printf \"%.1f\", 2000/($end-$start)}")
+
+python3 - "$work/bench.json" "$wget_rate" <<'PY'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"}
+wget = float(sys.argv[2])
+small, large = runs["FetchSize/4/real_time"]["real_time"], runs["FetchSize/32/real_time"]["real_time"]
+print(f"32 MiB / 4 MiB time: {large / small:.2f} (target <= 10)")
+rates = [b["pages_per_s"] for n, b in runs.items() if n.startswith("FetchPages")]
+agents = max(rates)
+print(f"2,000 pages, 4 agents: {agents:.0f} pages/s; wget -i: {wget:.0f} pages/s; ratio {agents / wget:.2f}")
+stop = runs["StopLatency/iterations:1"]
+print(f"stop of a blocked receive: median {stop['median_ms']:.2f} ms, max {stop['max_ms']:.2f} ms (20 stops)")
+PY

@@ -1,0 +1,241 @@
+#include "retrieval/AgentManager.h"
+
+#include "cache/Cache.h"
+#include "retrieval/ResponseHelpers.h"
+#include "site/WebPage.h"
+
+AgentManager::AgentManager() { m_settings.setProxy(0, 0); }
+
+AgentManager::~AgentManager()
+{
+    stopAll();
+    while (m_foreground.len() > 0)
+        delete static_cast<FetchAgent*>(m_foreground.del(m_foreground.len() - 1));
+    while (m_background.len() > 0)
+        delete static_cast<FetchAgent*>(m_background.del(m_background.len() - 1));
+    m_settings.clearCredentials();
+}
+
+void AgentManager::configure(int foregroundCount, int backgroundCount)
+{
+    m_foregroundCount = foregroundCount;
+    m_backgroundCount = backgroundCount;
+    rebalance();
+}
+
+FetchAgent* AgentManager::firstIdle(const PtrList& pool, int* index) const
+{
+    for (int i = 0; i < pool.len(); ++i) {
+        auto* agent = static_cast<FetchAgent*>(pool.get(i));
+        if (agent->state.load() == AGENT_IDLE) {
+            *index = i;
+            return agent;
+        }
+    }
+    return nullptr;
+}
+
+void AgentManager::rebalance()
+{
+    const int wantF = m_foregroundCount, wantB = m_backgroundCount;
+    // Grow: foreground first.
+    while (m_foreground.len() + m_background.len() < wantF + wantB) {
+        if (m_foreground.len() < wantF)
+            m_foreground.add(new FetchAgent(&m_settings));
+        else if (m_background.len() < wantB)
+            m_background.add(new FetchAgent(&m_settings));
+        else
+            break;
+    }
+    // Shrink: only idle agents go.
+    while (m_foreground.len() + m_background.len() > wantF + wantB) {
+        int index;
+        FetchAgent* agent = nullptr;
+        PtrList* pool = nullptr;
+        if (m_foreground.len() > wantF && (agent = firstIdle(m_foreground, &index)))
+            pool = &m_foreground;
+        else if (m_background.len() > wantB && (agent = firstIdle(m_background, &index)))
+            pool = &m_background;
+        if (!agent)
+            break;
+        pool->del(index);
+        delete agent;
+    }
+    // Move idle agents between the pools.
+    int index;
+    while (m_foreground.len() > wantF && m_background.len() < wantB) {
+        FetchAgent* agent = firstIdle(m_foreground, &index);
+        if (!agent)
+            break;
+        m_background.add(m_foreground.del(index));
+    }
+    while (m_background.len() > wantB && m_foreground.len() < wantF) {
+        FetchAgent* agent = firstIdle(m_background, &index);
+        if (!agent)
+            break;
+        m_foreground.add(m_background.del(index));
+    }
+}
+
+FetchAgent* AgentManager::acquireBackground()
+{
+    if (suspended)
+        return nullptr;
+    int index;
+    return firstIdle(m_background, &index);
+}
+
+FetchAgent* AgentManager::acquireForeground()
+{
+    if (suspended)
+        return nullptr;
+    int index;
+    if (FetchAgent* agent = firstIdle(m_foreground, &index))
+        return agent;
+    if (FetchAgent* agent = firstIdle(m_background, &index)) {
+        m_foreground.add(m_background.del(index));
+        return agent;
+    }
+    for (int i = 0; i < m_background.len(); ++i) {
+        auto* agent = static_cast<FetchAgent*>(m_background.get(i));
+        if (agent->state.load() != AGENT_BUSY)
+            continue;
+        agent->requestStop();
+        agent->waitForThread();
+        returnToWaiting(agent->page);
+        agent->recycle();
+        m_foreground.add(m_background.del(i));
+        return agent;
+    }
+    return nullptr;
+}
+
+int AgentManager::busyCount() const
+{
+    int busy = 0;
+    for (const PtrList* pool : { &m_foreground, &m_background }) {
+        for (int i = 0; i < pool->len(); ++i) {
+            if (static_cast<FetchAgent*>(pool->get(i))->state.load() == AGENT_BUSY)
+                ++busy;
+        }
+    }
+    return busy;
+}
+
+void AgentManager::stopAll()
+{
+    for (PtrList* pool : { &m_foreground, &m_background }) {
+        for (int i = 0; i < pool->len(); ++i) {
+            auto* agent = static_cast<FetchAgent*>(pool->get(i));
+            if (agent->state.load() == AGENT_BUSY) {
+                agent->requestStop();
+                agent->waitForThread();
+            }
+            agent->recycle();
+        }
+    }
+}
+
+int AgentManager::pump()
+{
+    if (m_pumpGuard)
+        return 0;
+    m_pumpGuard = 1;
+    for (PtrList* pool : { &m_foreground, &m_background }) {
+        for (int i = 0; i < pool->len(); ++i) {
+            auto* agent = static_cast<FetchAgent*>(pool->get(i));
+            int state = agent->state.load();
+            if (state == AGENT_BUSY)
+                agent->publishStatus();
+            if (state == AGENT_CANCELLED || state == AGENT_FAILED || state == AGENT_DONE) {
+                deliver(agent);
+                m_pumpGuard = 0;
+                return 1;
+            }
+        }
+    }
+    rebalance();
+    m_pumpGuard = 0;
+    return 0;
+}
+
+int AgentManager::askCredentials(const Str& realm)
+{
+    if (m_settings.prepareCredentials(realm) != 0)
+        return 1;
+    Str user, password;
+    if (!m_prompt || m_prompt(realm, user, password) != 0) {
+        m_settings.refuseCredentials(realm);
+        return 1;
+    }
+    m_settings.storeCredentials(realm, user, password);
+    return 0;
+}
+
+void AgentManager::returnToWaiting(WebPage* page)
+{
+    if (!page)
+        return;
+    if (m_delivery) {
+        m_delivery->requeuePage(page);
+        return;
+    }
+    page->state = 1;
+    page->size = 0;
+    page->text.clear();
+}
+
+void AgentManager::requeueWithRealm(WebPage* page, const Str& realm)
+{
+    page->realm = realm;
+    returnToWaiting(page);
+}
+
+void AgentManager::deliver(FetchAgent* agent)
+{
+    WebPage* page = agent->page;
+    if (page) {
+        switch (agent->state.load()) {
+        case AGENT_CANCELLED:
+            returnToWaiting(page);
+            break;
+        case AGENT_FAILED: {
+            Str user, password;
+            const Str& realm = agent->authRealm;
+            if (m_settings.values().authEnabled && agent->statusCode == 401 && realm.len() > 0) {
+                if (page->realm.len() == 0 && lookupCredentials(realm, user, password) == 0) {
+                    requeueWithRealm(page, realm);
+                    break;
+                }
+                if (askCredentials(realm) == 0) {
+                    requeueWithRealm(page, realm);
+                    break;
+                }
+            }
+            if (m_delivery) {
+                m_delivery->failPage(page, agent->errorText);
+            } else {
+                page->state = 5;
+                page->size = 0;
+                page->text = agent->errorText;
+            }
+            break;
+        }
+        case AGENT_DONE: {
+            // A followed redirect changed the agent's URL; the page keeps its own.
+            agent->url = page->url;
+            if (m_delivery)
+                m_delivery->takeResponse(page, agent->response);
+            if (agent->statusCode == 200 || agent->statusCode == 0) {
+                Str lastModified;
+                getHeader("Last-Modified", agent->response, lastModified);
+                CacheSavePage(agent->url, lastModified, agent->response);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    agent->recycle();
+}
