@@ -1,6 +1,6 @@
 // Fetch agent benchmarks against a local nginx started by bench/fetch.sh,
 // which passes its address in TW_BENCH_BASE:
-//   FetchSize/N     one response of N MiB (linear accumulation: 32 vs 4 MiB)
+//   FetchScaling    responses of 4 and 32 MiB, alternating (linear accumulation)
 //   FetchPages      2,000 small pages by 4 threaded agents (pages per second)
 //   StopLatency     requestStop() ending a blocked receive, median of 20
 #include "platform/Socket.h"
@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,25 +34,45 @@ URL makeURL(const std::string& text)
     return url;
 }
 
-void FetchSize(benchmark::State& state)
+// Fetches of 4 MiB and 32 MiB alternate, so a change in the machine's load
+// affects both sizes alike; the medians of 15 rounds are compared.
+void FetchScaling(benchmark::State& state)
 {
     if (base().empty()) {
         state.SkipWithError("TW_BENCH_BASE is not set (run bench/fetch.sh)");
         return;
     }
-    URL url = makeURL(base() + "/big" + std::to_string(state.range(0)) + ".txt");
+    const URL small = makeURL(base() + "/big4.txt");
+    const URL large = makeURL(base() + "/big32.txt");
     FetchAgent agent;
-    for (auto _ : state) {
-        if (agent.fetchNow(url) != 0) {
-            state.SkipWithError(static_cast<const char*>(agent.errorText));
-            return;
-        }
-        benchmark::DoNotOptimize(agent.response.len());
-        state.SetBytesProcessed(state.bytes_processed() + agent.response.len());
+    auto timeOne = [&agent](const URL& url, double& ms) {
+        auto start = std::chrono::steady_clock::now();
+        int result = agent.fetchNow(url);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         agent.recycle();
+        return result == 0;
+    };
+    std::vector<double> smallMs, largeMs;
+    for (auto _ : state) {
+        for (int round = 0; round < 15; ++round) {
+            double a, b;
+            if (!timeOne(small, a) || !timeOne(large, b)) {
+                state.SkipWithError("fetch failed");
+                return;
+            }
+            smallMs.push_back(a);
+            largeMs.push_back(b);
+        }
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["median_4MiB_ms"] = median(smallMs);
+    state.counters["median_32MiB_ms"] = median(largeMs);
+    state.counters["ratio"] = median(largeMs) / median(smallMs);
 }
-BENCHMARK(FetchSize)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FetchScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void FetchPages(benchmark::State& state)
 {
@@ -87,7 +108,8 @@ void FetchPages(benchmark::State& state)
                 WorkSignal::wait(10);
         }
     }
-    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"]
+        = benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(FetchPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -125,4 +147,17 @@ BENCHMARK(StopLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // glibc's mmap threshold adapts upwards to 32 MiB after the first frees,
+    // so a 4 MiB response would reuse warm heap pages while a 32 MiB one
+    // always gets fresh pages. A fixed threshold gives both sizes fresh pages,
+    // as a crawl that keeps fetching new pages sees them.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

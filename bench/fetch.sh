@@ -87,10 +87,12 @@ wget_rate=$(awk "BEGIN{printf \"%.1f\", 2000/($end-$start)}")
 
 python3 - "$work/bench.json" "$wget_rate" <<'PY'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"}
+benchmarks = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
+runs = {b["name"]: b for b in benchmarks}
 wget = float(sys.argv[2])
-small, large = runs["FetchSize/4/real_time"]["real_time"], runs["FetchSize/32/real_time"]["real_time"]
-print(f"32 MiB / 4 MiB time: {large / small:.2f} (target <= 10)")
+scaling = runs["FetchScaling/iterations:1"]
+print(f"response of 4 MiB: {scaling['median_4MiB_ms']:.1f} ms, of 32 MiB: {scaling['median_32MiB_ms']:.1f} ms "
+      f"(medians of 15 alternating rounds); ratio {scaling['ratio']:.2f} (target <= 10)")
 rates = [b["pages_per_s"] for n, b in runs.items() if n.startswith("FetchPages")]
 agents = max(rates)
 print(f"2,000 pages, 4 agents: {agents:.0f} pages/s; wget -i: {wget:.0f} pages/s; ratio {agents / wget:.2f}")
