@@ -1,0 +1,512 @@
+#include "site/SiteExplorer.h"
+
+#include "cache/Cache.h"
+#include "platform/WorkSignal.h"
+#include "retrieval/AgentManager.h"
+#include "retrieval/FetchAgent.h"
+#include "site/HtmlScanner.h"
+#include "site/WebLink.h"
+#include "site/WebPage.h"
+#include "url/URL.h"
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+
+// A response scanned on a thread of its own. The thread works only on the
+// job: it scans the job's private copy of the text into the job's own title,
+// links and labels, and rates the labels. The user-interface thread hands
+// the results to the page when it collects the finished job, so no page is
+// ever written by two threads.
+struct SiteExplorer::ParseJob {
+    std::thread thread;
+    Str text;
+    int noWait = 0;
+    WebPage* page = nullptr;
+    std::atomic<int> finished { 0 };
+
+    URL url; // copy of the page's address, for resolving links
+    RatePageCallback onRatePage = nullptr;
+    Str title;
+    PtrList links; // WebLink*, owned until handed to the page
+    Str labels;
+    int rated = 0;
+    int ratingVerdict = 0;
+
+    ~ParseJob()
+    {
+        for (int i = links.len() - 1; i >= 0; --i)
+            delete static_cast<WebLink*>(links.del(i));
+    }
+};
+
+namespace {
+
+void appendLowered(std::string& key, const Str& text)
+{
+    const char* p = text;
+    for (; *p; ++p) {
+        char c = *p;
+        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    key += '\0';
+}
+
+// Holds the engine's lock for a scope.
+class LockHold {
+public:
+    explicit LockHold(Sync& sync)
+        : m_sync(sync)
+        , m_held(sync.block() == 0)
+    {
+    }
+    ~LockHold()
+    {
+        if (m_held)
+            m_sync.unblock();
+    }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+private:
+    Sync& m_sync;
+    bool m_held;
+};
+
+} // namespace
+
+SiteExplorer::SiteExplorer()
+{
+    FileTypeTable::install(&fileTypes);
+}
+
+SiteExplorer::~SiteExplorer()
+{
+    clearAll();
+    FileTypeTable::install(nullptr);
+}
+
+// Two addresses get the same key exactly when URL::sameURL holds for them:
+// file name, directory and host without regard to ASCII case, type and port
+// exactly, query arguments exactly; the fragment plays no part.
+std::string SiteExplorer::indexKey(const URL& url)
+{
+    std::string key;
+    key.reserve(64);
+    appendLowered(key, url.getFilename());
+    appendLowered(key, url.getDir());
+    key += std::to_string(url.getType());
+    key += '\0';
+    key += std::to_string(url.getPort());
+    key += '\0';
+    appendLowered(key, url.getHost());
+    key += static_cast<const char*>(url.getCgiArgs());
+    return key;
+}
+
+void SiteExplorer::setAgentManager(AgentManager* agents)
+{
+    m_agents = agents;
+    if (agents)
+        agents->setDelivery(this);
+}
+
+WebPage* SiteExplorer::addStartPage(const URL& url)
+{
+    return findOrCreate(url, 0);
+}
+
+WebPage* SiteExplorer::findOrCreate(const URL& url, int level)
+{
+    if (!url.isHtml())
+        return nullptr;
+    std::string key = indexKey(url);
+    auto found = m_index.find(key);
+    if (found != m_index.end())
+        return found->second.page;
+    if (maxPages > 0 && pages.len() + waiting.len() >= maxPages)
+        return nullptr;
+    WebPage* page = new WebPage(url);
+    page->state = WebPage::kWaiting;
+    page->level = level;
+    waiting.add(page);
+    m_index.emplace(std::move(key), IndexEntry { page, false });
+    return page;
+}
+
+WebPage* SiteExplorer::findPage(const URL& url, int searchPages, int searchWaiting) const
+{
+    auto found = m_index.find(indexKey(url));
+    if (found == m_index.end())
+        return nullptr;
+    bool wanted = found->second.finished ? searchPages : searchWaiting;
+    return wanted ? found->second.page : nullptr;
+}
+
+WebPage* SiteExplorer::pageAt(int index) const
+{
+    return static_cast<WebPage*>(pages.get(index));
+}
+
+bool SiteExplorer::isBusy() const
+{
+    return waiting.len() > 0 || parseJobs.len() > 0;
+}
+
+void SiteExplorer::statusText(Str& out) const
+{
+    out.printf("%d pages (%d waiting)", pages.len(), waiting.len());
+}
+
+void SiteExplorer::notifyChanged(WebPage* page)
+{
+    if (!stopped && onPageChanged)
+        onPageChanged(page, 1);
+}
+
+void SiteExplorer::setTypeIconCallback(TypeIconCallback callback)
+{
+    onTypeIcon = callback;
+    fileTypes.setTypeIconCallback(callback);
+}
+
+int SiteExplorer::pump()
+{
+    if (pumpGuard)
+        return 0;
+    pumpGuard = 1;
+    m_heldBack = false;
+
+    int jobs = parseJobs.len();
+    for (int i = jobs - 1; i >= 0; --i) {
+        ParseJob* job = static_cast<ParseJob*>(parseJobs.get(i));
+        if (job->finished.load(std::memory_order_acquire)) {
+            parseJobs.del(i);
+            finishJob(job);
+        }
+    }
+    if (jobs > 2) {
+        m_heldBack = true;
+        pumpGuard = 0;
+        return 1;
+    }
+
+    int result = 0;
+    if (!stopped) {
+        for (int i = 0; i < waiting.len(); ++i) {
+            WebPage* page = static_cast<WebPage*>(waiting.get(i));
+            if (page->state == WebPage::kParsed) {
+                takeOverLinks(page, i);
+                result = 1;
+                break;
+            }
+            if (page->state == WebPage::kWaiting) {
+                result = request(page, 1) == 0 ? 1 : 0;
+                break;
+            }
+        }
+    }
+    pumpGuard = 0;
+    return result;
+}
+
+int SiteExplorer::request(WebPage* page, int background)
+{
+    if (stopped)
+        return 1;
+    Str date;
+    Str cached;
+    if (checkForUpdates) {
+        if (CacheGetPageDate(page->url, date) == 0) {
+            if (CacheLoadPage(page->url, cached) != 0 || cached.len() == 0)
+                date = "";
+        }
+    } else if (CacheLoadPage(page->url, cached) == 0) {
+        takeResponse(page, cached);
+        return 0;
+    }
+    if (!m_agents)
+        return 1;
+    FetchAgent* agent = background ? m_agents->acquireBackground() : m_agents->acquireForeground();
+    if (!agent)
+        return 1;
+    if (date.len() > 0)
+        agent->setConditional(date, cached);
+    if (agent->startFetch(page->url, page) != 0) {
+        agent->recycle();
+        failPage(page, "Error - Couldn't launch parsing");
+    } else {
+        page->state = WebPage::kFetching;
+    }
+    notifyChanged(page);
+    return 0;
+}
+
+void SiteExplorer::takeResponse(WebPage* page, const Str& text)
+{
+    page->state = WebPage::kParsing;
+    page->size = text.len();
+    if (text.len() < inlineParseLimit) {
+        Str labels;
+        HtmlScanner::scanPage(text, page->url, page->text, page->links, labels);
+        if (labels.len() > 0 && onRatePage)
+            onRatePage(labels, page->rated, page->ratingVerdict);
+        takeOverLinks(page, -1);
+        return;
+    }
+    startParseJob(page, text);
+}
+
+int SiteExplorer::startParseJob(WebPage* page, const Str& text)
+{
+    ParseJob* job = new ParseJob;
+    job->text = text;
+    job->page = page;
+    job->url = page->url;
+    job->onRatePage = onRatePage;
+    page->setStatusText("parsing HTML");
+    try {
+        job->thread = std::thread(runParseJob, job);
+    } catch (const std::system_error&) {
+        job->noWait = 1;
+        delete job;
+        failPage(page, "Error - Couldn't launch parsing thread");
+        return 1;
+    }
+    parseJobs.add(job);
+    return 0;
+}
+
+void SiteExplorer::runParseJob(ParseJob* job)
+{
+    HtmlScanner::scanPage(job->text, job->url, job->title, job->links, job->labels);
+    if (job->labels.len() > 0 && job->onRatePage)
+        job->onRatePage(job->labels, job->rated, job->ratingVerdict);
+    job->finished.store(1, std::memory_order_release);
+    WorkSignal::notify();
+}
+
+// Waits for the job's thread, hands its results to the page (which is then
+// parsed, its links ready to be taken over) and deletes the job.
+void SiteExplorer::finishJob(ParseJob* job)
+{
+    if (job->thread.joinable())
+        job->thread.join();
+    WebPage* page = job->page;
+    if (job->finished.load(std::memory_order_acquire) && page) {
+        page->text = job->title;
+        for (int i = page->links.len() - 1; i >= 0; --i)
+            delete static_cast<WebLink*>(page->links.del(i));
+        while (job->links.len() > 0)
+            page->links.add(job->links.del(0));
+        if (job->labels.len() > 0 && job->onRatePage) {
+            page->rated = job->rated;
+            page->ratingVerdict = job->ratingVerdict;
+        }
+        page->state = WebPage::kParsed;
+    }
+    delete job;
+}
+
+bool SiteExplorer::inScope(const URL& from, const URL& to) const
+{
+    switch (scope) {
+    case kEntireDomain:
+        return from.sameDomain(to) != 0;
+    case kCurrentHost:
+        return from.getHost().cmp(to.getHost()) == 0;
+    case kCurrentPath: {
+        const Str& dir = from.getDir();
+        return to.getDir().ncmp(dir, dir.len()) == 0 && to.getDir().len() >= dir.len()
+            && from.getHost().cmp(to.getHost()) == 0;
+    }
+    case kNoLimit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SiteExplorer::takeOverLinks(WebPage* page, int waitingIndex)
+{
+    int childLevel = page->level + 1;
+    std::unordered_set<const WebPage*> children;
+    children.reserve(static_cast<size_t>(page->children.len()) * 2 + 8);
+    for (int i = 0; i < page->children.len(); ++i)
+        children.insert(static_cast<WebPage*>(page->children.get(i)));
+
+    for (int i = 0; i < page->links.len(); ++i) {
+        const WebLink* link = static_cast<WebLink*>(page->links.get(i));
+        if (!link->isPageLink())
+            continue;
+        if (link->url.sameURL(page->url))
+            continue;
+        if (!inScope(page->url, link->url))
+            continue;
+        // Page identity is the address, so "already a child" is "the page for
+        // this address is among the children".
+        const WebPage* existing = findPage(link->url, 1, 1);
+        if (existing && children.count(existing))
+            continue;
+        if (maxLevels > 0 && childLevel > maxLevels)
+            continue;
+        WebPage* child = findOrCreate(link->url, childLevel);
+        if (!child)
+            continue;
+        child->referrers.add(page);
+        page->children.add(child);
+        children.insert(child);
+    }
+    page->state = WebPage::kDone;
+    moveToFinished(page, waitingIndex);
+    notifyChanged(page);
+}
+
+// Moves a page from `waiting` to the end of `pages`, under the lock. The
+// index hint saves the search when the caller knows where the page is;
+// unfinished pages sit near the front of `waiting`, so the search is short.
+void SiteExplorer::moveToFinished(WebPage* page, int waitingIndex)
+{
+    LockHold hold(lock);
+    if (waiting.get(waitingIndex) != page) {
+        waitingIndex = -1;
+        for (int i = 0; i < waiting.len(); ++i) {
+            if (waiting.get(i) == page) {
+                waitingIndex = i;
+                break;
+            }
+        }
+    }
+    if (waitingIndex < 0)
+        return;
+    waiting.del(waitingIndex);
+    pages.add(page);
+    auto found = m_index.find(indexKey(page->url));
+    if (found != m_index.end() && found->second.page == page)
+        found->second.finished = true;
+}
+
+void SiteExplorer::failPage(WebPage* page, const Str& message)
+{
+    page->state = WebPage::kError;
+    page->size = 0;
+    page->text = message;
+    moveToFinished(page, -1);
+    notifyChanged(page);
+}
+
+void SiteExplorer::requeuePage(WebPage* page)
+{
+    page->state = WebPage::kWaiting;
+    page->size = 0;
+    page->text = "";
+    notifyChanged(page);
+}
+
+void SiteExplorer::reloadPage(WebPage* page)
+{
+    {
+        LockHold hold(lock);
+        page->state = WebPage::kWaiting;
+        page->size = 0;
+        page->text = "";
+        for (int i = page->links.len() - 1; i >= 0; --i)
+            delete static_cast<WebLink*>(page->links.del(i));
+        for (int i = 0; i < pages.len(); ++i) {
+            if (pages.get(i) == page) {
+                pages.del(i);
+                waiting.add(page);
+                auto found = m_index.find(indexKey(page->url));
+                if (found != m_index.end() && found->second.page == page)
+                    found->second.finished = false;
+                break;
+            }
+        }
+    }
+    notifyChanged(page);
+}
+
+void SiteExplorer::stopParsing()
+{
+    LockHold hold(lock);
+    // The scans run to their end; their pages are then parsed, with links.
+    while (parseJobs.len() > 0)
+        finishJob(static_cast<ParseJob*>(parseJobs.del(parseJobs.len() - 1)));
+}
+
+void SiteExplorer::requeueWaiting()
+{
+    for (int i = 0; i < waiting.len(); ++i)
+        requeuePage(static_cast<WebPage*>(waiting.get(i)));
+}
+
+void SiteExplorer::forget(WebPage* page)
+{
+    auto found = m_index.find(indexKey(page->url));
+    if (found != m_index.end() && found->second.page == page)
+        m_index.erase(found);
+}
+
+void SiteExplorer::deletePage(WebPage* page)
+{
+    forget(page);
+    // reset() detaches the page from its referrers and children, so no
+    // other page keeps a pointer to it.
+    page->reset();
+    delete page;
+}
+
+void SiteExplorer::discardUnshown()
+{
+    LockHold hold(lock);
+    // A page a parsing thread still works for must outlive the job.
+    std::unordered_set<const WebPage*> busy;
+    for (int i = 0; i < parseJobs.len(); ++i)
+        busy.insert(static_cast<ParseJob*>(parseJobs.get(i))->page);
+    for (PtrList* list : { &pages, &waiting }) {
+        for (int i = list->len() - 1; i >= 0; --i) {
+            WebPage* page = static_cast<WebPage*>(list->get(i));
+            if (page->viewItems.empty() && !busy.count(page)) {
+                list->del(i);
+                deletePage(page);
+            }
+        }
+    }
+}
+
+void SiteExplorer::clearAll()
+{
+    LockHold hold(lock);
+    while (parseJobs.len() > 0) {
+        ParseJob* job = static_cast<ParseJob*>(parseJobs.del(parseJobs.len() - 1));
+        if (job->thread.joinable())
+            job->thread.join();
+        delete job;
+    }
+    // Every page goes, so the graph's edges can simply be dropped first;
+    // detaching page by page would cost a scan of each neighbour's lists.
+    for (PtrList* list : { &pages, &waiting }) {
+        for (int i = 0; i < list->len(); ++i) {
+            WebPage* page = static_cast<WebPage*>(list->get(i));
+            page->referrers.clear();
+            page->children.clear();
+        }
+    }
+    for (PtrList* list : { &pages, &waiting }) {
+        for (int i = list->len() - 1; i >= 0; --i)
+            delete static_cast<WebPage*>(list->del(i));
+    }
+    m_index.clear();
+}
+
+int SiteExplorer::adoptFinishedPage(WebPage* page)
+{
+    std::string key = indexKey(page->url);
+    if (m_index.count(key))
+        return 1;
+    LockHold hold(lock);
+    pages.add(page);
+    m_index.emplace(std::move(key), IndexEntry { page, true });
+    return 0;
+}

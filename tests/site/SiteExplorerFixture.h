@@ -1,0 +1,68 @@
+#pragma once
+
+// Helpers shared by the crawl engine's tests: responses made to measure, one
+// page cache for the whole test program, and a bounded way to run a crawl.
+
+#include "cache/Cache.h"
+#include "platform/WorkSignal.h"
+#include "site/SiteExplorer.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// A complete response: status line, headers, and a page with `title` and
+// `body`, padded with a comment to exactly `padTo` bytes when that is more.
+inline std::string htmlResponse(const std::string& title, const std::string& body, size_t padTo = 0)
+{
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><head><title>" + title
+        + "</title></head><body>\n" + body;
+    std::string tail = "</body></html>\n";
+    std::string text = head + tail;
+    if (padTo > text.size() + 7)
+        text = head + "<!--" + std::string(padTo - text.size() - 7, 'x') + "-->" + tail;
+    return text;
+}
+
+// The page cache is one per process and takes its configuration once: every
+// test uses the same temporary folder and keeps apart by host name.
+inline void ensureTestCache()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    char pattern[] = "/tmp/tw-explorer-cache-XXXXXX";
+    static std::string folder = std::string(mkdtemp(pattern)) + "/";
+    CacheBegin();
+    CacheConfigure(1, Str(folder.c_str()), 64 << 20, 0);
+    std::atexit([] {
+        CacheEnd();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
+inline std::string uniqueHost()
+{
+    static std::atomic<int> next { 0 };
+    return "site" + std::to_string(++next) + ".test";
+}
+
+// Steps a crawl that needs no agents until it ends. False when it cannot go
+// on (a page that is neither cached nor fetchable) or takes too long.
+inline bool runToEnd(SiteExplorer& explorer)
+{
+    for (int i = 0; i < 100000; ++i) {
+        if (!explorer.isBusy())
+            return true;
+        if (explorer.pump() == 0) {
+            if (explorer.parseJobs.len() == 0)
+                return false;
+            WorkSignal::wait(100);
+        }
+    }
+    return false;
+}

@@ -1,0 +1,345 @@
+// Crawls against a real nginx and against small in-process servers: the
+// whole example site, cache use with and without update checking, the
+// credentials retry, stalled exchanges and a stop with pages in every state.
+#include "support/FaultServer.h"
+#include "support/NginxServer.h"
+#include "SiteExplorerFixture.h"
+
+#include "cache/Cache.h"
+#include "retrieval/AgentManager.h"
+#include "site/SiteExplorer.h"
+#include "site/WebPage.h"
+#include "url/URL.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+URL at(const std::string& address)
+{
+    URL url;
+    url.setURL(Str(address.c_str()));
+    return url;
+}
+
+// The engine wired as the window wires it: agents deliver to the explorer.
+struct Crawl {
+    explicit Crawl(int background = 4)
+    {
+        ensureTestCache();
+        explorer.setAgentManager(&agents);
+        agents.configure(1, background);
+    }
+    ~Crawl()
+    {
+        explorer.stopped = 1;
+        agents.suspended = 1;
+        agents.stopAll();
+        explorer.clearAll();
+    }
+
+    // One idle step as the shell runs it: a delivery, else a crawl step;
+    // 0 when neither did anything.
+    int step()
+    {
+        if (agents.pump())
+            return 1;
+        return explorer.pump() && !explorer.heldBack() ? 1 : 0;
+    }
+
+    // Steps until the work runs out, sleeping until a worker's notice when a
+    // step did nothing; false after `seconds`.
+    bool run(double seconds = 30)
+    {
+        auto deadline = std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        while (explorer.isBusy()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (step() == 0)
+                WorkSignal::wait(20);
+        }
+        return true;
+    }
+
+    std::map<std::string, const WebPage*> finished() const
+    {
+        std::map<std::string, const WebPage*> out;
+        for (int i = 0; i < explorer.pages.len(); ++i) {
+            const WebPage* page = explorer.pageAt(i);
+            Str address;
+            page->url.getURLString(address, 0);
+            out[static_cast<const char*>(address)] = page;
+        }
+        return out;
+    }
+
+    AgentManager agents;
+    SiteExplorer explorer;
+};
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// nginx serving a copy of examples/site.
+class ExampleSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!NginxServer::available())
+            GTEST_SKIP() << "nginx is not installed";
+        std::filesystem::path site = std::filesystem::path(TW_SOURCE_DIR) / "examples/site";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
+            if (entry.is_regular_file()) {
+                ASSERT_TRUE(m_nginx.writeFile(entry.path().lexically_relative(site).string(), readFile(entry.path())));
+            }
+        }
+        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
+    }
+
+    NginxServer m_nginx;
+};
+
+TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
+{
+    Crawl crawl;
+    ASSERT_NE(crawl.explorer.addStartPage(at(m_nginx.url("/index.html"))), nullptr);
+    ASSERT_TRUE(crawl.run());
+    auto pages = crawl.finished();
+    std::string base = m_nginx.url("");
+    std::map<std::string, std::pair<int, std::string>> expected = {
+        { base + "/index.html", { 0, "Corvenhall Garden Club" } },
+        { base + "/about.html", { 1, "About the club" } },
+        { base + "/docs/", { 1, "Handbook" } },
+        { base + "/blog/index.html", { 1, "Club news" } },
+        { base + "/members.html", { 1, "HTTP/1.1 404 Not Found" } },
+        { base + "/docs/guide.html", { 2, "Guide for new members" } },
+        { base + "/docs/api/reference.html", { 2, "Plant reference" } },
+        { base + "/blog/spring-show.html", { 2, "The spring show & plant sale" } },
+    };
+    ASSERT_EQ(pages.size(), expected.size());
+    for (const auto& [address, want] : expected) {
+        ASSERT_TRUE(pages.count(address)) << address;
+        const WebPage* page = pages[address];
+        EXPECT_EQ(page->level, want.first) << address;
+        EXPECT_STREQ(page->text, want.second.c_str()) << address;
+        EXPECT_EQ(page->state, address.find("members") != std::string::npos ? WebPage::kError : WebPage::kDone);
+    }
+    // The pages went into the cache under the address they were asked for.
+    Str cached;
+    EXPECT_EQ(CacheLoadPage(at(base + "/docs/"), cached), 0);
+    EXPECT_NE(cached.find("Handbook"), -1);
+}
+
+TEST_F(ExampleSiteTest, LargePagesArePassedToParsingThreads)
+{
+    std::string links;
+    for (int i = 0; i < 30; ++i)
+        links += "<a href=\"gen/p" + std::to_string(i) + ".html\">page " + std::to_string(i) + "</a>\n";
+    // Each generated page is above the inline limit and links to the next.
+    for (int i = 0; i < 30; ++i) {
+        std::string body = htmlResponse("Generated " + std::to_string(i),
+                                        "<a href=\"p" + std::to_string((i + 1) % 30) + ".html\">next</a>", 40000);
+        ASSERT_TRUE(m_nginx.writeFile("gen/p" + std::to_string(i) + ".html", body.substr(body.find("<html>"))));
+    }
+    ASSERT_TRUE(m_nginx.writeFile("gen.html", "<html><title>Gen</title>" + links + "</html>"));
+    Crawl crawl;
+    crawl.explorer.addStartPage(at(m_nginx.url("/gen.html")));
+    ASSERT_TRUE(crawl.run());
+    auto pages = crawl.finished();
+    ASSERT_EQ(pages.size(), 31u);
+    const WebPage* p7 = pages[m_nginx.url("/gen/p7.html")];
+    ASSERT_NE(p7, nullptr);
+    EXPECT_STREQ(p7->text, "Generated 7");
+    EXPECT_GT(p7->size, 40000);
+    EXPECT_EQ(p7->children.len(), 1);
+    EXPECT_EQ(p7->referrers.len(), 2); // gen.html and p6.html
+    EXPECT_EQ(crawl.explorer.parseJobs.len(), 0);
+}
+
+TEST(SiteExplorerNetwork, CachedCopiesAreUsedOrRevalidated)
+{
+    const std::string page = "HTTP/1.1 200 OK\r\nLast-Modified: Tue, 01 Dec 2026 10:00:00 GMT\r\n"
+                             "Connection: close\r\n\r\n<html><title>Cached</title></html>";
+    FaultServer server(FaultServer::sequence({ page, "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n" }));
+    ASSERT_TRUE(server.ok());
+    URL address = at(server.url("/cached.html"));
+    {
+        Crawl crawl;
+        crawl.explorer.addStartPage(address);
+        ASSERT_TRUE(crawl.run());
+        ASSERT_EQ(crawl.explorer.pages.len(), 1);
+        EXPECT_STREQ(crawl.explorer.pageAt(0)->text, "Cached");
+    }
+    EXPECT_EQ(server.connectionCount(), 1);
+    {
+        // Without update checking the cached copy serves: no connection.
+        Crawl crawl;
+        crawl.explorer.addStartPage(address);
+        ASSERT_TRUE(crawl.run());
+        EXPECT_STREQ(crawl.explorer.pageAt(0)->text, "Cached");
+    }
+    EXPECT_EQ(server.connectionCount(), 1);
+    {
+        // With it, the server is asked with the cached date and its 304
+        // brings the cached copy.
+        Crawl crawl;
+        crawl.explorer.checkForUpdates = 1;
+        crawl.explorer.addStartPage(address);
+        ASSERT_TRUE(crawl.run());
+        ASSERT_EQ(crawl.explorer.pages.len(), 1);
+        EXPECT_EQ(crawl.explorer.pageAt(0)->state, WebPage::kDone);
+        EXPECT_STREQ(crawl.explorer.pageAt(0)->text, "Cached");
+    }
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_NE(server.lastRequest().find("If-Modified-Since: Tue, 01 Dec 2026 10:00:00 GMT\r\n"), std::string::npos)
+        << server.lastRequest();
+}
+
+int g_prompts = 0;
+const char* g_password = "";
+
+// Answers the first prompt with the test's credentials and cancels any
+// later one, as a user does after the server refused them.
+int prompt(const Str& realm, Str& user, Str& password)
+{
+    EXPECT_STREQ(realm, "Members");
+    if (++g_prompts > 1)
+        return 1;
+    user = "ann";
+    password = g_password;
+    return 0;
+}
+
+TEST(SiteExplorerNetwork, CredentialsAreAskedForAndRetried)
+{
+    FaultServer server(FaultServer::basicAuth("Members", "ann", "secret",
+                                              "HTTP/1.1 200 OK\r\n\r\n<html><title>Inside</title></html>"));
+    ASSERT_TRUE(server.ok());
+    struct Case {
+        const char* password;
+        int state;
+        const char* text;
+        int prompts;
+        int requests;
+    } cases[] = {
+        { "secret", WebPage::kDone, "Inside", 1, 2 },
+        // Refused credentials: the second prompt is cancelled and the page
+        // fails with the status line of the 401 answer.
+        { "wrong", WebPage::kError, "HTTP/1.1 401 Unauthorized", 2, 2 },
+    };
+    int page = 0;
+    for (const Case& c : cases) {
+        g_prompts = 0;
+        g_password = c.password;
+        int before = server.connectionCount();
+        Crawl crawl;
+        crawl.agents.setCredentialsPrompt(prompt);
+        // A fresh address each time, so the cache does not serve it.
+        crawl.explorer.addStartPage(at(server.url("/p" + std::to_string(++page) + ".html")));
+        ASSERT_TRUE(crawl.run(10)) << c.password;
+        ASSERT_EQ(crawl.explorer.pages.len(), 1);
+        const WebPage* result = crawl.explorer.pageAt(0);
+        EXPECT_EQ(result->state, c.state) << c.password;
+        EXPECT_STREQ(result->text, c.text);
+        EXPECT_EQ(g_prompts, c.prompts) << c.password;
+        EXPECT_EQ(server.connectionCount() - before, c.requests) << c.password;
+        EXPECT_STREQ(result->realm, "Members");
+    }
+    EXPECT_NE(server.lastRequest().find("Authorization: Basic " + FaultServer::base64("ann:wrong") + "\r\n"),
+              std::string::npos);
+}
+
+TEST(SiteExplorerNetwork, StalledExchangeFailsAfterTheStallLimit)
+{
+    FaultServer server(FaultServer::stallAfter("HTTP/1.1 200 OK\r\n\r\n<html><title>Half"));
+    ASSERT_TRUE(server.ok());
+    Crawl crawl;
+    crawl.agents.setStallTimeout(300);
+    crawl.explorer.addStartPage(at(server.url("/stall.html")));
+    ASSERT_TRUE(crawl.run(10));
+    ASSERT_EQ(crawl.explorer.pages.len(), 1);
+    EXPECT_EQ(crawl.explorer.pageAt(0)->state, WebPage::kError);
+    EXPECT_STRNE(crawl.explorer.pageAt(0)->text, "");
+}
+
+// A site whose start page links to pages that answer at once, pages that
+// never answer, and large pages; stopping it midway leaves only finished
+// pages, whatever state the others were in.
+TEST(SiteExplorerNetwork, StopLeavesOnlyFinishedPages)
+{
+    std::string links;
+    for (int i = 0; i < 6; ++i)
+        links += "<a href=\"quick" + std::to_string(i) + ".html\">q</a><a href=\"slow" + std::to_string(i)
+            + ".html\">s</a><a href=\"big" + std::to_string(i) + ".html\">b</a>";
+    std::string index = "HTTP/1.1 200 OK\r\n\r\n<html><title>Start</title>" + links + "</html>";
+    std::string big = htmlResponse("Big", "<a href=\"more.html\">m</a>", 3000000);
+    FaultServer server([&](FaultConnection& c) {
+        std::string request = c.readRequest();
+        if (request.find("GET /slow") == 0) {
+            c.stall();
+            return;
+        }
+        if (request.find("GET /big") == 0)
+            c.send(big);
+        else if (request.find("GET /quick") == 0)
+            c.send("HTTP/1.1 200 OK\r\n\r\n<html><title>Quick</title></html>");
+        else
+            c.send(index);
+    });
+    ASSERT_TRUE(server.ok());
+    Crawl crawl(3);
+    crawl.explorer.addStartPage(at(server.url("/start.html")));
+    // Run until some pages are done and others are stuck fetching.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (crawl.step() == 0)
+            WorkSignal::wait(20);
+        if (crawl.agents.busyCount() == 3 && crawl.explorer.pages.len() >= 2)
+            break;
+    }
+    ASSERT_EQ(crawl.agents.busyCount(), 3);
+    ASSERT_GT(crawl.explorer.waiting.len(), 3);
+
+    auto before = std::chrono::steady_clock::now();
+    crawl.explorer.stopped = 1;
+    crawl.agents.suspended = 1;
+    crawl.agents.stopAll();
+    crawl.explorer.stopParsing();
+    for (int i = 0; i < crawl.explorer.pages.len(); ++i)
+        crawl.explorer.pageAt(i)->addViewItem(1);
+    crawl.explorer.discardUnshown();
+    crawl.explorer.stopped = 0;
+    crawl.agents.suspended = 0;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+
+    EXPECT_EQ(crawl.agents.busyCount(), 0);
+    EXPECT_EQ(crawl.explorer.waiting.len(), 0);
+    EXPECT_EQ(crawl.explorer.parseJobs.len(), 0);
+    EXPECT_FALSE(crawl.explorer.isBusy());
+    for (int i = 0; i < crawl.explorer.pages.len(); ++i) {
+        const WebPage* page = crawl.explorer.pageAt(i);
+        EXPECT_TRUE(page->state == WebPage::kDone || page->state == WebPage::kError);
+        // No finished page keeps a child that was discarded.
+        for (int k = 0; k < page->children.len(); ++k) {
+            const WebPage* child = static_cast<const WebPage*>(page->children.get(k));
+            EXPECT_TRUE(child->state == WebPage::kDone || child->state == WebPage::kError);
+        }
+    }
+    server.stop();
+}
+
+} // namespace
