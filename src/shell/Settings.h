@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+class AgentManager;
 class Registry;
+class SiteExplorer;
 
 // The user's settings under "Software\Corvenhall\Trellisway": the window
 // placement ("Window"), everything the Options pages edit ("Global") and the
@@ -127,6 +129,17 @@ CrawlLimits crawlLimits(const GlobalSettings& settings);
 // fails, address 0 and port 80 (direct connections). The address is in
 // network byte order, as inet_addr gives it. Returns 0 when a proxy is used.
 int resolveProxy(const GlobalSettings& settings, unsigned& address, int& port);
+
+// Gives the crawl engine the limits of crawlLimits(); at start-up and
+// whenever the options change.
+void applyCrawlLimits(const GlobalSettings& settings, SiteExplorer& explorer);
+// The agent pools (NumFGAgents, NumBGAgents), then the crawl limits again;
+// at start-up and when the Network page is applied.
+void applyNetwork(const GlobalSettings& settings, AgentManager& agents, SiteExplorer& explorer);
+// The resolved proxy, the user agent and the authentication switch; at
+// start-up and when the Advanced page is applied. Returns resolveProxy's
+// result (1: direct connections).
+int applyAdvanced(const GlobalSettings& settings, AgentManager& agents);
 
 // Registers "*.web" site maps with the desktop: a shared-mime-info package
 // for application/trellisway and a desktop entry that opens them with

@@ -1,0 +1,89 @@
+// The idle loop: it collects a worker's result as soon as the worker
+// signals, and sleeps rather than spins while the network is slow.
+#include "support/FaultServer.h"
+
+#include "cache/Cache.h"
+#include "retrieval/AgentManager.h"
+#include "shell/WorkLoop.h"
+#include "site/SiteExplorer.h"
+#include "site/WebPage.h"
+#include "url/URL.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct Engine {
+    Engine()
+    {
+        explorer.setAgentManager(&agents);
+        agents.configure(1, 2);
+    }
+    ~Engine()
+    {
+        explorer.stopped = 1;
+        agents.suspended = 1;
+        agents.stopAll();
+        explorer.clearAll();
+    }
+    AgentManager agents;
+    SiteExplorer explorer;
+};
+
+URL at(const std::string& address)
+{
+    URL url;
+    url.setURL(Str(address.c_str()));
+    return url;
+}
+
+bool until(void* deadline)
+{
+    return std::chrono::steady_clock::now() < *static_cast<std::chrono::steady_clock::time_point*>(deadline);
+}
+
+TEST(WorkLoop, WithoutWorkItEndsAtOnce)
+{
+    Engine engine;
+    WorkLoop loop(engine.agents, engine.explorer);
+    EXPECT_EQ(loop.run(nullptr, nullptr), 1);
+    EXPECT_EQ(loop.steps(), 1);
+}
+
+TEST(WorkLoop, SleepsWhileTheServerIsSilentAndWakesForTheAnswer)
+{
+    // A server that never answers keeps one agent busy: the loop must wait
+    // for it without stepping in a tight circle.
+    FaultServer silent(FaultServer::silent());
+    ASSERT_TRUE(silent.ok());
+    Engine engine;
+    engine.explorer.addStartPage(at(silent.url("/quiet.html")));
+    WorkLoop loop(engine.agents, engine.explorer);
+    loop.setIdleWait(100);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    EXPECT_EQ(loop.run(until, &deadline), 0);
+    // About one step per idle wait, not thousands.
+    EXPECT_LT(loop.steps(), 30);
+    EXPECT_EQ(engine.agents.busyCount(), 1);
+
+    const std::string page = "HTTP/1.1 200 OK\r\n\r\n<html><title>Answer</title></html>";
+    FaultServer answering(FaultServer::reply(page));
+    ASSERT_TRUE(answering.ok());
+    engine.explorer.addStartPage(at(answering.url("/loud.html")));
+    loop.setIdleWait(10000); // only a worker's notice can end a wait in time
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto before = std::chrono::steady_clock::now();
+    while (engine.explorer.pages.len() == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (loop.step() == 0)
+            WorkLoop::waitForWork(10000);
+    }
+    ASSERT_EQ(engine.explorer.pages.len(), 1);
+    EXPECT_STREQ(engine.explorer.pageAt(0)->text, "Answer");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    silent.stop();
+}
+
+} // namespace
