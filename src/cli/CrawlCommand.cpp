@@ -1,0 +1,424 @@
+// trellisway-cli crawl URL: explores a site with the window's engine and
+// prints one line per finished page.
+#include "CliCommand.h"
+
+#include "cache/Cache.h"
+#include "platform/Registry.h"
+#include "platform/WorkSignal.h"
+#include "retrieval/AgentManager.h"
+#include "shell/Settings.h"
+#include "shell/WorkLoop.h"
+#include "site/SiteExplorer.h"
+#include "site/WebLink.h"
+#include "site/WebPage.h"
+#include "url/URL.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kUsage
+    = "Usage: trellisway-cli crawl [OPTIONS] URL\n"
+      "\n"
+      "Explores the site behind URL (an HTML page address) and prints one line per\n"
+      "finished page: state, level, size, title or error text, URL, separated by tabs.\n"
+      "Without options the saved settings apply; options override them for this run\n"
+      "and are not saved.\n"
+      "\n"
+      "Options:\n"
+      "  --scope domain|host|path|any  which links to follow (saved: NumDomains)\n"
+      "  --levels N           follow links at most N levels deep (0: no limit)\n"
+      "  --pages N            create at most N pages (0: no limit)\n"
+      "  --agents FG,BG       foreground and background agents (0-9, BG at least 1)\n"
+      "  --proxy HOST:PORT    fetch through this HTTP proxy\n"
+      "  --user-agent TEXT    User-Agent header text\n"
+      "  --no-user-agent      send no User-Agent header\n"
+      "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
+      "  --cache-dir DIR      page cache folder (created when missing)\n"
+      "  --check-updates      ask the server even for cached pages\n"
+      "  --timeout SECONDS    fail a page after this long without data (default 60,\n"
+      "                       0: wait for ever)\n"
+      "  --links              after each page, one line per link: a tab, the link's\n"
+      "                       type, URL and name, separated by tabs\n"
+      "  --help               show this help\n"
+      "\n"
+      "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
+      "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
+      "exits at once. Exit status: 0 when the crawl ran (pages may have failed),\n"
+      "130 when it was stopped by Ctrl-C, 2 for unusable arguments or settings.\n";
+
+struct Options {
+    std::string address;
+    bool links = false;
+    int timeoutSeconds = 60;
+    bool haveUser = false;
+    std::string user;
+    std::string password;
+    bool explicitProxy = false;
+    std::string cacheDir;
+};
+
+// Interrupts: the first asks the loop to stop, the second ends the process.
+std::atomic<int> g_interrupts { 0 };
+
+void onInterrupt(int)
+{
+    if (g_interrupts.fetch_add(1) >= 1)
+        _exit(130);
+    WorkSignal::notify();
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "trellisway-cli crawl: %s\n", message.c_str());
+    return 2;
+}
+
+bool parseNumber(const std::string& text, long long low, long long high, int& out)
+{
+    if (text.empty() || text.size() > 12)
+        return false;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || value < low || value > high)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// Reads the options into the settings of this run. Returns -1 to go on, or
+// the exit status.
+int parseOptions(const std::vector<std::string>& args, Options& options, GlobalSettings& settings)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--links") {
+            options.links = true;
+        } else if (arg == "--check-updates") {
+            settings.smartCache = 1;
+        } else if (arg == "--no-user-agent") {
+            settings.useUserAgent = 0;
+        } else if (arg == "--scope") {
+            if (!value(text))
+                return fail("--scope needs a value: domain, host, path or any");
+            const char* names[] = { "domain", "host", "path", "any" };
+            int scope = -1;
+            for (int k = 0; k < 4; ++k) {
+                if (text == names[k])
+                    scope = k;
+            }
+            if (scope < 0)
+                return fail("unknown scope '" + text + "'; use domain, host, path or any");
+            settings.numDomains = scope;
+        } else if (arg == "--levels") {
+            int levels = 0;
+            if (!value(text) || !parseNumber(text, 0, 1000000, levels))
+                return fail("--levels needs a number of levels (0 for no limit)");
+            settings.limitLevels = levels > 0 ? 1 : 0;
+            if (levels > 0)
+                settings.numLevels = levels;
+        } else if (arg == "--pages") {
+            int pages = 0;
+            if (!value(text) || !parseNumber(text, 0, 2147483647, pages))
+                return fail("--pages needs a number of pages (0 for no limit)");
+            settings.limitPages = pages > 0 ? 1 : 0;
+            if (pages > 0)
+                settings.numPages = pages;
+        } else if (arg == "--agents") {
+            size_t comma = std::string::npos;
+            int fg = 0;
+            int bg = 0;
+            if (!value(text) || (comma = text.find(',')) == std::string::npos
+                || !parseNumber(text.substr(0, comma), 0, 9, fg) || !parseNumber(text.substr(comma + 1), 0, 9, bg))
+                return fail("--agents needs FG,BG: two numbers from 0 to 9, e.g. 1,4");
+            settings.numFGAgents = fg;
+            settings.numBGAgents = bg;
+        } else if (arg == "--proxy") {
+            size_t colon = std::string::npos;
+            int port = 0;
+            if (!value(text) || (colon = text.rfind(':')) == std::string::npos || colon == 0
+                || !parseNumber(text.substr(colon + 1), 1, 65535, port))
+                return fail("--proxy needs HOST:PORT, e.g. proxy.example:3128");
+            settings.useProxy = 1;
+            settings.proxyServer = text.substr(0, colon).c_str();
+            settings.proxyPort = port;
+            options.explicitProxy = true;
+        } else if (arg == "--user-agent") {
+            if (!value(text) || text.empty())
+                return fail("--user-agent needs a text");
+            settings.useUserAgent = 1;
+            settings.userAgent = text.c_str();
+        } else if (arg == "--user") {
+            size_t colon = std::string::npos;
+            if (!value(text) || (colon = text.find(':')) == std::string::npos)
+                return fail("--user needs NAME:PASSWORD");
+            options.haveUser = true;
+            options.user = text.substr(0, colon);
+            options.password = text.substr(colon + 1);
+            settings.useUserPass = 1;
+        } else if (arg == "--cache-dir") {
+            if (!value(text) || text.empty())
+                return fail("--cache-dir needs a folder");
+            options.cacheDir = text;
+        } else if (arg == "--timeout") {
+            if (!value(text) || !parseNumber(text, 0, 86400, options.timeoutSeconds))
+                return fail("--timeout needs a number of seconds (0 to wait for ever)");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option '" + arg + "'; see 'trellisway-cli crawl --help'");
+        } else if (options.address.empty()) {
+            options.address = arg;
+        } else {
+            return fail("only one start address may be given");
+        }
+    }
+    if (options.address.empty())
+        return fail("no start address; see 'trellisway-cli crawl --help'");
+    return -1;
+}
+
+// The command line's stand-in for the login prompt: the credentials given
+// with --user, once per realm; asked again for a realm (the server refused
+// them) it declines, so the page fails instead of retrying for ever.
+Options* g_options = nullptr;
+std::set<std::string>* g_answeredRealms = nullptr;
+
+int answerCredentials(const Str& realm, Str& user, Str& password)
+{
+    if (!g_options || !g_options->haveUser || !g_answeredRealms)
+        return 1;
+    if (!g_answeredRealms->insert(static_cast<const char*>(realm)).second)
+        return 1;
+    user = g_options->user.c_str();
+    password = g_options->password.c_str();
+    return 0;
+}
+
+void printField(FILE* out, const char* text)
+{
+    for (const char* p = text; *p; ++p)
+        std::fputc(*p == '\t' || *p == '\n' || *p == '\r' ? ' ' : *p, out);
+}
+
+void printPages(const SiteExplorer& explorer, bool withLinks)
+{
+    for (int i = 0; i < explorer.pages.len(); ++i) {
+        const WebPage* page = explorer.pageAt(i);
+        Str address;
+        page->url.getURLString(address, 0);
+        std::printf("%s\t%d\t%d\t", page->state == WebPage::kDone ? "done" : "error", page->level, page->size);
+        printField(stdout, page->text);
+        std::fputc('\t', stdout);
+        printField(stdout, address);
+        std::fputc('\n', stdout);
+        if (!withLinks)
+            continue;
+        for (int k = 0; k < page->links.len(); ++k) {
+            const WebLink* link = static_cast<const WebLink*>(page->links.get(k));
+            Str type;
+            Str target;
+            link->typeName(type);
+            link->url.getURLString(target, 1);
+            std::fputc('\t', stdout);
+            printField(stdout, type);
+            std::fputc('\t', stdout);
+            printField(stdout, target);
+            std::fputc('\t', stdout);
+            printField(stdout, link->name);
+            std::fputc('\n', stdout);
+        }
+    }
+}
+
+struct Counts {
+    int done = 0;
+    int failed = 0;
+};
+
+Counts countFinished(const SiteExplorer& explorer)
+{
+    Counts counts;
+    for (int i = 0; i < explorer.pages.len(); ++i) {
+        if (explorer.pageAt(i)->state == WebPage::kDone)
+            ++counts.done;
+        else
+            ++counts.failed;
+    }
+    return counts;
+}
+
+// What runs between the loop's steps: the interrupt check and, on a
+// terminal, the progress line a few times a second.
+struct Progress {
+    SiteExplorer* explorer;
+    bool terminal;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point lastShown;
+    bool shown = false;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void showProgress(Progress& progress)
+{
+    Counts counts = countFinished(*progress.explorer);
+    double seconds = secondsSince(progress.start);
+    std::fprintf(stderr, "\r\033[K%d done, %d waiting, %d failed, %.1f pages/s", counts.done,
+                 progress.explorer->waiting.len(), counts.failed,
+                 seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
+    std::fflush(stderr);
+    progress.shown = true;
+}
+
+bool betweenSteps(void* context)
+{
+    Progress& progress = *static_cast<Progress*>(context);
+    if (g_interrupts.load() > 0)
+        return false;
+    if (progress.terminal) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - progress.lastShown > std::chrono::milliseconds(250)) {
+            progress.lastShown = now;
+            showProgress(progress);
+        }
+    }
+    return true;
+}
+
+// What the Stop command does: no new work, every exchange and parsing
+// thread ended, and the unfinished pages (which no view shows here) gone.
+void stopCrawl(SiteExplorer& explorer, AgentManager& agents)
+{
+    explorer.stopped = 1;
+    agents.suspended = 1;
+    agents.stopAll();
+    explorer.stopParsing();
+    for (int i = 0; i < explorer.pages.len(); ++i)
+        explorer.pageAt(i)->addViewItem(1);
+    explorer.discardUnshown();
+    explorer.stopped = 0;
+    agents.suspended = 0;
+}
+
+int runCrawl(const std::vector<std::string>& args)
+{
+    Registry store;
+    GlobalSettings settings;
+    CacheSetup cache;
+    Settings::startupLoad(store, settings, cache);
+
+    Options options;
+    int status = parseOptions(args, options, settings);
+    if (status >= 0)
+        return status;
+
+    URL start;
+    start.setURL(Str(options.address.c_str()));
+    if (!start.isHtml())
+        return fail("'" + options.address
+                    + "' is not an HTML page address (an http address without query arguments whose file "
+                      "name is empty or ends in .htm, .html, .shtm, .shtml, .asp, .aspx, .msnw or .cfm)");
+    if (settings.numBGAgents < 1 || settings.numBGAgents > 9 || settings.numFGAgents < 0 || settings.numFGAgents > 9)
+        return fail("the crawl needs 1 to 9 background agents and 0 to 9 foreground agents; use --agents FG,BG");
+    if (settings.numDomains < 0 || settings.numDomains > 3)
+        return fail("the saved scope is not one of the four scopes; use --scope");
+
+    if (!options.cacheDir.empty()) {
+        cache.folder = options.cacheDir.c_str();
+        if (cache.folder[cache.folder.len() - 1] != '/')
+            cache.folder.cat("/");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(static_cast<const char*>(cache.folder), error);
+    if (!std::filesystem::is_directory(static_cast<const char*>(cache.folder)))
+        return fail(std::string("cannot use the cache folder ") + static_cast<const char*>(cache.folder));
+
+    unsigned proxyAddress = 0;
+    int proxyPort = 80;
+    if (options.explicitProxy && Settings::resolveProxy(settings, proxyAddress, proxyPort) != 0)
+        return fail(std::string("cannot resolve the proxy host '") + static_cast<const char*>(settings.proxyServer)
+                    + "'");
+
+    CacheBegin();
+    CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
+
+    std::set<std::string> answeredRealms;
+    g_options = &options;
+    g_answeredRealms = &answeredRealms;
+
+    int result = 0;
+    {
+        AgentManager agents;
+        SiteExplorer explorer;
+        explorer.setAgentManager(&agents);
+        Settings::applyNetwork(settings, agents, explorer);
+        Settings::applyAdvanced(settings, agents);
+        agents.setStallTimeout(options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000 : -1);
+        agents.setCredentialsPrompt(answerCredentials);
+
+        explorer.addStartPage(start);
+
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        struct sigaction previous {};
+        sigaction(SIGINT, &action, &previous);
+
+        Progress progress { &explorer, isatty(STDERR_FILENO) != 0, std::chrono::steady_clock::now(), {} };
+        WorkLoop loop(agents, explorer);
+        bool interrupted = loop.run(betweenSteps, &progress) == 0;
+        if (interrupted) {
+            stopCrawl(explorer, agents);
+            CacheAutosave();
+        }
+        double seconds = secondsSince(progress.start);
+        if (progress.shown)
+            std::fprintf(stderr, "\r\033[K");
+
+        printPages(explorer, options.links);
+        std::fflush(stdout);
+        Counts counts = countFinished(explorer);
+        std::fprintf(stderr, "%s%d pages: %d done, %d failed, in %.2f s (%.1f pages/s)\n",
+                     interrupted ? "Stopped. " : "", counts.done + counts.failed, counts.done, counts.failed, seconds,
+                     seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
+        result = interrupted ? 130 : 0;
+
+        // Shutdown in the window's order: no new work, agents stopped, pages
+        // deleted; the interrupt handler stays until then.
+        explorer.stopped = 1;
+        agents.suspended = 1;
+        agents.stopAll();
+        explorer.clearAll();
+        sigaction(SIGINT, &previous, nullptr);
+    }
+    CacheEnd();
+    g_options = nullptr;
+    g_answeredRealms = nullptr;
+    return result;
+}
+
+CliCommandRegistration registration({ "crawl", "explore a site and list its pages", runCrawl });
+
+} // namespace

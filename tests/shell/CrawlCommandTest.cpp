@@ -1,0 +1,357 @@
+// trellisway-cli crawl, run as a program against nginx serving the example
+// site and against an in-process server that stalls.
+#include "support/FaultServer.h"
+#include "support/NginxServer.h"
+#include "support/TempDir.h"
+
+#include "platform/Registry.h"
+#include "shell/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return out;
+        start = tab + 1;
+    }
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+// Runs the command line with its settings and cache below `home`. When
+// `interruptWhen` is given, it is polled and SIGINT is sent once it holds.
+class CliRunner {
+public:
+    explicit CliRunner(const TempDir& home)
+        : m_home(home)
+    {
+    }
+
+    CliResult run(const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const
+    {
+        std::vector<std::string> argv { std::string(TW_BINARY_DIR) + "/src/cli/trellisway-cli", "crawl" };
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argp;
+        for (std::string& a : argv)
+            argp.push_back(a.data());
+        argp.push_back(nullptr);
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            if (entry.rfind("XDG_", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("XDG_CONFIG_HOME=" + m_home.file("config"));
+        env.push_back("XDG_CACHE_HOME=" + m_home.file("cache"));
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        std::string outPath = m_home.file("stdout");
+        std::string errPath = m_home.file("stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        CliResult result;
+        int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return result;
+
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool interrupted = false;
+        int raw = 0;
+        while (waitpid(pid, &raw, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &raw, 0);
+                break;
+            }
+            if (interruptWhen && !interrupted && interruptWhen()) {
+                kill(pid, SIGINT);
+                interrupted = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readAll(outPath);
+        result.err = readAll(errPath);
+        return result;
+    }
+
+private:
+    const TempDir& m_home;
+};
+
+class CrawlCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!NginxServer::available())
+            GTEST_SKIP() << "nginx is not installed";
+        std::filesystem::path site = std::filesystem::path(TW_SOURCE_DIR) / "examples/site";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
+            if (entry.is_regular_file()) {
+                ASSERT_TRUE(m_nginx.writeFile(entry.path().lexically_relative(site).string(), readAll(entry.path())));
+            }
+        }
+        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
+    }
+
+    TempDir m_home { "tw-cli-crawl" };
+    CliRunner m_cli { m_home };
+    NginxServer m_nginx;
+};
+
+TEST_F(CrawlCommandTest, CrawlsTheExampleSiteAndPrintsOneLinePerPage)
+{
+    CliResult run = m_cli.run({ m_nginx.url("/index.html") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 8u) << run.out;
+    std::vector<std::string> first = fields(out[0]);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first[0], "done");
+    EXPECT_EQ(first[1], "0");
+    EXPECT_GT(std::stoi(first[2]), 500);
+    EXPECT_EQ(first[3], "Corvenhall Garden Club");
+    EXPECT_EQ(first[4], m_nginx.url("/index.html"));
+    EXPECT_NE(run.out.find("error\t1\t0\tHTTP/1.1 404 Not Found\t" + m_nginx.url("/members.html") + "\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\tThe spring show & plant sale\t" + m_nginx.url("/blog/spring-show.html") + "\n"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("8 pages: 7 done, 1 failed"), std::string::npos) << run.err;
+    // Not a terminal: no progress line.
+    EXPECT_EQ(run.err.find('\r'), std::string::npos);
+    // The default cache folder was made and used; no settings were written.
+    EXPECT_TRUE(std::filesystem::is_directory(m_home.file("cache/trellisway/VNCache")));
+    EXPECT_FALSE(std::filesystem::exists(m_home.file("config/trellisway/trellisway.conf")));
+}
+
+TEST_F(CrawlCommandTest, LinksFollowTheirPage)
+{
+    CliResult run = m_cli.run({ "--links", "--levels", "1", m_nginx.url("/docs/api/reference.html") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 7u) << run.out;
+    EXPECT_EQ(out[0].substr(0, 7), "done\t0\t");
+    EXPECT_EQ(out[1], "\tHtml Page\t" + m_nginx.url("/docs/guide.html") + "\tBack to the guide");
+    std::vector<std::string> image = fields(out[2]);
+    ASSERT_EQ(image.size(), 4u);
+    EXPECT_EQ(image[0], "");
+    EXPECT_FALSE(image[1].empty()); // the system's name for GIF files, or "Image"
+    EXPECT_EQ(image[2], m_nginx.url("/images/fern.gif"));
+    EXPECT_EQ(image[3], "fern.gif");
+    EXPECT_EQ(out[3].substr(0, 7), "done\t1\t");
+    EXPECT_EQ(out[4], "\tHtml Page\t" + m_nginx.url("/docs/api/reference.html") + "\tplant reference");
+}
+
+TEST_F(CrawlCommandTest, OptionsOverrideAndSavedSettingsApply)
+{
+    struct Case {
+        std::vector<std::string> args;
+        size_t pages;
+    } cases[] = {
+        { { "--levels", "1" }, 5 },
+        { { "--pages", "3" }, 3 },
+        { { "--scope", "path", "--agents", "0,1" }, 1 }, // reference.html only links upwards
+        { { "--no-user-agent", "--check-updates", "--timeout", "5", "--cache-dir", m_home.file("other") }, 8 },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(c.pages == 1 ? m_nginx.url("/docs/api/reference.html") : m_nginx.url("/index.html"));
+        CliResult run = m_cli.run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines(run.out).size(), c.pages) << args[0] << "\n" << run.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_home.file("other/CACHE.FAT")));
+
+    // Saved options: a page limit of 2, used when no option says otherwise.
+    {
+        Registry store(m_home.file("config/trellisway/trellisway.conf"));
+        GlobalSettings saved;
+        saved.limitPages = 1;
+        saved.numPages = 2;
+        Settings::saveGlobal(store, saved);
+    }
+    CliResult run = m_cli.run({ m_nginx.url("/index.html") });
+    EXPECT_EQ(lines(run.out).size(), 2u) << run.out;
+    run = m_cli.run({ "--pages", "0", m_nginx.url("/index.html") });
+    EXPECT_EQ(lines(run.out).size(), 8u) << run.out;
+}
+
+TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)
+{
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        { {}, "no start address" },
+        { { "http://127.0.0.1:1/search.html?q=1" }, "is not an HTML page address" },
+        { { "http://127.0.0.1:1/notes.txt" }, "is not an HTML page address" },
+        { { "--scope", "planet", "http://127.0.0.1:1/" }, "unknown scope 'planet'" },
+        { { "--agents", "1,0", "http://127.0.0.1:1/" }, "background agents" },
+        { { "--agents", "12", "http://127.0.0.1:1/" }, "--agents needs FG,BG" },
+        { { "--levels", "-1", "http://127.0.0.1:1/" }, "--levels needs" },
+        { { "--proxy", "noport", "http://127.0.0.1:1/" }, "--proxy needs HOST:PORT" },
+        { { "--proxy", "no-such-proxy.invalid:3128", "http://127.0.0.1:1/" }, "cannot resolve the proxy host" },
+        { { "--frobnicate", "http://127.0.0.1:1/" }, "unknown option '--frobnicate'" },
+        { { "http://127.0.0.1:1/", "http://127.0.0.1:1/a.html" }, "only one start address" },
+    };
+    for (const Case& c : cases) {
+        CliResult run = cli.run(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    CliResult help = cli.run({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--scope domain|host|path|any"), std::string::npos);
+
+    // A site that cannot be reached still makes a crawl that ran.
+    CliResult refused = cli.run({ "http://127.0.0.1:1/index.html" });
+    EXPECT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(refused.out, "error\t0\t0\tError - Could not connect to host\thttp://127.0.0.1:1/index.html\n");
+}
+
+TEST(CrawlCommand, ProxyAndUserAgentReachTheRequest)
+{
+    // The server stands in for a proxy: it gets the whole address in the
+    // request line and answers for any host.
+    const std::string page = "HTTP/1.1 200 OK\r\n\r\n<html><title>Via proxy</title></html>";
+    FaultServer proxy(FaultServer::reply(page));
+    ASSERT_TRUE(proxy.ok());
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    struct Case {
+        std::vector<std::string> options;
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        { { "--user-agent", "Bench/1" }, "User-Agent: Bench/1\r\n", nullptr },
+        { { "--no-user-agent" }, nullptr, "User-Agent:" },
+        { {}, "User-Agent: Trellisway/2.0\r\n", nullptr },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), { "--proxy", proxy.hostPort() });
+        std::string address = "http://far-away.invalid/p" + std::to_string(++n) + ".html";
+        args.push_back(address);
+        CliResult run = cli.run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "done\t0\t" + std::to_string(page.size()) + "\tVia proxy\t" + address + "\n");
+        std::string request = proxy.lastRequest();
+        EXPECT_EQ(request.find("GET " + address + " HTTP/1.1\r\n"), 0u) << request;
+        if (c.present) {
+            EXPECT_NE(request.find(c.present), std::string::npos) << request;
+        }
+        if (c.absent) {
+            EXPECT_EQ(request.find(c.absent), std::string::npos) << request;
+        }
+    }
+}
+
+TEST(CrawlCommand, UserOptionAnswersBasicAuthentication)
+{
+    const std::string page = "HTTP/1.1 200 OK\r\n\r\n<html><title>In</title></html>";
+    FaultServer server(FaultServer::basicAuth("Club", "ann", "pw", page));
+    ASSERT_TRUE(server.ok());
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    CliResult in = cli.run({ "--user", "ann:pw", server.url("/a.html") });
+    EXPECT_EQ(in.out, "done\t0\t" + std::to_string(page.size()) + "\tIn\t" + server.url("/a.html") + "\n") << in.err;
+    // Wrong credentials are tried once; then the page fails.
+    CliResult refused = cli.run({ "--user", "ann:nope", server.url("/b.html") });
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.out, "error\t0\t0\tHTTP/1.1 401 Unauthorized\t" + server.url("/b.html") + "\n");
+    // Without --user nobody answers: the page fails at once.
+    CliResult none = cli.run({ server.url("/c.html") });
+    EXPECT_EQ(none.out, "error\t0\t0\tHTTP/1.1 401 Unauthorized\t" + server.url("/c.html") + "\n");
+    EXPECT_EQ(server.connectionCount(), 5);
+}
+
+TEST(CrawlCommand, InterruptStopsTheCrawlAndPrintsWhatWasFound)
+{
+    const std::string start = "HTTP/1.1 200 OK\r\n\r\n<html><title>Start</title>"
+                              "<a href=\"quick.html\">q</a><a href=\"slow.html\">s</a></html>";
+    FaultServer server([&](FaultConnection& c) {
+        std::string request = c.readRequest();
+        if (request.find("GET /slow") == 0)
+            c.stall();
+        else if (request.find("GET /quick") == 0)
+            c.send("HTTP/1.1 200 OK\r\n\r\n<html><title>Quick</title></html>");
+        else
+            c.send(start);
+    });
+    ASSERT_TRUE(server.ok());
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    CliResult run = cli.run({ server.url("/start.html") }, [&] {
+        for (const std::string& request : server.requests()) {
+            if (request.find("GET /slow") == 0)
+                return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_NE(run.out.find("done\t0\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tStart\t" + server.url("/start.html") + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("slow.html"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("Stopped."), std::string::npos) << run.err;
+    server.stop();
+}
+
+} // namespace
