@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Crawl benchmark. Generates static sites of 2,000 and 20,000 pages (about
+# 8 KB with 20 links each, two images, every tenth page above 16 KiB), serves
+# them with nginx on loopback and reports, from one run:
+#   - pages per second of trellisway-cli crawl with 1 and with 4 background
+#     agents, and of wget -r -l inf -nd --delete-after -q on the same site;
+#   - time per page at 20,000 pages against 2,000 pages (4 agents);
+#   - peak resident memory per 1,000 pages;
+#   - CPU time over wall time while crawling a server that delays every
+#     response by 200 ms.
+# Needs nginx, wget, python3 and /usr/bin/time (Debian packages nginx-light,
+# wget, python3, time).
+#
+# Usage: bench/crawl.sh [BUILD_DIR]   (default build/bench; built when needed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build/bench}
+CLI=$BUILD/src/cli/trellisway-cli
+SMALL=${SMALL_PAGES:-2000}
+LARGE=${LARGE_PAGES:-20000}
+SLOW_PAGES=${SLOW_PAGES:-400}
+
+if [ ! -x "$CLI" ]; then
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
+fi
+cmake --build "$BUILD" --target trellisway-cli >/dev/null
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tw-bench-crawl.XXXXXX")
+NGINX_PID=
+SLOW_PID=
+cleanup() {
+    [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null
+    [ -n "$SLOW_PID" ] && kill "$SLOW_PID" 2>/dev/null && wait "$SLOW_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+echo "generating sites of $SMALL and $LARGE pages..." >&2
+python3 bench/crawl_site.py generate "$WORK/sites/s$SMALL" "$SMALL"
+python3 bench/crawl_site.py generate "$WORK/sites/s$LARGE" "$LARGE"
+
+PORT=$(free_port)
+mkdir -p "$WORK/nginx/logs" "$WORK/nginx/tmp"
+cat > "$WORK/nginx/nginx.conf" <<CONF
+daemon off;
+master_process off;
+worker_processes 1;
+error_log $WORK/nginx/logs/error.log;
+pid $WORK/nginx/nginx.pid;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    client_body_temp_path $WORK/nginx/tmp/body;
+    proxy_temp_path $WORK/nginx/tmp/proxy;
+    fastcgi_temp_path $WORK/nginx/tmp/fastcgi;
+    uwsgi_temp_path $WORK/nginx/tmp/uwsgi;
+    scgi_temp_path $WORK/nginx/tmp/scgi;
+    types { text/html html; image/gif gif; }
+    server {
+        listen 127.0.0.1:$PORT;
+        root $WORK/sites;
+    }
+}
+CONF
+nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" -e "$WORK/nginx/logs/error.log" &
+NGINX_PID=$!
+for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
+    sleep 0.1
+done
+
+RUN=0
+# measure PAGES-EXPECTED COMMAND... : runs the command under /usr/bin/time
+# and writes "seconds user system maxrss-kB lines" to $WORK/result.
+measure() {
+    local expected=$1
+    shift
+    RUN=$((RUN + 1))
+    local out="$WORK/out.$RUN"
+    export RUN
+    /usr/bin/time -f "%e %U %S %M" -o "$WORK/time.$RUN" bash -c '"$@"' measure "$@" >"$out" 2>"$WORK/err.$RUN" || true
+    local lines
+    lines=$(wc -l <"$out")
+    if [ "$expected" -gt 0 ] && [ "$lines" -ne "$expected" ]; then
+        echo "run $RUN: expected $expected pages, got $lines ($*)" >&2
+        tail -3 "$WORK/err.$RUN" >&2
+    fi
+    echo "$(cat "$WORK/time.$RUN") $lines" >"$WORK/result"
+}
+
+crawl() { # crawl AGENTS SITE-PAGES [extra options]
+    local bg=$1 pages=$2
+    shift 2
+    env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" \
+        "$CLI" crawl --agents "1,$bg" --cache-dir "$WORK/cache.$RUN.$bg" "$@" \
+        "http://127.0.0.1:$PORT/s$pages/index.html"
+}
+
+wget_site() { # wget_site SITE-PAGES
+    mkdir -p "$WORK/wget.$RUN" && cd "$WORK/wget.$RUN" &&
+        wget -r -l inf -nd --delete-after -q "http://127.0.0.1:$PORT/s$1/index.html"
+    local status=$?
+    cd - >/dev/null
+    return $status
+}
+
+export -f crawl wget_site
+export WORK CLI PORT
+
+pps() { awk -v n="$2" -v s="$1" 'BEGIN { printf "%.0f", n / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+expected_small=$((SMALL + 1))
+expected_large=$((LARGE + 1))
+echo "crawling..." >&2
+measure "$expected_small" crawl 1 "$SMALL"
+read -r t1 u1 s1 m1 n1 <"$WORK/result"
+measure "$expected_small" crawl 4 "$SMALL"
+read -r t4 u4 s4 m4 n4 <"$WORK/result"
+measure 0 wget_site "$SMALL"
+read -r tw uw sw mw nw <"$WORK/result"
+measure "$expected_large" crawl 4 "$LARGE"
+read -r tL uL sL mL nL <"$WORK/result"
+
+# The delaying server, crawled for a bounded number of pages.
+SLOW_PORT=$(free_port)
+python3 bench/crawl_site.py serve-slow "$WORK/sites" "$SLOW_PORT" 200 &
+SLOW_PID=$!
+for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$SLOW_PORT") 2>/dev/null && break
+    sleep 0.1
+done
+measure "$SLOW_PAGES" env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" \
+    "$CLI" crawl --agents 1,4 --pages "$SLOW_PAGES" --cache-dir "$WORK/cache.slow" \
+    "http://127.0.0.1:$SLOW_PORT/s$SMALL/index.html"
+read -r tS uS sS mS nS <"$WORK/result"
+
+# wget's page count: the HTML pages it fetched are the site's pages.
+p1=$(pps "$t1" "$n1")
+p4=$(pps "$t4" "$n4")
+pw=$(pps "$tw" "$expected_small")
+perSmall=$(awk -v t="$t4" -v n="$n4" 'BEGIN { printf "%.3f", t * 1000 / n }')
+perLarge=$(awk -v t="$tL" -v n="$nL" 'BEGIN { printf "%.3f", t * 1000 / n }')
+rssPerK=$(awk -v m="$mL" -v n="$nL" 'BEGIN { printf "%.0f", m / (n / 1000) }')
+cpu=$(awk -v u="$uS" -v s="$sS" -v t="$tS" 'BEGIN { printf "%.1f", (u + s) * 100 / t }')
+
+cat <<REPORT
+Crawl benchmark ($(nproc) CPUs, nginx on 127.0.0.1)
+site of $SMALL pages:
+  trellisway-cli crawl, 1 background agent : $n1 pages in ${t1}s = $p1 pages/s
+  trellisway-cli crawl, 4 background agents: $n4 pages in ${t4}s = $p4 pages/s
+  wget -r -l inf -nd --delete-after -q      : $expected_small pages (+ images) in ${tw}s = $pw pages/s
+  ratios: 4 agents / wget = $(ratio "$p4" "$pw"), 1 agent / wget = $(ratio "$p1" "$pw"), 4 agents / 1 agent = $(ratio "$p4" "$p1")
+site of $LARGE pages (4 agents): $nL pages in ${tL}s
+  time per page: ${perLarge} ms at $LARGE pages vs ${perSmall} ms at $SMALL pages: ratio $(ratio "$perLarge" "$perSmall")
+  peak resident memory: ${mL} kB = $rssPerK kB per 1,000 pages (at $SMALL pages: ${m4} kB)
+server delaying each response by 200 ms ($nS pages, 4 agents): wall ${tS}s, CPU ${uS}s user + ${sS}s system = ${cpu}% of wall
+REPORT
