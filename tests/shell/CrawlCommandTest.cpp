@@ -89,6 +89,10 @@ public:
         }
         env.push_back("XDG_CONFIG_HOME=" + m_home.file("config"));
         env.push_back("XDG_CACHE_HOME=" + m_home.file("cache"));
+        // The cache's lock lives in the runtime folder: a private one keeps
+        // other programs running at the same time from holding it.
+        std::filesystem::create_directories(m_home.file("runtime"));
+        env.push_back("XDG_RUNTIME_DIR=" + m_home.file("runtime"));
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());

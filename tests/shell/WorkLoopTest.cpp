@@ -1,6 +1,7 @@
 // The idle loop: it collects a worker's result as soon as the worker
 // signals, and sleeps rather than spins while the network is slow.
 #include "support/FaultServer.h"
+#include "support/TempDir.h"
 
 #include "cache/Cache.h"
 #include "retrieval/AgentManager.h"
@@ -12,13 +13,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
 
+// A runtime folder of this program's own, so the cache's lock is not shared
+// with other programs running at the same time.
+void usePrivateRuntimeDir()
+{
+    static TempDir runtime("tw-workloop-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+}
+
 struct Engine {
     Engine()
     {
+        usePrivateRuntimeDir();
         explorer.setAgentManager(&agents);
         agents.configure(1, 2);
     }

@@ -36,6 +36,11 @@ inline void ensureTestCache()
     done = true;
     char pattern[] = "/tmp/tw-explorer-cache-XXXXXX";
     static std::string folder = std::string(mkdtemp(pattern)) + "/";
+    // The cache's lock is shared by every process of the user that uses the
+    // same runtime folder; a private one keeps other test programs running
+    // at the same time from holding up these tests.
+    std::filesystem::create_directories(folder + "runtime");
+    setenv("XDG_RUNTIME_DIR", (folder + "runtime").c_str(), 1);
     CacheBegin();
     CacheConfigure(1, Str(folder.c_str()), 64 << 20, 0);
     std::atexit([] {
