@@ -25,7 +25,12 @@ if [ ! -x "$CLI" ]; then
 fi
 cmake --build "$BUILD" --target trellisway-cli >/dev/null
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tw-bench-crawl.XXXXXX")
+# Sites, caches and wget's downloads live in memory (tmpfs) when possible, so
+# that the disk (and, on a file system mounted with "discard", the cost of
+# deleting evicted cache files) does not dominate what is measured.
+BASE=${BENCH_DIR:-/dev/shm}
+[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
+WORK=$(mktemp -d "$BASE/tw-bench-crawl.XXXXXX")
 NGINX_PID=
 SLOW_PID=
 cleanup() {
@@ -42,6 +47,10 @@ free_port() {
 echo "generating sites of $SMALL and $LARGE pages..." >&2
 python3 bench/crawl_site.py generate "$WORK/sites/s$SMALL" "$SMALL"
 python3 bench/crawl_site.py generate "$WORK/sites/s$LARGE" "$LARGE"
+
+# The page cache's lock lives in the runtime folder; a private one keeps
+# other programs of the user that use the cache from holding up the crawl.
+mkdir -p "$WORK/runtime"
 
 PORT=$(free_port)
 mkdir -p "$WORK/nginx/logs" "$WORK/nginx/tmp"
@@ -95,7 +104,7 @@ measure() {
 crawl() { # crawl AGENTS SITE-PAGES [extra options]
     local bg=$1 pages=$2
     shift 2
-    env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" \
+    env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/runtime" \
         "$CLI" crawl --agents "1,$bg" --cache-dir "$WORK/cache.$RUN.$bg" "$@" \
         "http://127.0.0.1:$PORT/s$pages/index.html"
 }
@@ -134,7 +143,7 @@ for _ in $(seq 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$SLOW_PORT") 2>/dev/null && break
     sleep 0.1
 done
-measure "$SLOW_PAGES" env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" \
+measure "$SLOW_PAGES" env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/runtime" \
     "$CLI" crawl --agents 1,4 --pages "$SLOW_PAGES" --cache-dir "$WORK/cache.slow" \
     "http://127.0.0.1:$SLOW_PORT/s$SMALL/index.html"
 read -r tS uS sS mS nS <"$WORK/result"

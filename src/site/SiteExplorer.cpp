@@ -125,6 +125,13 @@ WebPage* SiteExplorer::findOrCreate(const URL& url, int level)
     auto found = m_index.find(key);
     if (found != m_index.end())
         return found->second.page;
+    return createPage(url, level, std::move(key));
+}
+
+// A new waiting page for an HTML address not yet known under `key`, unless
+// the page limit is reached.
+WebPage* SiteExplorer::createPage(const URL& url, int level, std::string&& key)
+{
     if (maxPages > 0 && pages.len() + waiting.len() >= maxPages)
         return nullptr;
     WebPage* page = new WebPage(url);
@@ -345,13 +352,16 @@ void SiteExplorer::takeOverLinks(WebPage* page, int waitingIndex)
         if (!inScope(page->url, link->url))
             continue;
         // Page identity is the address, so "already a child" is "the page for
-        // this address is among the children".
-        const WebPage* existing = findPage(link->url, 1, 1);
+        // this address is among the children". One index lookup serves both
+        // that test and finding the page.
+        std::string key = indexKey(link->url);
+        auto found = m_index.find(key);
+        WebPage* existing = found != m_index.end() ? found->second.page : nullptr;
         if (existing && children.count(existing))
             continue;
         if (maxLevels > 0 && childLevel > maxLevels)
             continue;
-        WebPage* child = findOrCreate(link->url, childLevel);
+        WebPage* child = existing ? existing : createPage(link->url, childLevel, std::move(key));
         if (!child)
             continue;
         child->referrers.add(page);

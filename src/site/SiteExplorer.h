@@ -118,6 +118,7 @@ private:
     };
 
     static std::string indexKey(const URL& url);
+    WebPage* createPage(const URL& url, int level, std::string&& key);
     static void runParseJob(ParseJob* job);
 
     void takeOverLinks(WebPage* page, int waitingIndex);
