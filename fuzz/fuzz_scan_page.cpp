@@ -6,6 +6,7 @@
 #include "site/WebLink.h"
 #include "url/URL.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FileTypeTable types(nullptr);
     static const bool installed = (FileTypeTable::install(&types), true);
     (void)installed;
-    static URL page = [] {
+    static URL pageUrl = [] {
         URL url;
         url.setURL(Str("http://h/d/p.html"));
         return url;
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Str title;
     Str labels;
     PtrList links;
-    HtmlScanner::scanPage(text, page, title, links, labels);
+    HtmlScanner::scanPage(text, pageUrl, title, links, labels);
     if (title.len() == 0)
         __builtin_trap(); // every page has a title, "<No Title>" at least
     for (int i = 0; i < links.len(); i++) {
@@ -43,6 +44,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Str name = HtmlScanner::anchorText(text);
     if (name.len() == 0)
         __builtin_trap();
+
+    // The same bytes as the content of an anchor: when the anchor closes at
+    // its own end tag, its link is named as a link cuts anchorText of them.
+    const std::string page = "<a href=x.html>" + std::string(text) + "</a>";
+    HtmlScanner::scanPage(Str(page.c_str()), pageUrl, title, links, labels);
+    int anchors = 0;
+    const WebLink* anchor = nullptr;
+    for (int i = 0; i < links.len(); i++) {
+        const auto* link = static_cast<const WebLink*>(links.get(i));
+        if (link->type == WebLink::kAnchor) {
+            anchors++;
+            anchor = link;
+        }
+    }
+    const std::string lower = [&] {
+        std::string s(text);
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }();
+    if (anchors == 1 && lower.find("</") == std::string::npos && lower.find("<a") == std::string::npos) {
+        const WebLink expected(WebLink::kAnchor, pageUrl, name);
+        if (anchor->name.cmp(expected.name) != 0)
+            __builtin_trap();
+    }
+    for (int i = 0; i < links.len(); i++)
+        delete static_cast<WebLink*>(links.get(i));
+    links.clear();
 
     ObjList<Str> names;
     ObjList<Str> values;

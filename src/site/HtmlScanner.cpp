@@ -5,8 +5,8 @@
 #include "url/URL.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -64,11 +64,6 @@ int compareName(const char* name, int length, const char* entry)
 struct Span {
     int start = 0;
     int length = 0;
-};
-
-struct Attribute {
-    Span name;
-    Span value;
 };
 
 // Tokenizer over the positions [begin, end) of one text. Positions it
@@ -143,11 +138,12 @@ private:
     int m_noCommentEndFrom; // no "-->" begins at or after this position
 };
 
-// Splits the inclusive range [s, e] of `t` into attributes. Names and values
-// are spans of `t`; a name may be empty, such pairs are not kept.
-void splitAttributes(const char* t, int s, int e, std::vector<Attribute>& out)
+// Splits the inclusive range [s, e] of `t` into attributes and hands each
+// pair with a non-empty name, as spans of `t`, to visit(name, value), which
+// returns false when it needs no more.
+template <class Visit>
+void splitAttributes(const char* t, int s, int e, Visit&& visit)
 {
-    out.clear();
     int p = s;
     while (p < e) {
         if (isSpace(t[p])) {
@@ -171,8 +167,8 @@ void splitAttributes(const char* t, int s, int e, std::vector<Attribute>& out)
                 v = eq + 2;
         }
         if (v < 0) {
-            if (name.length > 0)
-                out.push_back({name, {q, 0}});
+            if (name.length > 0 && !visit(name, Span{q, 0}))
+                return;
             p = q;
             continue;
         }
@@ -197,8 +193,8 @@ void splitAttributes(const char* t, int s, int e, std::vector<Attribute>& out)
             value = {v, end - v};
             p = end + 1;
         }
-        if (name.length > 0)
-            out.push_back({name, value});
+        if (name.length > 0 && !visit(name, value))
+            return;
     }
 }
 
@@ -207,15 +203,58 @@ bool nameIs(const char* t, const Span& name, const char* wanted)
     return compareName(t + name.start, name.length, wanted) == 0;
 }
 
-// The value of the first attribute named `wanted` (a lower-case name), or
-// nullptr when there is none.
-const Span* findAttribute(const char* t, const std::vector<Attribute>& attrs, const char* wanted)
-{
-    for (const Attribute& a : attrs) {
-        if (nameIs(t, a.name, wanted))
-            return &a.value;
+// The attributes a tag is asked for: the first value of each of a few
+// lower-case names. Parsing stops as soon as every name has been met, and
+// nothing is allocated, whatever the number of attributes in the tag.
+class TagAttributes {
+public:
+    void parse(const char* t, int s, int e, std::initializer_list<const char*> names)
+    {
+        m_count = 0;
+        for (const char* name : names) {
+            if (m_count < kMaxNames)
+                m_entries[m_count++] = {name, false, Span()};
+        }
+        int missing = m_count;
+        splitAttributes(t, s, e, [&](const Span& name, const Span& value) {
+            for (int i = 0; i < m_count; i++) {
+                Entry& entry = m_entries[i];
+                if (!entry.found && nameIs(t, name, entry.name)) {
+                    entry.found = true;
+                    entry.value = value;
+                    missing--;
+                    break;
+                }
+            }
+            return missing > 0;
+        });
     }
-    return nullptr;
+
+    // The value of `name` (one of the names parsed for), or nullptr when the
+    // tag has no such attribute.
+    const Span* find(const char* name) const
+    {
+        for (int i = 0; i < m_count; i++) {
+            if (m_entries[i].found && std::strcmp(m_entries[i].name, name) == 0)
+                return &m_entries[i].value;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr int kMaxNames = 4;
+    struct Entry {
+        const char* name;
+        bool found;
+        Span value;
+    };
+    Entry m_entries[kMaxNames];
+    int m_count = 0;
+};
+
+const Span* findAttribute(const char*, const TagAttributes& attrs, const char* wanted)
+{
+    return attrs.find(wanted);
 }
 
 void assign(const Str& text, const Span& span, Str& out)
@@ -225,7 +264,7 @@ void assign(const Str& text, const Span& span, Str& out)
 
 // The value of attribute `wanted` into `out` (emptied when absent); true
 // when it is non-empty.
-bool attributeValue(const Str& text, const std::vector<Attribute>& attrs, const char* wanted, Str& out)
+bool attributeValue(const Str& text, const TagAttributes& attrs, const char* wanted, Str& out)
 {
     const Span* v = findAttribute(text, attrs, wanted);
     if (!v) {
@@ -243,7 +282,7 @@ constexpr int kNameCopyLimit = WebLink::kNameLimit + 1;
 
 // The value of attribute `wanted` as a link name: like attributeValue, but
 // copying no more of a long value than the link keeps.
-bool attributeName(const Str& text, const std::vector<Attribute>& attrs, const char* wanted, Str& out)
+bool attributeName(const Str& text, const TagAttributes& attrs, const char* wanted, Str& out)
 {
     const Span* v = findAttribute(text, attrs, wanted);
     if (!v) {
@@ -271,15 +310,43 @@ Str lastSegment(const char* p, int length, int limit = -1)
     return Str(rest.c_str());
 }
 
+// Decodes the `length` bytes at p as Str::decodeISO does. With `clamp` set,
+// only as much is decoded as a link name keeps: a character reference is at
+// most 32 bytes long, so the first kNameCopyLimit characters of the result
+// depend only on the first kNameCopyLimit * 32 + 32 bytes, and the result is
+// cut to kNameCopyLimit characters.
+Str decodeName(const char* p, size_t length, bool clamp)
+{
+    const size_t kDecodeWindow = static_cast<size_t>(kNameCopyLimit) * 32 + 32;
+    if (clamp && length > kDecodeWindow)
+        length = kDecodeWindow;
+    std::string head(p, length);
+    Str name(head.c_str());
+    name.decodeISO();
+    if (clamp && name.len() > kNameCopyLimit)
+        name.truncate(kNameCopyLimit);
+    return name;
+}
+
+inline bool isStripSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // The link name for the anchor content at [begin, end) of `text`. Tags are
 // dropped in one forward pass; every img or image start tag with attributes
-// replaces the remembered alt and src.
-Str anchorTextRange(const Str& text, int begin, int end)
+// replaces the remembered alt and src. What is left is trimmed as
+// Str::strip trims (white space, then one pair of enclosing quotes and the
+// white space inside them, with tabs and line ends turned into spaces) and
+// decoded. With `clamp`, a long name is decoded only as far as a link keeps
+// it (see decodeName), so an anchor of megabytes costs one pass.
+Str anchorTextRange(const Str& text, int begin, int end, bool clamp)
 {
     const char* p = text;
     Tokenizer tokens(p, begin, end);
-    std::vector<Attribute> attrs;
+    TagAttributes attrs;
     std::string kept;
+    kept.reserve(end > begin ? static_cast<size_t>(end - begin) : 0);
     Span alt;
     Span src;
     int from = begin;
@@ -287,7 +354,7 @@ Str anchorTextRange(const Str& text, int begin, int end)
     while (tokens.next(from, t) >= 0) {
         kept.append(p + from, static_cast<size_t>(t.tagStart - from));
         if (t.code == HtmlScanner::kImage && !t.isEndTag && t.hasAttributes) {
-            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            attrs.parse(p, t.attrStart, t.attrEnd, {"alt", "src"});
             const Span* a = findAttribute(p, attrs, "alt");
             const Span* s = findAttribute(p, attrs, "src");
             alt = a ? *a : Span();
@@ -300,20 +367,39 @@ Str anchorTextRange(const Str& text, int begin, int end)
     if (from < end)
         kept.append(p + from, static_cast<size_t>(end - from));
 
-    Str name(kept.c_str());
-    name.strip();
-    if (name.len() > 0) {
-        name.decodeISO();
-        return name;
+    size_t b = 0;
+    size_t e = kept.size();
+    while (b < e && isStripSpace(kept[b]))
+        b++;
+    while (e > b && isStripSpace(kept[e - 1]))
+        e--;
+    if (e - b >= 2 && (kept[b] == '\'' || kept[b] == '"') && kept[e - 1] == kept[b]) {
+        b++;
+        e--;
+        while (b < e && isStripSpace(kept[b]))
+            b++;
+        while (e > b && isStripSpace(kept[e - 1]))
+            e--;
     }
+    if (b < e) {
+        for (size_t i = b; i < e; i++) {
+            if (kept[i] == '\t' || kept[i] == '\n' || kept[i] == '\r')
+                kept[i] = ' ';
+        }
+        return decodeName(kept.data() + b, e - b, clamp);
+    }
+
     if (alt.length > 0)
-        assign(text, alt, name);
-    else if (src.length > 0)
-        name = lastSegment(p + src.start, src.length);
-    if (name.len() == 0)
-        return Str("<No Text>");
-    name.decodeISO();
-    return name;
+        return decodeName(p + alt.start, static_cast<size_t>(alt.length), clamp);
+    if (src.length > 0) {
+        int i = src.start + src.length - 1;
+        while (i >= src.start && p[i] != '/')
+            i--;
+        const int segment = src.start + src.length - (i + 1);
+        if (segment > 0)
+            return decodeName(p + i + 1, static_cast<size_t>(segment), clamp);
+    }
+    return Str("<No Text>");
 }
 
 // Appends the last parenthesised group of a meta element's attribute text
@@ -389,15 +475,14 @@ void HtmlScanner::parseAttributes(const Str& text, int start, int end, ObjList<S
         start = 0;
     if (end >= text.len())
         end = text.len() - 1;
-    std::vector<Attribute> attrs;
-    splitAttributes(text, start, end, attrs);
     Str piece;
-    for (const Attribute& a : attrs) {
-        assign(text, a.name, piece);
+    splitAttributes(text, start, end, [&](const Span& name, const Span& value) {
+        assign(text, name, piece);
         names.add(piece);
-        assign(text, a.value, piece);
+        assign(text, value, piece);
         values.add(piece);
-    }
+        return true;
+    });
 }
 
 bool HtmlScanner::getAttribute(const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value)
@@ -415,7 +500,7 @@ bool HtmlScanner::getAttribute(const ObjList<Str>& names, const ObjList<Str>& va
 
 Str HtmlScanner::anchorText(const Str& raw)
 {
-    return anchorTextRange(raw, 0, raw.len());
+    return anchorTextRange(raw, 0, raw.len(), false);
 }
 
 Str HtmlScanner::lastPathSegment(const Str& text)
@@ -433,7 +518,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
     const char* p = text;
     const int n = text.len();
     Tokenizer tokens(p, 0, n);
-    std::vector<Attribute> attrs;
+    TagAttributes attrs;
     std::string foundLabels;
 
     bool titleOpen = false;
@@ -477,7 +562,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 titleEnd = t.tagStart - 1;
             titleOpen = false;
             if (t.hasAttributes) {
-                splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+                attrs.parse(p, t.attrStart, t.attrEnd, {"background"});
                 if (attributeValue(text, attrs, "background", value))
                     addResolvedLink(links, WebLink::kImage, pageUrl, value, Str("Background"));
             }
@@ -487,7 +572,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (start) {
                 if (!t.hasAttributes)
                     break;
-                splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+                attrs.parse(p, t.attrStart, t.attrEnd, {"href"});
                 // An anchor without a target inside an open one (a named
                 // anchor, say) leaves the open anchor's target alone.
                 if (attributeValue(text, attrs, "href", value)) {
@@ -498,8 +583,8 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             } else if (anchorOpen) {
                 anchorOpen = false;
                 const int rawEnd = t.tagStart; // exclusive
-                name = rawEnd > anchorTextStart ? anchorTextRange(text, anchorTextStart, rawEnd)
-                                                : anchorTextRange(text, 0, 0);
+                name = anchorTextRange(text, anchorTextStart, rawEnd > anchorTextStart ? rawEnd : anchorTextStart,
+                                       true);
                 addResolvedLink(links, WebLink::kAnchor, pageUrl, pendingHref, name);
             }
             break;
@@ -507,7 +592,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kImage:
             if (!start || !t.hasAttributes)
                 break;
-            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            attrs.parse(p, t.attrStart, t.attrEnd, {"src", "alt"});
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "alt", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
@@ -518,7 +603,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kApplet: {
             if (!start || !t.hasAttributes)
                 break;
-            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            attrs.parse(p, t.attrStart, t.attrEnd, {"alt", "code", "codebase"});
             if (!attributeName(text, attrs, "alt", name))
                 attributeName(text, attrs, "code", name);
             URL target;
@@ -531,7 +616,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kArea:
             if (!start || !t.hasAttributes || !insideMap)
                 break;
-            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            attrs.parse(p, t.attrStart, t.attrEnd, {"href"});
             if (attributeValue(text, attrs, "href", value))
                 addResolvedLink(links, WebLink::kImageMap, pageUrl, value, mapName);
             break;
@@ -541,7 +626,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 insideMap = true;
                 mapName.clear();
                 if (t.hasAttributes) {
-                    splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+                    attrs.parse(p, t.attrStart, t.attrEnd, {"name"});
                     attributeName(text, attrs, "name", mapName);
                 }
             } else {
@@ -558,7 +643,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kIFrame:
             if (!start || !t.hasAttributes)
                 break;
-            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            attrs.parse(p, t.attrStart, t.attrEnd, {"src", "name"});
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "name", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
@@ -569,7 +654,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kObject: {
             if (!start || !t.hasAttributes)
                 break;
-            splitAttributes(p, t.attrStart, t.attrEnd, attrs);
+            attrs.parse(p, t.attrStart, t.attrEnd, {"alt", "codebase"});
             if (!attributeName(text, attrs, "alt", name))
                 attributeName(text, attrs, "codebase", name);
             const int hash = name.find('#', 0, 1);

@@ -359,6 +359,44 @@ TEST(HtmlScannerScanPage, LongNames)
     }
 }
 
+// A page's anchor is named as a link cuts anchorText of its content, even
+// where the scan decodes only the head of a long content.
+TEST(HtmlScannerScanPage, LongAnchorNamesMatchAnchorText)
+{
+    std::string entities;
+    for (int i = 0; i < 200; i++)
+        entities += "&amp;&#65;&nbsp;&bogus;x";
+    const std::string longRef = "&" + std::string(30, 'a') + ";";
+    std::string manyLongRefs;
+    for (int i = 0; i < 100; i++)
+        manyLongRefs += "&#0000000000000000000000000065;";
+    const std::string contents[] = {
+        std::string(5000, 'w'),
+        "  \"" + std::string(3000, 'q') + "\"  ",
+        "'" + entities + "'",
+        entities,
+        manyLongRefs,
+        std::string(1480, ' ') + longRef + entities,
+        std::string(40, 'x') + "&amp;&amp;&amp;&amp;&amp;&amp;&amp;",
+        std::string(44, 'x') + "&amp;",
+        "<img src=a.gif alt=\"" + entities + "\">",
+        "<img src=\"d/" + entities + "\">",
+        "\t<b>" + std::string(2000, 'b') + "</b>\r\n",
+    };
+    for (const std::string& content : contents) {
+        const std::string html = "<a href=x.html>" + content + "</a>";
+        Str title;
+        Str labels;
+        PtrList links;
+        HtmlScanner::scanPage(Str(html.c_str()), pageUrl(), title, links, labels);
+        ASSERT_GE(links.len(), 1);
+        const WebLink expected(10, pageUrl(), HtmlScanner::anchorText(Str(content.c_str())));
+        const auto* anchor = static_cast<const WebLink*>(links.get(links.len() - 1));
+        EXPECT_EQ(std::string(anchor->name), std::string(expected.name)) << content.substr(0, 40);
+        deleteLinks(links);
+    }
+}
+
 TEST(HtmlScannerScanPage, PicsLabels)
 {
     const std::string label =
