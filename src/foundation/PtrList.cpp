@@ -7,7 +7,16 @@
 
 namespace {
 
+// Small lists grow 32 slots at a time. Large ones grow by a quarter
+// (rounded down to whole 32-slot steps), so a page with hundreds of thousands
+// of links is filled in linear rather than quadratic time.
 constexpr int kGrowth = 32;
+
+int growthStep(int capacity)
+{
+    const int quarter = capacity / 4 / kGrowth * kGrowth;
+    return quarter > kGrowth ? quarter : kGrowth;
+}
 
 } // namespace
 
@@ -38,11 +47,12 @@ void PtrList::growIfFull()
 {
     if (m_count < m_capacity)
         return;
-    if (m_capacity > INT_MAX - kGrowth) {
+    const int step = growthStep(m_capacity);
+    if (m_capacity > INT_MAX - step) {
         std::fprintf(stderr, "PtrList: too many items\n");
         std::abort();
     }
-    const int newCapacity = m_capacity + kGrowth;
+    const int newCapacity = m_capacity + step;
     auto** items = static_cast<void**>(std::calloc(static_cast<size_t>(newCapacity), sizeof(void*)));
     if (!items) {
         std::fprintf(stderr, "PtrList: out of memory\n");

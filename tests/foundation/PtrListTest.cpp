@@ -16,6 +16,29 @@ std::vector<void*> contents(const PtrList& l)
     return v;
 }
 
+// A list of hundreds of thousands of links must not be copied 32 slots at a
+// time: past 256 slots the list grows by a quarter, in whole 32-slot steps.
+TEST(PtrListTest, LargeListsGrowByAQuarter)
+{
+    PtrList l;
+    int growths = 0;
+    int last = 0;
+    for (int i = 0; i < 500000; i++) {
+        l.add(&items[i % 100]);
+        if (l.capacity() != last) {
+            growths++;
+            if (last == 256) {
+                EXPECT_EQ(l.capacity(), 320);
+            }
+            EXPECT_EQ(l.capacity() % 32, 0);
+            last = l.capacity();
+        }
+    }
+    EXPECT_EQ(l.len(), 500000);
+    EXPECT_LT(growths, 60);
+    EXPECT_EQ(l.get(499999), &items[99]);
+}
+
 TEST(PtrListTest, GrowsByThirtyTwoSlots)
 {
     PtrList l;
