@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -76,6 +77,15 @@ double microsPerOp(Clock::duration d, size_t ops)
     return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(ops);
 }
 
+// CPU time of the process (user and system) in microseconds: on a busy
+// machine it shows the work done better than the elapsed time.
+double cpuMicros()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 // Saves n pages of 10 KB in random key order, then loads them in another
 // random order. The index file must not be written by any save.
 void BM_SaveThenLoad(benchmark::State& state)
@@ -87,6 +97,8 @@ void BM_SaveThenLoad(benchmark::State& state)
     std::shuffle(loadOrder.begin(), loadOrder.end(), std::mt19937(2));
     double saveMicros = 0;
     double loadMicros = 0;
+    double saveCpu = 0;
+    double loadCpu = 0;
     int failures = 0;
     int indexWritten = 0;
     for (auto _ : state) {
@@ -94,21 +106,27 @@ void BM_SaveThenLoad(benchmark::State& state)
         auto cache = std::make_unique<BenchCache>(1 << 30, 1);
         state.ResumeTiming();
         auto start = Clock::now();
+        double cpu = cpuMicros();
         for (const URL& url : saveOrder)
             failures += CacheSavePage(url, "Mon, 01 Jan 2001 00:00:00 GMT", content);
         saveMicros = microsPerOp(Clock::now() - start, saveOrder.size());
+        saveCpu = (cpuMicros() - cpu) / static_cast<double>(n);
         indexWritten = cache->indexFileExists() ? 1 : 0;
         start = Clock::now();
+        cpu = cpuMicros();
         Str out;
         for (const URL& url : loadOrder)
             failures += CacheLoadPage(url, out);
         loadMicros = microsPerOp(Clock::now() - start, loadOrder.size());
+        loadCpu = (cpuMicros() - cpu) / static_cast<double>(n);
         state.PauseTiming();
         cache.reset();
         state.ResumeTiming();
     }
     state.counters["save_us"] = saveMicros;
     state.counters["load_us"] = loadMicros;
+    state.counters["save_cpu_us"] = saveCpu;
+    state.counters["load_cpu_us"] = loadCpu;
     state.counters["failures"] = failures;
     state.counters["index_written"] = indexWritten;
 }
@@ -148,14 +166,18 @@ void BM_SaveEvicting(benchmark::State& state)
     int violations = 0;
     long long entries = 0;
     double micros = 0;
+    double cpuPerSave = 0;
     for (auto _ : state) {
         BenchCache cache(bound, 0);
+        double cpu = 0;
         CacheState s;
         // The cache is full well before half way; the second half is timed.
         Clock::time_point start;
         for (int i = 0; i < kSaves; ++i) {
-            if (i == kSaves / 2)
+            if (i == kSaves / 2) {
                 start = Clock::now();
+                cpu = cpuMicros();
+            }
             const std::string text = "http://bench.example/evict/" + std::to_string(i * 7919 % kSaves) + ".html";
             URL url;
             url.setURL(Str(text.c_str()));
@@ -165,10 +187,12 @@ void BM_SaveEvicting(benchmark::State& state)
                 ++violations;
         }
         micros = microsPerOp(Clock::now() - start, kSaves - kSaves / 2);
+        cpuPerSave = (cpuMicros() - cpu) / (kSaves - kSaves / 2);
         CacheGetState(s, 1);
         entries = static_cast<long long>(s.entries.size());
     }
     state.counters["us_per_evicting_save"] = micros;
+    state.counters["cpu_us_per_evicting_save"] = cpuPerSave;
     state.counters["entries"] = static_cast<double>(entries);
     state.counters["violations"] = violations;
 }

@@ -5,22 +5,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
+#include <unistd.h>
 
 #include "cache/Cache.h"
 
 namespace {
 
-const std::string& folder()
-{
-    static const std::string path = [] {
+// The cache folder, made once per run and removed with its files at exit.
+struct FuzzFolder {
+    std::string path;
+    FuzzFolder()
+    {
         const char* base = getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tw-fuzz-cache-XXXXXX";
         if (!mkdtemp(tmpl.data()))
             abort();
-        return tmpl + "/";
-    }();
-    return path;
+        path = tmpl + "/";
+    }
+    ~FuzzFolder()
+    {
+        if (DIR* d = opendir(path.c_str())) {
+            while (const dirent* e = readdir(d))
+                unlink((path + e->d_name).c_str());
+            closedir(d);
+        }
+        rmdir(path.c_str());
+    }
+};
+
+const std::string& folder()
+{
+    static const FuzzFolder f;
+    return f.path;
 }
 
 void writeIndex(const uint8_t* data, size_t size)
