@@ -36,6 +36,20 @@ bool isWordSeparator(char c)
     }
 }
 
+// Whether the m characters of pat stand at position p of text (of length
+// len) under the case rule, and, for a whole-word search, are bounded by word
+// separators or the ends of the text.
+bool matchesAt(const char* text, int len, int p, const char* pat, int m, int exact, int word)
+{
+    if (word && p > 0 && !isWordSeparator(text[p - 1]))
+        return false;
+    for (int i = 0; i < m; i++) {
+        if (!sameChar(text[p + i], pat[i], exact))
+            return false;
+    }
+    return !(word && p + m < len && !isWordSeparator(text[p + m]));
+}
+
 bool isStripSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -379,18 +393,8 @@ int Str::find(const char* pat, int start, int exact, int word) const
         start = 0;
     const char* text = buf();
     for (int p = start; p < m_len - m + 1; p++) {
-        if (!sameChar(text[p], pat[0], exact))
-            continue;
-        if (word && p > 0 && !isWordSeparator(text[p - 1]))
-            continue;
-        int i = 1;
-        while (i < m && sameChar(text[p + i], pat[i], exact))
-            i++;
-        if (i < m)
-            continue;
-        if (word && p + m < m_len && !isWordSeparator(text[p + m]))
-            continue;
-        return p;
+        if (matchesAt(text, m_len, p, pat, m, exact, word))
+            return p;
     }
     return -1;
 }
@@ -423,18 +427,8 @@ int Str::findr(const char* pat, int start, int exact, int word) const
     const char* text = buf();
     const int first = start > m_len - m ? m_len - m : start;
     for (int p = first; p >= 0; p--) {
-        if (!sameChar(text[p], pat[0], exact))
-            continue;
-        if (word && p > 0 && !isWordSeparator(text[p - 1]))
-            continue;
-        int i = 1;
-        while (i < m && sameChar(text[p + i], pat[i], exact))
-            i++;
-        if (i < m)
-            continue;
-        if (word && p + m < m_len && !isWordSeparator(text[p + m]))
-            continue;
-        return p;
+        if (matchesAt(text, m_len, p, pat, m, exact, word))
+            return p;
     }
     return -1;
 }
