@@ -2,49 +2,20 @@
 // recording fault server.
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+std::string cliPath() { return builtProgram("src/cli/trellisway-cli"); }
 
-std::string cliPath() { return std::string(TW_BINARY_DIR) + "/src/cli/trellisway-cli"; }
-
-CliRun runFetch(const std::string& args)
-{
-    TempDir dir("tw-cli");
-    std::string errFile = dir.file("stderr");
-    std::string command = cliPath() + " fetch " + args + " 2>" + errFile;
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> chunk {};
-    size_t n;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        run.out.append(chunk.data(), n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    return run;
-}
+ProgramRun runFetch(const std::string& args) { return runProgram(cliPath() + " fetch " + args); }
 
 class FetchCommand : public ::testing::Test {
 protected:
@@ -65,16 +36,16 @@ TEST_F(FetchCommand, PrintsBodyOrHeadersAndFailsOnErrors)
     nginx.writeFile("index.html", "<html>hello</html>\n");
     ASSERT_TRUE(nginx.start()) << nginx.errorLog();
 
-    CliRun page = runFetch(nginx.url("/index.html"));
+    ProgramRun page = runFetch(nginx.url("/index.html"));
     EXPECT_EQ(page.status, 0) << page.err;
     EXPECT_EQ(page.out, "<html>hello</html>\n");
 
-    CliRun whole = runFetch("--headers " + nginx.url("/index.html"));
+    ProgramRun whole = runFetch("--headers " + nginx.url("/index.html"));
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.out.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     EXPECT_NE(whole.out.find("\r\n\r\n<html>hello</html>\n"), std::string::npos);
 
-    CliRun missing = runFetch(nginx.url("/missing.html"));
+    ProgramRun missing = runFetch(nginx.url("/missing.html"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "HTTP/1.1 404 Not Found\n");
@@ -100,7 +71,7 @@ TEST_F(FetchCommand, SendsTheRequestTheOptionsAskFor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        CliRun run = runFetch(c.args);
+        ProgramRun run = runFetch(c.args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "ok");
         EXPECT_EQ(server.lastRequest(), c.request);
@@ -111,11 +82,11 @@ TEST_F(FetchCommand, AnswersBasicAuthenticationWithUser)
 {
     FaultServer server(FaultServer::basicAuth("Staff", "Aladdin", "open sesame", "HTTP/1.1 200 OK\r\n\r\nwelcome"));
     ASSERT_TRUE(server.ok());
-    CliRun refused = runFetch(server.url("/p.html"));
+    ProgramRun refused = runFetch(server.url("/p.html"));
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "HTTP/1.1 401 Unauthorized\n");
 
-    CliRun admitted = runFetch("--user 'Aladdin:open sesame' " + server.url("/p.html"));
+    ProgramRun admitted = runFetch("--user 'Aladdin:open sesame' " + server.url("/p.html"));
     EXPECT_EQ(admitted.status, 0) << admitted.err;
     EXPECT_EQ(admitted.out, "welcome");
     EXPECT_NE(server.lastRequest().find("Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"), std::string::npos);
@@ -127,7 +98,7 @@ TEST_F(FetchCommand, UsageErrors)
                             "--user nocolon http://h/", "http://a/ http://b/" };
     for (const char* args : cases) {
         SCOPED_TRACE(args);
-        CliRun run = runFetch(args);
+        ProgramRun run = runFetch(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("trellisway-cli fetch:"), std::string::npos);
     }
