@@ -7,6 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace ImplodeFormat;
 
@@ -22,24 +25,20 @@ constexpr int kLookahead = kBlock + kMaxMatch + 16;
 constexpr int kCompareSlack = 8; // match lengths are measured eight bytes at a time
 constexpr int kWindowCapacity = kHistory + kInputChunk + kLookahead;
 
-constexpr int kHash3Bits = 15;
-constexpr int kOutputSize = 16384;
-constexpr int kOutputFlushAt = kOutputSize - 16;
+constexpr int kHash3Bits = 13;
+// The output buffer holds at least one block's worth of codes (at most 30 bits
+// an item) besides what is already in it.
+constexpr int kMaxBlockOutput = kBlock * 30 / 8 + 8;
+constexpr int kOutputSize = 2 * kMaxBlockOutput;
 
 // Match finder effort: a search stops after kMaxChain candidates or at a match
 // of kNiceLength bytes, which the parser then takes as it is.
-constexpr int kMaxChain = 16;
-constexpr int kNiceLength = 32;
-constexpr int kMaxCandidates = kMaxChain + 2;
+constexpr int kMaxChain = 24;
+constexpr int kNiceLength = 28;
 
-constexpr uint16_t kNoLink = 0xFFFF; // farther than any dictionary reaches
-constexpr uint32_t kUnreached = 0xFFFFFFFFu;
-
-// A match candidate: the nearest distance at which `length` bytes match.
-struct Match {
-    int length = 0;
-    int distance = 0;
-};
+// Prices stay below 2^31: kUnreached, and kFarBits plus any price of a block.
+constexpr uint32_t kUnreached = 0x7FFFFFFFu;
+constexpr uint32_t kFarBits = 0x20000000u; // added to a price, never the cheapest
 
 // One code word of at most 32 bits in stream order.
 struct Bits {
@@ -59,30 +58,34 @@ struct Parse {
 
 struct ImplodeWork {
     unsigned char window[kWindowCapacity + kCompareSlack];
-    // Most recent position + 1 of each 3-byte hash and of each 2-byte value;
-    // 0 means none. Positions are stream offsets modulo 2^32; every candidate
-    // is checked against the data, so a stale entry only costs a comparison.
-    uint32_t head3[1 << kHash3Bits];
-    uint32_t head2[1 << 16];
-    // For a position p, the distance back to the previous position with the
-    // same 3-byte hash, or kNoLink when none lies within the dictionary.
+    // The low 16 bits of the stream offset of the most recent position with
+    // each 2-byte value and with each 3-byte hash. The dictionary reaches back
+    // at most 4096 bytes, so the distance is the difference modulo 2^16; a
+    // stale entry only costs a comparison, as every candidate is checked
+    // against the data.
+    uint16_t head2[1 << 16];
+    uint16_t head3[1 << kHash3Bits];
+    // For the position p (modulo the history size), the distance back to the
+    // previous position with the same 3-byte hash, modulo 2^16.
     uint16_t prev[kHistory];
     unsigned char output[kOutputSize];
+    // Flag and code of every literal.
+    Bits literal[256];
     // Match flag, length code and extra bits for every length 2..519.
     Bits lengthBits[kEndOfData + 1];
     // lengthBits[n].count, compact for the parser's inner loop.
-    uint8_t lengthCost[kEndOfData + 1];
+    uint8_t lengthCost[kEndOfData + 4];
+    uint32_t lengthCost32[kEndOfData + 4];
     // Bits of a literal (flag included) and of a distance code with its low bits.
-    int literalBits[256];
-    int longDistanceBits[kDistanceSymbols];
-    int shortDistanceBits[kDistanceSymbols];
+    uint32_t literalBits[256];
+    uint32_t longDistanceBits[kDistanceSymbols];
+    uint32_t shortDistanceBits[kMaxDictionarySize >> kShortMatchDistanceBits];
     Parse parse;
-    Match candidates[kMaxCandidates];
 };
 
 // Hash of the three bytes at p. On little-endian machines one 4-byte load
 // serves (the fourth byte is masked off; the window has slack after its data).
-uint32_t hash3(const unsigned char* p) {
+inline uint32_t hash3(const unsigned char* p) {
     uint32_t v;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&v, p, 4);
@@ -93,7 +96,30 @@ uint32_t hash3(const unsigned char* p) {
     return (v * 2654435761u) >> (32 - kHash3Bits);
 }
 
-uint64_t load64(const unsigned char* p) {
+inline uint32_t load16(const unsigned char* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// The two bytes at p as a table index (in either byte order).
+inline uint32_t key2(const unsigned char* p) { return load16(p); }
+
+inline uint32_t load32(const unsigned char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The mask that keeps the first n bytes of a load32 value.
+constexpr uint32_t firstBytes(int n) {
+    return std::endian::native == std::endian::little ? 0xFFFFFFFFu >> (8 * (4 - n)) : 0xFFFFFFFFu << (8 * (4 - n));
+}
+
+// All ones when the condition holds, else zero: a selection without a branch.
+inline uint32_t choose(bool condition) { return 0u - static_cast<uint32_t>(condition); }
+
+inline uint64_t load64(const unsigned char* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
@@ -101,7 +127,7 @@ uint64_t load64(const unsigned char* p) {
 
 // Length of the common prefix of a and b, at most limit; both may be read up
 // to limit rounded up to a multiple of eight.
-int commonLength(const unsigned char* a, const unsigned char* b, int limit) {
+inline int commonLength(const unsigned char* a, const unsigned char* b, int limit) {
     int n = 0;
     if constexpr (std::endian::native == std::endian::little) {
         while (n < limit) {
@@ -132,13 +158,14 @@ public:
 private:
     void buildCostTables();
     int fillWindow();
-    void insertUpTo(uint64_t streamPos);
-    int findCandidates(int pos);
+    void insert(int index);
     int parseBlock(int pos, int size);
+    template <bool kSteady>
+    int parseBlockAs(int pos, int size);
     void putBits(uint32_t bits, int count);
-    int flushOutput(bool all);
-    int putLiteral(unsigned char c);
-    int putMatch(int length, int distance);
+    int putItems(int pos, int end);
+    int writeOutput();
+    int finish();
 
     ImplodeWork& m_w;
     ImplodeReadFn m_read;
@@ -151,7 +178,6 @@ private:
     uint64_t m_base = 0; // stream offset of window[0]
     int m_avail = 0;     // bytes held in the window
     bool m_endOfInput = false;
-    uint64_t m_inserted = 0; // positions before this stream offset are in the hash tables
 
     uint64_t m_bitBuf = 0;
     int m_bitCount = 0;
@@ -166,14 +192,22 @@ void Imploder::buildCostTables() {
             b.bits = 1u | (uint32_t(word.bits) << 1) | (uint32_t(extra) << (1 + word.length));
             b.count = 1 + word.length + kLengthExtra[symbol];
             m_w.lengthCost[kLengthBase[symbol] + extra] = static_cast<uint8_t>(b.count);
+            m_w.lengthCost32[kLengthBase[symbol] + extra] = static_cast<uint32_t>(b.count);
         }
     }
     for (int c = 0; c < 256; ++c) {
-        m_w.literalBits[c] = m_literalMode == kBinaryLiterals ? 9 : 1 + literalCode()[c].length;
+        const CodeWord& word = literalCode()[c];
+        m_w.literal[c] = m_literalMode == kBinaryLiterals ? Bits{static_cast<uint32_t>(c) << 1, 9}
+                                                          : Bits{static_cast<uint32_t>(word.bits) << 1, 1 + word.length};
+        m_w.literalBits[c] = static_cast<uint32_t>(m_w.literal[c].count);
     }
     for (int symbol = 0; symbol < kDistanceSymbols; ++symbol) {
         m_w.longDistanceBits[symbol] = distanceCode()[symbol].length + m_dictionaryBits;
         m_w.shortDistanceBits[symbol] = distanceCode()[symbol].length + kShortMatchDistanceBits;
+    }
+    // Distances beyond the reach of a length-2 match.
+    for (int code = kDistanceSymbols; code < (kMaxDictionarySize >> kShortMatchDistanceBits); ++code) {
+        m_w.shortDistanceBits[code] = kFarBits;
     }
 }
 
@@ -193,168 +227,244 @@ int Imploder::fillWindow() {
     return kImplodeOk;
 }
 
-void Imploder::insertUpTo(uint64_t streamPos) {
-    while (m_inserted < streamPos) {
-        int i = static_cast<int>(m_inserted - m_base);
-        uint32_t tag = static_cast<uint32_t>(m_inserted) + 1;
-        if (i + 2 < m_avail) {
-            uint32_t h = hash3(m_w.window + i);
-            uint32_t delta = tag - m_w.head3[h];
-            m_w.prev[m_inserted & (kHistory - 1)] =
-                delta - 1 < static_cast<uint32_t>(m_dictionarySize) ? static_cast<uint16_t>(delta) : kNoLink;
-            m_w.head3[h] = tag;
-        }
-        if (i + 1 < m_avail) {
-            m_w.head2[(m_w.window[i] << 8) | m_w.window[i + 1]] = tag;
-        }
-        ++m_inserted;
+// Enters the position at window index i in the hash tables without searching it.
+void Imploder::insert(int i) {
+    const unsigned char* p = m_w.window + i;
+    const uint16_t tag = static_cast<uint16_t>(m_base + static_cast<uint64_t>(i));
+    if (i + 2 < m_avail) {
+        uint16_t& head = m_w.head3[hash3(p)];
+        m_w.prev[i & (kHistory - 1)] = static_cast<uint16_t>(tag - head);
+        head = tag;
+    }
+    if (i + 1 < m_avail) {
+        m_w.head2[key2(p)] = tag;
     }
 }
 
-// Fills m_w.candidates with the matches at window index pos, nearest first,
-// keeping only those longer than every nearer one: for each length the nearest
-// distance is the cheapest to code. Returns their number.
-int Imploder::findCandidates(int pos) {
-    int limit = m_avail - pos;
-    if (limit > kMaxMatch) {
-        limit = kMaxMatch;
+int Imploder::parseBlock(int pos, int size) {
+    const uint64_t streamPos = m_base + static_cast<uint64_t>(pos);
+    if (streamPos >= static_cast<uint64_t>(m_dictionarySize) && m_avail - pos >= size + kMaxMatch) {
+        return parseBlockAs<true>(pos, size);
     }
-    if (limit < kMinMatch) {
-        return 0;
-    }
-    const uint64_t streamPos = m_base + pos;
-    const uint32_t maxDistance =
-        streamPos < static_cast<uint64_t>(m_dictionarySize) ? static_cast<uint32_t>(streamPos) : m_dictionarySize;
-    const unsigned char* here = m_w.window + pos;
-    const uint32_t tag = static_cast<uint32_t>(streamPos) + 1;
-    int count = 0;
-    int longest = 1;
-
-    // Catch up on positions passed without a search, then take the heads for
-    // this position and enter it in their place.
-    insertUpTo(streamPos);
-    const uint32_t key2 = (here[0] << 8) | here[1];
-    const uint32_t h2 = m_w.head2[key2];
-    m_w.head2[key2] = tag;
-    uint32_t h3 = 0;
-    if (limit >= 3) {
-        const uint32_t key3 = hash3(here);
-        h3 = m_w.head3[key3];
-        m_w.head3[key3] = tag;
-        uint32_t delta = tag - h3;
-        m_w.prev[streamPos & (kHistory - 1)] =
-            delta - 1 < static_cast<uint32_t>(m_dictionarySize) ? static_cast<uint16_t>(delta) : kNoLink;
-    }
-    m_inserted = streamPos + 1;
-
-    // The nearest position sharing the first two bytes.
-    if (h2 != 0) {
-        uint32_t distance = tag - h2;
-        if (distance > 0 && distance <= maxDistance) {
-            const unsigned char* there = here - distance;
-            if (there[0] == here[0] && there[1] == here[1]) {
-                longest = commonLength(here, there, limit);
-                m_w.candidates[count++] = Match{longest, static_cast<int>(distance)};
-            }
-        }
-    }
-
-    if (limit >= 3 && longest < limit && longest < kNiceLength) {
-        // An empty head (0) or a stale one gives a distance of 0 or beyond
-        // maxDistance, which ends the walk, as does the kNoLink step at the end
-        // of a chain. (A head can equal this position's tag again only after
-        // 2^32 bytes; distance 0 must never become a candidate.)
-        uint32_t distance = tag - h3;
-        for (int chain = kMaxChain; distance - 1 < maxDistance;
-             distance += m_w.prev[(streamPos - distance) & (kHistory - 1)]) {
-            const unsigned char* there = here - distance;
-            // Cheap test first: the candidate must be longer than the longest so far.
-            if (there[longest] == here[longest] && there[0] == here[0]) {
-                int length = commonLength(here, there, limit);
-                if (length > longest) {
-                    longest = length;
-                    m_w.candidates[count++] = Match{length, static_cast<int>(distance)};
-                    if (length >= kNiceLength || length == limit) {
-                        break;
-                    }
-                }
-            }
-            if (--chain == 0) {
-                break;
-            }
-        }
-    }
-    return count;
+    return parseBlockAs<false>(pos, size);
 }
 
 // Chooses the cheapest sequence of literals and matches, in coded bits, for the
 // `size` bytes at window index pos (the codes are fixed, so the price of every
-// choice is exact), and sends it. A match of kNiceLength bytes or more ends the
+// choice is exact), and sends it. Every position is searched and entered in
+// the hash tables on the way. A match of kNiceLength bytes or more ends the
 // block early and is taken whole. Returns the number of bytes consumed, or a
-// negative result code.
-int Imploder::parseBlock(int pos, int size) {
-    uint32_t* price = m_w.parse.price;
-    uint32_t* last = m_w.parse.last;
-    uint16_t* next = m_w.parse.next;
-    // Positions up to `known` have a price; later ones are unreached. Blocks
-    // often end early, so the prices are cleared only as far as offers reach.
-    int known = 0;
+// negative result code. In a steady block the whole dictionary lies behind
+// every position and the longest match fits ahead of each, which spares the
+// per-position limits.
+template <bool kSteady>
+int Imploder::parseBlockAs(int pos, int size) {
+    uint32_t* const price = m_w.parse.price;
+    uint32_t* const last = m_w.parse.last;
+    uint16_t* const next = m_w.parse.next;
+    const unsigned char* const window = m_w.window;
+    const uint8_t* const lengthCost = m_w.lengthCost;
+    const uint32_t* const lengthCost32 = m_w.lengthCost32;
+    const uint32_t* const literalBits = m_w.literalBits;
+    const uint32_t* const longDistanceBits = m_w.longDistanceBits;
+    const uint32_t* const shortDistanceBits = m_w.shortDistanceBits;
+    uint16_t* const head2 = m_w.head2;
+    uint16_t* const head3 = m_w.head3;
+    uint16_t* const prev = m_w.prev;
+    const int dictionaryBits = m_dictionaryBits;
+    const int dictionarySize = m_dictionarySize;
+    const int avail = m_avail;
+
+    // Distances reach back to the start of the stream at most.
+    const uint64_t streamPos = m_base + static_cast<uint64_t>(pos);
+    const int history = streamPos < static_cast<uint64_t>(dictionarySize) ? static_cast<int>(streamPos) : dictionarySize;
+    uint16_t tag = static_cast<uint16_t>(streamPos);
+
+    // Offers reach at most kNiceLength - 1 bytes ahead (a longer match ends the
+    // block), so only that far is cleared in advance, one more each step.
     price[0] = 0;
-    auto reachTo = [&](int j) {
-        if (known < j) {
-            // Clear a little ahead, so that short offers rarely need a call.
-            int upTo = j + 64 < kBlockReach ? j + 64 : kBlockReach - 1;
-            std::fill(price + known + 1, price + upTo + 1, kUnreached);
-            known = upTo;
-        }
-    };
-    // Offers every length in [from, to] of a match at `distance` from position i.
-    auto relaxRange = [&](int i, int from, int to, uint32_t base, int distance) {
-        reachTo(i + to);
-        uint32_t* p = price + i;
-        uint32_t* l = last + i;
-        for (int length = from; length <= to; ++length) {
-            // Written without a branch: whether an offer wins is unpredictable.
-            uint32_t offer = base + m_w.lengthCost[length];
-            bool better = offer < p[length];
-            p[length] = better ? offer : p[length];
-            l[length] = better ? static_cast<uint32_t>(length << 16 | distance) : l[length];
-        }
-    };
+    for (int j = 1; j < kNiceLength; ++j) {
+        price[j] = kUnreached;
+    }
 
     int end = size;
-    for (int i = 0; i < end; ++i) {
-        const uint32_t here = price[i];
-        uint32_t literal = here + static_cast<uint32_t>(m_w.literalBits[m_w.window[pos + i]]);
-        reachTo(i + 1);
-        if (literal < price[i + 1]) {
-            price[i + 1] = literal;
-            last[i + 1] = 1u << 16;
+    for (int i = 0; i < end; ++i, ++tag) {
+        price[i + kNiceLength] = kUnreached;
+        const int index = pos + i;
+        const unsigned char* const here = window + index;
+        const uint32_t cost = price[i];
+        const uint32_t literal = cost + literalBits[here[0]];
+        {
+            const uint32_t oldBits = price[i + 1];
+            const uint32_t oldLast = last[i + 1];
+            const bool better = literal < oldBits;
+            price[i + 1] = better ? literal : oldBits;
+            last[i + 1] = better ? 1u << 16 : oldLast;
         }
-        int count = findCandidates(pos + i);
-        if (count == 0) {
-            continue;
-        }
-        const Match& longest = m_w.candidates[count - 1];
-        if (longest.length >= kNiceLength) {
-            int d = longest.distance - 1;
-            uint32_t base = here + m_w.longDistanceBits[d >> m_dictionaryBits];
-            relaxRange(i, longest.length, longest.length, base, longest.distance);
-            end = i + longest.length;
-            break;
-        }
-        int shortest = kMinMatch;
-        for (int k = 0; k < count; ++k) {
-            const Match& m = m_w.candidates[k];
-            int d = m.distance - 1;
-            if (shortest == 2) {
-                if (m.distance <= kMaxShortMatchDistance) {
-                    relaxRange(i, 2, 2, here + m_w.shortDistanceBits[d >> kShortMatchDistanceBits], m.distance);
-                }
-                shortest = 3;
+        int limit = kMaxMatch;
+        int lowest = index - dictionarySize; // window index of the farthest candidate
+        if constexpr (!kSteady) {
+            limit = avail - index;
+            if (limit < kMinMatch) {
+                continue;
             }
-            relaxRange(i, shortest, m.length, here + m_w.longDistanceBits[d >> m_dictionaryBits], m.distance);
-            shortest = m.length + 1;
+            if (limit > kMaxMatch) {
+                limit = kMaxMatch;
+            }
+            if (history + i < dictionarySize) {
+                lowest = index - history - i;
+            }
+        }
+        uint32_t* const p = price + i;
+        uint32_t* const l = last + i;
+        // Offers lengths [from, to] of the match at `distance`, whose distance
+        // code and the price so far add up to base.
+        auto offer = [&](int from, int to, uint32_t base, uint32_t distance) {
+            // Most ranges are short: the first four lengths are done without
+            // branches, which would be mispredicted often, the rest in a loop.
+            int length = from;
+#if defined(__SSE2__)
+            {
+                // Prices stay below 2^31, so signed comparisons serve.
+                const __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(base)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(lengthCost32 + from)));
+                const __m128i oldBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+                const __m128i inRange = _mm_cmpgt_epi32(_mm_set1_epi32(to - from + 1), _mm_setr_epi32(0, 1, 2, 3));
+                const __m128i better = _mm_and_si128(_mm_cmpgt_epi32(oldBits, bits), inRange);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + from),
+                                 _mm_or_si128(_mm_and_si128(better, bits), _mm_andnot_si128(better, oldBits)));
+                const __m128i items = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(from) << 16 | distance)),
+                                                    _mm_setr_epi32(0, 1 << 16, 2 << 16, 3 << 16));
+                const __m128i oldLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + from));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(l + from),
+                                 _mm_or_si128(_mm_and_si128(better, items), _mm_andnot_si128(better, oldLast)));
+                length += 4;
+            }
+#else
+            for (int k = 0; k < 4; ++k, ++length) {
+                const uint32_t bits = base + lengthCost[length];
+                const uint32_t oldBits = p[length];
+                const uint32_t oldLast = l[length];
+                const uint32_t better = choose((bits < oldBits) & (length <= to));
+                p[length] = (bits & better) | (oldBits & ~better);
+                l[length] = ((static_cast<uint32_t>(length) << 16 | distance) & better) | (oldLast & ~better);
+            }
+#endif
+            for (; length <= to; ++length) {
+                const uint32_t bits = base + lengthCost[length];
+                if (bits < p[length]) {
+                    p[length] = bits;
+                    l[length] = static_cast<uint32_t>(length) << 16 | distance;
+                }
+            }
+        };
+
+        // The nearest position sharing the first two bytes gives the cheapest
+        // match of length 2 and the first candidate for longer ones.
+        int longest = 1;
+        int found = 0; // distance of a match of kNiceLength or more
+        const uint32_t k2 = key2(here);
+        const int c2 = index - static_cast<uint16_t>(tag - head2[k2]);
+        head2[k2] = tag;
+        if (c2 >= lowest && c2 < index && load16(window + c2) == load16(here)) {
+            longest = commonLength(here, window + c2, limit);
+            const int distance = index - c2;
+            {
+                // Length 2 takes a short distance code; farther ones price
+                // beyond any real offer.
+                const uint32_t bits = cost + shortDistanceBits[(distance - 1) >> kShortMatchDistanceBits] + lengthCost[2];
+                const uint32_t oldBits = p[2];
+                const uint32_t oldLast = l[2];
+                const bool better = bits < oldBits;
+                p[2] = better ? bits : oldBits;
+                l[2] = better ? 2u << 16 | static_cast<uint32_t>(distance) : oldLast;
+            }
+            if (longest >= kNiceLength) {
+                found = distance;
+            } else {
+                offer(3, longest, cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
+            }
+        }
+
+        if (kSteady || limit >= 3) {
+            uint16_t& head = head3[hash3(here)];
+            const uint16_t step = static_cast<uint16_t>(tag - head);
+            prev[index & (kHistory - 1)] = step;
+            head = tag;
+            // Without a 2-byte match within reach there is no longer one either.
+            if (longest >= 2 && found == 0 && longest < limit) {
+                // Walk nearest first. A link from a stale or empty entry leads to
+                // this position itself (examined again, harmlessly) or beyond
+                // the dictionary (the end of the walk).
+                ptrdiff_t c = index - step;
+                int chain = kMaxChain;
+                bool more = step != 0 && c >= lowest;
+                // Measures the candidate at window index c; offers it when it
+                // is longer than the longest so far. False ends the walk.
+                auto consider = [&](ptrdiff_t c) {
+                    int length = commonLength(here, window + c, limit);
+                    if (length <= longest) {
+                        return true;
+                    }
+                    const int distance = static_cast<int>(index - c);
+                    if (length >= kNiceLength) {
+                        found = distance;
+                        longest = length;
+                        return false;
+                    }
+                    offer(longest < 3 ? 3 : longest + 1, length,
+                          cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
+                    longest = length;
+                    return length < limit;
+                };
+                auto advance = [&]() {
+                    c -= prev[c & (kHistory - 1)];
+                    more = (--chain != 0) & (c >= lowest);
+                };
+                if (longest == 2) {
+                    // The nearest match of three bytes or more.
+                    const uint32_t want = load32(here) & firstBytes(3);
+                    while (more && (load32(window + c) & firstBytes(3)) != want) {
+                        advance();
+                    }
+                    if (more && consider(c)) {
+                        advance();
+                    } else {
+                        more = false;
+                    }
+                }
+                // Each candidate must beat the longest so far, so the four
+                // bytes ending at that length are compared first.
+                while (more) {
+                    const unsigned char* const probe = window + (longest - 3);
+                    const uint32_t want = load32(here + longest - 3);
+                    do {
+                        if (load32(probe + c) == want) {
+                            break;
+                        }
+                        advance();
+                    } while (more);
+                    if (!more) {
+                        break;
+                    }
+                    if (consider(c)) {
+                        advance();
+                    } else {
+                        more = false;
+                    }
+                }
+            }
+        }
+
+        if (found != 0) {
+            // Take the long match whole: it ends the block, and the positions it
+            // covers are only entered in the hash tables.
+            end = i + longest;
+            last[end] = static_cast<uint32_t>(longest) << 16 | static_cast<uint32_t>(found);
+            for (int j = i + 1; j < end; ++j) {
+                insert(pos + j);
+            }
+            break;
         }
     }
 
@@ -364,13 +474,8 @@ int Imploder::parseBlock(int pos, int size) {
         next[from] = static_cast<uint16_t>(j);
         j = from;
     }
-    for (int j = 0; j < end; j = next[j]) {
-        uint32_t item = last[next[j]];
-        int length = static_cast<int>(item >> 16);
-        int r = length == 1 ? putLiteral(m_w.window[pos + j]) : putMatch(length, static_cast<int>(item & 0xFFFF));
-        if (r != kImplodeOk) {
-            return -r;
-        }
+    if (int r = putItems(pos, end)) {
+        return -r;
     }
     return end;
 }
@@ -378,19 +483,19 @@ int Imploder::parseBlock(int pos, int size) {
 void Imploder::putBits(uint32_t bits, int count) {
     m_bitBuf |= static_cast<uint64_t>(bits) << m_bitCount;
     m_bitCount += count;
-    while (m_bitCount >= 8) {
-        m_w.output[m_outLen++] = static_cast<unsigned char>(m_bitBuf);
-        m_bitBuf >>= 8;
-        m_bitCount -= 8;
+    if (m_bitCount >= 32) {
+        unsigned char* out = m_w.output + m_outLen;
+        for (int k = 0; k < 4; ++k) {
+            out[k] = static_cast<unsigned char>(m_bitBuf >> (8 * k));
+        }
+        m_outLen += 4;
+        m_bitBuf >>= 32;
+        m_bitCount -= 32;
     }
 }
 
-int Imploder::flushOutput(bool all) {
-    if (all && m_bitCount > 0) {
-        // Pad the last byte with zero bits.
-        putBits(0, 8 - m_bitCount);
-    }
-    if (m_outLen > 0 && (all || m_outLen >= kOutputFlushAt)) {
+int Imploder::writeOutput() {
+    if (m_outLen > 0) {
         if (m_write(m_w.output, m_outLen, m_param) != 0) {
             return kImplodeWriteError;
         }
@@ -399,24 +504,48 @@ int Imploder::flushOutput(bool all) {
     return kImplodeOk;
 }
 
-int Imploder::putLiteral(unsigned char c) {
-    if (m_literalMode == kBinaryLiterals) {
-        putBits(static_cast<uint32_t>(c) << 1, 9);
-    } else {
-        const CodeWord& word = literalCode()[c];
-        putBits(static_cast<uint32_t>(word.bits) << 1, 1 + word.length);
+int Imploder::putItems(int pos, int end) {
+    // A block codes into at most kMaxBlockOutput bytes; make room for it first.
+    if (m_outLen > kOutputSize - kMaxBlockOutput) {
+        if (int r = writeOutput()) {
+            return r;
+        }
     }
-    return flushOutput(false);
+    const uint32_t* const last = m_w.parse.last;
+    const uint16_t* const next = m_w.parse.next;
+    const int low = m_dictionaryBits;
+    const CodeTable<kDistanceSymbols>& distanceWords = distanceCode();
+    for (int j = 0; j < end; j = next[j]) {
+        // Both codes are worked out and one is chosen: whether an item is a
+        // literal or a match follows no pattern a branch predictor could use.
+        const uint32_t item = last[next[j]];
+        const uint32_t length = item >> 16;
+        const Bits& literal = m_w.literal[m_w.window[pos + j]];
+        // Length and distance together take at most 30 bits.
+        const Bits& code = m_w.lengthBits[length];
+        const uint32_t d = (item - 1) & 0xFFFF;
+        const int lowBits = low - static_cast<int>(length == 2) * (low - kShortMatchDistanceBits);
+        const CodeWord& word = distanceWords[(d >> lowBits) & (kDistanceSymbols - 1)];
+        const uint32_t distanceBits = word.bits | ((d & ((1u << lowBits) - 1)) << word.length);
+        const uint32_t matchBits = code.bits | distanceBits << code.count;
+        const int matchCount = code.count + word.length + lowBits;
+        const uint32_t isLiteral = choose(length == 1);
+        putBits((literal.bits & isLiteral) | (matchBits & ~isLiteral),
+                static_cast<int>((static_cast<uint32_t>(literal.count) & isLiteral) |
+                                 (static_cast<uint32_t>(matchCount) & ~isLiteral)));
+    }
+    return kImplodeOk;
 }
 
-int Imploder::putMatch(int length, int distance) {
-    const Bits& code = m_w.lengthBits[length];
-    putBits(code.bits, code.count);
-    int low = length == 2 ? kShortMatchDistanceBits : m_dictionaryBits;
-    uint32_t d = static_cast<uint32_t>(distance - 1);
-    const CodeWord& word = distanceCode()[d >> low];
-    putBits(word.bits | ((d & ((1u << low) - 1)) << word.length), word.length + low);
-    return flushOutput(false);
+int Imploder::finish() {
+    const Bits& end = m_w.lengthBits[kEndOfData];
+    putBits(end.bits, end.count);
+    // Whole bytes of the bits left, the last padded with zero bits.
+    for (; m_bitCount > 0; m_bitCount -= 8) {
+        m_w.output[m_outLen++] = static_cast<unsigned char>(m_bitBuf);
+        m_bitBuf >>= 8;
+    }
+    return writeOutput();
 }
 
 int Imploder::run() {
@@ -428,8 +557,10 @@ int Imploder::run() {
     int pos = 0;
     for (;;) {
         if (!m_endOfInput && m_avail - pos < kLookahead) {
-            // Keep kHistory bytes before pos and refill the rest.
-            int shift = pos - kHistory;
+            // Keep at least kHistory bytes before pos and refill the rest. The
+            // window moves by whole multiples of kHistory, so that a window
+            // index modulo kHistory is also the stream offset modulo kHistory.
+            int shift = (pos - kHistory) & ~(kHistory - 1);
             if (shift > 0) {
                 std::memmove(m_w.window, m_w.window + shift, m_avail - shift);
                 m_avail -= shift;
@@ -451,9 +582,7 @@ int Imploder::run() {
         pos += consumed;
     }
 
-    const Bits& end = m_w.lengthBits[kEndOfData];
-    putBits(end.bits, end.count);
-    return flushOutput(true);
+    return finish();
 }
 
 } // namespace
