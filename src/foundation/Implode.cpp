@@ -73,7 +73,8 @@ struct ImplodeWork {
     Bits literal[256];
     // Match flag, length code and extra bits for every length 2..519.
     Bits lengthBits[kEndOfData + 1];
-    // lengthBits[n].count, compact for the parser's inner loop.
+    // lengthBits[n].count, compact for the parser's inner loop, and as 32-bit
+    // values for its vector form; with room for lanes past the longest length.
     uint8_t lengthCost[kEndOfData + 4];
     uint32_t lengthCost32[kEndOfData + 4];
     // Bits of a literal (flag included) and of a distance code with its low bits.
@@ -281,7 +282,8 @@ int Imploder::parseBlockAs(int pos, int size) {
     uint16_t tag = static_cast<uint16_t>(streamPos);
 
     // Offers reach at most kNiceLength - 1 bytes ahead (a longer match ends the
-    // block), so only that far is cleared in advance, one more each step.
+    // block), so only that far is cleared in advance, one more each step. (An
+    // offer's lanes past its last length write back what they read.)
     price[0] = 0;
     for (int j = 1; j < kNiceLength; ++j) {
         price[j] = kUnreached;
