@@ -265,7 +265,7 @@ int Imploder::parseBlockAs(int pos, int size) {
     uint16_t* const next = m_w.parse.next;
     const unsigned char* const window = m_w.window;
     const uint8_t* const lengthCost = m_w.lengthCost;
-    const uint32_t* const lengthCost32 = m_w.lengthCost32;
+    [[maybe_unused]] const uint32_t* const lengthCost32 = m_w.lengthCost32;
     const uint32_t* const literalBits = m_w.literalBits;
     const uint32_t* const longDistanceBits = m_w.longDistanceBits;
     const uint32_t* const shortDistanceBits = m_w.shortDistanceBits;
@@ -320,15 +320,17 @@ int Imploder::parseBlockAs(int pos, int size) {
         uint32_t* const p = price + i;
         uint32_t* const l = last + i;
         // Offers lengths [from, to] of the match at `distance`, whose distance
-        // code and the price so far add up to base.
-        auto offer = [&](int from, int to, uint32_t base, uint32_t distance) {
+        // code and the price so far add up to base (firstBase for length
+        // `from`, which differs for length 2 and its short distance code).
+        auto offer = [&](int from, int to, uint32_t firstBase, uint32_t base, uint32_t distance) {
             // Most ranges are short: the first four lengths are done without
             // branches, which would be mispredicted often, the rest in a loop.
             int length = from;
 #if defined(__SSE2__)
             {
                 // Prices stay below 2^31, so signed comparisons serve.
-                const __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(base)),
+                const __m128i bits = _mm_add_epi32(_mm_setr_epi32(static_cast<int>(firstBase), static_cast<int>(base),
+                                                                  static_cast<int>(base), static_cast<int>(base)),
                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(lengthCost32 + from)));
                 const __m128i oldBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
                 const __m128i inRange = _mm_cmpgt_epi32(_mm_set1_epi32(to - from + 1), _mm_setr_epi32(0, 1, 2, 3));
@@ -344,7 +346,7 @@ int Imploder::parseBlockAs(int pos, int size) {
             }
 #else
             for (int k = 0; k < 4; ++k, ++length) {
-                const uint32_t bits = base + lengthCost[length];
+                const uint32_t bits = (k == 0 ? firstBase : base) + lengthCost[length];
                 const uint32_t oldBits = p[length];
                 const uint32_t oldLast = l[length];
                 const uint32_t better = choose((bits < oldBits) & (length <= to));
@@ -371,20 +373,13 @@ int Imploder::parseBlockAs(int pos, int size) {
         if (c2 >= lowest && c2 < index && load16(window + c2) == load16(here)) {
             longest = commonLength(here, window + c2, limit);
             const int distance = index - c2;
-            {
-                // Length 2 takes a short distance code; farther ones price
-                // beyond any real offer.
-                const uint32_t bits = cost + shortDistanceBits[(distance - 1) >> kShortMatchDistanceBits] + lengthCost[2];
-                const uint32_t oldBits = p[2];
-                const uint32_t oldLast = l[2];
-                const bool better = bits < oldBits;
-                p[2] = better ? bits : oldBits;
-                l[2] = better ? 2u << 16 | static_cast<uint32_t>(distance) : oldLast;
-            }
             if (longest >= kNiceLength) {
                 found = distance;
             } else {
-                offer(3, longest, cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
+                // Length 2 takes a short distance code; farther ones price
+                // beyond any real offer.
+                offer(2, longest, cost + shortDistanceBits[(distance - 1) >> kShortMatchDistanceBits],
+                      cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
             }
         }
 
@@ -414,8 +409,8 @@ int Imploder::parseBlockAs(int pos, int size) {
                         longest = length;
                         return false;
                     }
-                    offer(longest < 3 ? 3 : longest + 1, length,
-                          cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
+                    const uint32_t base = cost + longDistanceBits[(distance - 1) >> dictionaryBits];
+                    offer(longest < 3 ? 3 : longest + 1, length, base, base, distance);
                     longest = length;
                     return length < limit;
                 };
