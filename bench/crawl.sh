@@ -19,6 +19,10 @@ CLI=$BUILD/src/cli/trellisway-cli
 SMALL=${SMALL_PAGES:-2000}
 LARGE=${LARGE_PAGES:-20000}
 SLOW_PAGES=${SLOW_PAGES:-400}
+# Each fast measurement is repeated, the three tools taking turns, and the
+# quickest run of each counts: on a shared machine the slower runs measure
+# the neighbours.
+ROUNDS=${ROUNDS:-5}
 
 if [ ! -x "$CLI" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
@@ -125,15 +129,27 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 expected_small=$((SMALL + 1))
 expected_large=$((LARGE + 1))
-echo "crawling..." >&2
-measure "$expected_small" crawl 1 "$SMALL"
-read -r t1 u1 s1 m1 n1 <"$WORK/result"
-measure "$expected_small" crawl 4 "$SMALL"
-read -r t4 u4 s4 m4 n4 <"$WORK/result"
-measure 0 wget_site "$SMALL"
-read -r tw uw sw mw nw <"$WORK/result"
-measure "$expected_large" crawl 4 "$LARGE"
-read -r tL uL sL mL nL <"$WORK/result"
+# best NAME: keeps $WORK/result in $WORK/best.NAME when its time is lower.
+best() {
+    if [ ! -f "$WORK/best.$1" ] || awk -v a="$(cut -d' ' -f1 "$WORK/result")" -v b="$(cut -d' ' -f1 "$WORK/best.$1")" \
+        'BEGIN { exit !(a < b) }'; then
+        cp "$WORK/result" "$WORK/best.$1"
+    fi
+}
+
+echo "crawling ($ROUNDS rounds)..." >&2
+for round in $(seq "$ROUNDS"); do
+    measure "$expected_small" crawl 1 "$SMALL" && best one
+    measure "$expected_small" crawl 4 "$SMALL" && best four
+    measure 0 wget_site "$SMALL" && best wget
+    if [ "$round" -le 3 ]; then
+        measure "$expected_large" crawl 4 "$LARGE" && best large
+    fi
+done
+read -r t1 u1 s1 m1 n1 <"$WORK/best.one"
+read -r t4 u4 s4 m4 n4 <"$WORK/best.four"
+read -r tw uw sw mw nw <"$WORK/best.wget"
+read -r tL uL sL mL nL <"$WORK/best.large"
 
 # The delaying server, crawled for a bounded number of pages.
 SLOW_PORT=$(free_port)
@@ -158,7 +174,7 @@ rssPerK=$(awk -v m="$mL" -v n="$nL" 'BEGIN { printf "%.0f", m / (n / 1000) }')
 cpu=$(awk -v u="$uS" -v s="$sS" -v t="$tS" 'BEGIN { printf "%.1f", (u + s) * 100 / t }')
 
 cat <<REPORT
-Crawl benchmark ($(nproc) CPUs, nginx on 127.0.0.1)
+Crawl benchmark ($(nproc) CPUs, nginx on 127.0.0.1, best of $ROUNDS rounds; large site best of $((ROUNDS < 3 ? ROUNDS : 3)))
 site of $SMALL pages:
   trellisway-cli crawl, 1 background agent : $n1 pages in ${t1}s = $p1 pages/s
   trellisway-cli crawl, 4 background agents: $n4 pages in ${t4}s = $p4 pages/s
