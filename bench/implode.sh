@@ -4,6 +4,7 @@
 #  - compression and decompression speed on the sample repeated to 16 MiB
 #    (targets: 30 MB/s and 200 MB/s), with gzip -6 timed on the same file in
 #    the same run as a yardstick for how loaded the machine is,
+#  - instructions per byte under callgrind, when valgrind is installed,
 #  - peak resident memory for 256 MiB through twpack, against twpack on empty
 #    input (target: within 16 MiB),
 #  - growth of 16 MiB of random bytes (target: at most 13 %).
@@ -49,14 +50,23 @@ echo "compress 16 MiB:   $(rate "$n" "$c_cpu") MB/s by CPU time, $(rate "$n" "$c
 echo "decompress 16 MiB: $(rate "$n" "$d_cpu") MB/s by CPU time, $(rate "$n" "$d_wall") MB/s elapsed"
 echo "gzip -6 16 MiB:    $(rate "$n" "$g_cpu") MB/s by CPU time, $(rate "$n" "$g_wall") MB/s elapsed (yardstick)"
 
+# Instruction counts do not depend on the load of the machine: compression of
+# the 1 MiB sample under callgrind, beside gzip -6 on the same input.
+if command -v valgrind >/dev/null; then
+    irefs() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | awk '/refs:/ { gsub(",", "", $NF); print $NF }'; }
+    ir_c=$(irefs "$twpack" -c <"$work/sample")
+    ir_g=$(irefs gzip -6 -c <"$work/sample")
+    echo "instructions per byte, 1 MiB: compress $(awk -v i="$ir_c" 'BEGIN { printf "%.0f", i / 1048576 }'), gzip -6 $(awk -v i="$ir_g" 'BEGIN { printf "%.0f", i / 1048576 }')"
+fi
+
 rss() { { /usr/bin/time -v "$@" >/dev/null; } 2>&1 | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'; }
 "$twpack" -c <"$work/sample256" >"$work/sample256.imp"
 base_c=$(rss sh -c "exec '$twpack' -c < /dev/null")
 base_d=$(rss sh -c "exec '$twpack' -d < '$work/sample.imp'")
 peak_c=$(rss sh -c "exec '$twpack' -c < '$work/sample256'")
 peak_d=$(rss sh -c "exec '$twpack' -d < '$work/sample256.imp'")
-echo "peak RSS compress 256 MiB:   ${peak_c} KiB (baseline ${base_c} KiB, +$((peak_c - base_c)) KiB)"
-echo "peak RSS decompress 256 MiB: ${peak_d} KiB (baseline ${base_d} KiB, +$((peak_d - base_d)) KiB)"
+echo "peak RSS compress 256 MiB:   ${peak_c} KiB (baseline ${base_c} KiB, $(printf %+d $((peak_c - base_c))) KiB)"
+echo "peak RSS decompress 256 MiB: ${peak_d} KiB (baseline ${base_d} KiB, $(printf %+d $((peak_d - base_d))) KiB)"
 
 "$twpack" -c <"$work/random" >"$work/random.imp"
 "$twpack" -d <"$work/random.imp" | cmp -s - "$work/random" || { echo "random round trip differs" >&2; exit 1; }
