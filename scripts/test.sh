@@ -10,24 +10,24 @@ JOBS=$(nproc)
 
 bash scripts/deps.sh
 
-echo "== optimised build and tests"
+echo "== $(date +%T) optimised build and tests"
 rm -rf build/release
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release
 ctest --test-dir build/release --output-on-failure -j "$JOBS"
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+echo "== $(date +%T) AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 rm -rf build/asan
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_SANITIZE=ON
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure -j "$JOBS"
 
-echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+echo "== $(date +%T) fuzz targets (${FUZZ_SECONDS}s each)"
 rm -rf build/fuzz
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build/fuzz
 bash scripts/fuzz.sh build/fuzz "$FUZZ_SECONDS"
 
-echo "== all tests passed"
+echo "== $(date +%T) all tests passed"
