@@ -63,11 +63,12 @@ inline bool runToEnd(SiteExplorer& explorer)
     for (int i = 0; i < 100000; ++i) {
         if (!explorer.isBusy())
             return true;
-        if (explorer.pump() == 0) {
-            if (explorer.parseJobs.len() == 0)
-                return false;
+        int did = explorer.pump();
+        if (did == 0 && explorer.parseJobs.len() == 0)
+            return false;
+        // Nothing done, or held back by parsing threads: wait for one.
+        if (did == 0 || explorer.heldBack())
             WorkSignal::wait(100);
-        }
     }
     return false;
 }
