@@ -54,8 +54,9 @@ const char* const kUsage
       "\n"
       "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
       "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
-      "exits at once. Exit status: 0 when the crawl ran (pages may have failed),\n"
-      "130 when it was stopped by Ctrl-C, 2 for unusable arguments or settings.\n";
+      "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
+      "first Ctrl-C stopped it), 130 when a second Ctrl-C ended it at once, 2 for\n"
+      "unusable arguments or settings.\n";
 
 struct Options {
     std::string address;
@@ -403,7 +404,7 @@ int runCrawl(const std::vector<std::string>& args)
         std::fprintf(stderr, "%s%d pages: %d done, %d failed, in %.2f s (%.1f pages/s)\n",
                      interrupted ? "Stopped. " : "", counts.done + counts.failed, counts.done, counts.failed, seconds,
                      seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
-        result = interrupted ? 130 : 0;
+        result = 0;
 
         // Shutdown in the window's order: no new work, agents stopped, pages
         // deleted; the interrupt handler stays until then.

@@ -350,7 +350,8 @@ TEST(CrawlCommand, InterruptStopsTheCrawlAndPrintsWhatWasFound)
         }
         return false;
     });
-    EXPECT_EQ(run.status, 130) << run.err;
+    // Stopped by the first Ctrl-C, the crawl still ran: status 0.
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("done\t0\t"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\tStart\t" + server.url("/start.html") + "\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("slow.html"), std::string::npos) << run.out;

@@ -115,7 +115,11 @@ protected:
 
 TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
 {
-    Crawl crawl;
+    // One background agent fetches pages in the order they were found, so the
+    // levels are those of a breadth-first walk. With several, a page linked
+    // from two levels (api/reference.html) takes the level of whichever
+    // referrer finished first.
+    Crawl crawl(1);
     ASSERT_NE(crawl.explorer.addStartPage(at(m_nginx.url("/index.html"))), nullptr);
     ASSERT_TRUE(crawl.run());
     auto pages = crawl.finished();
