@@ -143,12 +143,7 @@ protected:
     {
         if (!NginxServer::available())
             GTEST_SKIP() << "nginx is not installed";
-        std::filesystem::path site = std::filesystem::path(TW_SOURCE_DIR) / "examples/site";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
-            if (entry.is_regular_file()) {
-                ASSERT_TRUE(m_nginx.writeFile(entry.path().lexically_relative(site).string(), readAll(entry.path())));
-            }
-        }
+        ASSERT_TRUE(m_nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
         ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
     }
 

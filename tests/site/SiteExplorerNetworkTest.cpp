@@ -15,10 +15,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -86,13 +83,6 @@ struct Crawl {
     SiteExplorer explorer;
 };
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // nginx serving a copy of examples/site.
 class ExampleSiteTest : public ::testing::Test {
@@ -101,12 +91,7 @@ protected:
     {
         if (!NginxServer::available())
             GTEST_SKIP() << "nginx is not installed";
-        std::filesystem::path site = std::filesystem::path(TW_SOURCE_DIR) / "examples/site";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
-            if (entry.is_regular_file()) {
-                ASSERT_TRUE(m_nginx.writeFile(entry.path().lexically_relative(site).string(), readFile(entry.path())));
-            }
-        }
+        ASSERT_TRUE(m_nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
         ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
     }
 

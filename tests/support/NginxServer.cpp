@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -83,6 +84,22 @@ std::string NginxServer::root() const { return m_dir.file("www"); }
 bool NginxServer::writeFile(const std::string& relativePath, const std::string& content) const
 {
     return m_dir.write("www/" + relativePath, content);
+}
+
+bool NginxServer::copyTree(const std::string& folder) const
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file())
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (!in || !writeFile(it->path().lexically_relative(folder).string(), content.str()))
+            return false;
+    }
+    return !error;
 }
 
 std::string NginxServer::errorLog() const

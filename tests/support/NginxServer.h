@@ -39,6 +39,9 @@ public:
     // The document root and a file below it (sub-folders are created).
     std::string root() const;
     bool writeFile(const std::string& relativePath, const std::string& content) const;
+    // Copies every regular file below `folder` into the document root, keeping
+    // the relative paths; false when one could not be copied.
+    bool copyTree(const std::string& folder) const;
     // The error log so far, for assertion messages.
     std::string errorLog() const;
 
