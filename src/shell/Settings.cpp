@@ -148,67 +148,79 @@ void saveWindow(Registry& store, const WindowSettings& window)
     store.flush();
 }
 
+namespace {
+
+// The values of the "Global" key, by kind, as they are stored.
+struct GlobalNumber {
+    const char* name;
+    int GlobalSettings::*field;
+};
+struct GlobalText {
+    const char* name;
+    Str GlobalSettings::*field;
+};
+struct GlobalFont {
+    const FontNames* names;
+    FontChoice GlobalSettings::*field;
+};
+
+const GlobalNumber kGlobalNumbers[] = {
+    { "AutoExpand", &GlobalSettings::autoExpand },
+    { "DupChildren", &GlobalSettings::dupChildren },
+    { "AutoLaunch", &GlobalSettings::autoLaunch },
+    { "DoneBeep", &GlobalSettings::doneBeep },
+    { "PersistantCache", &GlobalSettings::persistantCache },
+    { "CacheSize", &GlobalSettings::cacheSize },
+    { "SmartCache", &GlobalSettings::smartCache },
+    { "NumDomains", &GlobalSettings::numDomains },
+    { "NumFGAgents", &GlobalSettings::numFGAgents },
+    { "NumBGAgents", &GlobalSettings::numBGAgents },
+    { "NumLevels", &GlobalSettings::numLevels },
+    { "LimitLevels", &GlobalSettings::limitLevels },
+    { "NumPages", &GlobalSettings::numPages },
+    { "LimitPages", &GlobalSettings::limitPages },
+    { "UseProxy", &GlobalSettings::useProxy },
+    { "ProxyPort", &GlobalSettings::proxyPort },
+    { "UseUserPass", &GlobalSettings::useUserPass },
+    { "useUserAgent", &GlobalSettings::useUserAgent },
+};
+
+const GlobalText kGlobalTexts[] = {
+    { "DefaultWebBrower", &GlobalSettings::defaultWebBrowser },
+    { "CacheDir", &GlobalSettings::cacheDir },
+    { "ProxyServer", &GlobalSettings::proxyServer },
+    { "UserAgent", &GlobalSettings::userAgent },
+};
+
+const GlobalFont kGlobalFonts[] = {
+    { &kTreeFont, &GlobalSettings::treeFont },
+    { &kListFont, &GlobalSettings::listFont },
+    { &kHtmlFont, &GlobalSettings::htmlFont },
+};
+
+} // namespace
+
 bool loadGlobal(const Registry& store, GlobalSettings& out)
 {
     if (!store.hasKey(kGlobalKey))
         return false;
-    const char* k = kGlobalKey;
-    readNumber(store, k, "AutoExpand", out.autoExpand);
-    readNumber(store, k, "DupChildren", out.dupChildren);
-    readText(store, k, "DefaultWebBrower", out.defaultWebBrowser);
-    readNumber(store, k, "AutoLaunch", out.autoLaunch);
-    readNumber(store, k, "DoneBeep", out.doneBeep);
-    readNumber(store, k, "PersistantCache", out.persistantCache);
-    readNumber(store, k, "CacheSize", out.cacheSize);
-    readNumber(store, k, "SmartCache", out.smartCache);
-    readText(store, k, "CacheDir", out.cacheDir);
-    readFont(store, kTreeFont, out.treeFont);
-    readFont(store, kListFont, out.listFont);
-    readFont(store, kHtmlFont, out.htmlFont);
-    readNumber(store, k, "NumDomains", out.numDomains);
-    readNumber(store, k, "NumFGAgents", out.numFGAgents);
-    readNumber(store, k, "NumBGAgents", out.numBGAgents);
-    readNumber(store, k, "NumLevels", out.numLevels);
-    readNumber(store, k, "LimitLevels", out.limitLevels);
-    readNumber(store, k, "NumPages", out.numPages);
-    readNumber(store, k, "LimitPages", out.limitPages);
-    readNumber(store, k, "UseProxy", out.useProxy);
-    readNumber(store, k, "ProxyPort", out.proxyPort);
-    readText(store, k, "ProxyServer", out.proxyServer);
-    readNumber(store, k, "UseUserPass", out.useUserPass);
-    readNumber(store, k, "useUserAgent", out.useUserAgent);
-    readText(store, k, "UserAgent", out.userAgent);
+    for (const GlobalNumber& value : kGlobalNumbers)
+        readNumber(store, kGlobalKey, value.name, out.*value.field);
+    for (const GlobalText& value : kGlobalTexts)
+        readText(store, kGlobalKey, value.name, out.*value.field);
+    for (const GlobalFont& value : kGlobalFonts)
+        readFont(store, *value.names, out.*value.field);
     return true;
 }
 
 void saveGlobal(Registry& store, const GlobalSettings& s)
 {
-    const char* k = kGlobalKey;
-    writeNumber(store, k, "AutoExpand", s.autoExpand);
-    writeNumber(store, k, "DupChildren", s.dupChildren);
-    writeText(store, k, "DefaultWebBrower", s.defaultWebBrowser);
-    writeNumber(store, k, "AutoLaunch", s.autoLaunch);
-    writeNumber(store, k, "DoneBeep", s.doneBeep);
-    writeNumber(store, k, "PersistantCache", s.persistantCache);
-    writeNumber(store, k, "CacheSize", s.cacheSize);
-    writeNumber(store, k, "SmartCache", s.smartCache);
-    writeText(store, k, "CacheDir", s.cacheDir);
-    writeFont(store, kTreeFont, s.treeFont);
-    writeFont(store, kListFont, s.listFont);
-    writeFont(store, kHtmlFont, s.htmlFont);
-    writeNumber(store, k, "NumDomains", s.numDomains);
-    writeNumber(store, k, "NumFGAgents", s.numFGAgents);
-    writeNumber(store, k, "NumBGAgents", s.numBGAgents);
-    writeNumber(store, k, "NumLevels", s.numLevels);
-    writeNumber(store, k, "LimitLevels", s.limitLevels);
-    writeNumber(store, k, "NumPages", s.numPages);
-    writeNumber(store, k, "LimitPages", s.limitPages);
-    writeNumber(store, k, "UseProxy", s.useProxy);
-    writeNumber(store, k, "ProxyPort", s.proxyPort);
-    writeText(store, k, "ProxyServer", s.proxyServer);
-    writeNumber(store, k, "UseUserPass", s.useUserPass);
-    writeNumber(store, k, "useUserAgent", s.useUserAgent);
-    writeText(store, k, "UserAgent", s.userAgent);
+    for (const GlobalNumber& value : kGlobalNumbers)
+        writeNumber(store, kGlobalKey, value.name, s.*value.field);
+    for (const GlobalText& value : kGlobalTexts)
+        writeText(store, kGlobalKey, value.name, s.*value.field);
+    for (const GlobalFont& value : kGlobalFonts)
+        writeFont(store, *value.names, s.*value.field);
     store.flush();
 }
 
