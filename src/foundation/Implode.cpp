@@ -35,6 +35,12 @@ constexpr int kOutputSize = 2 * kMaxBlockOutput;
 // of kNiceLength bytes, which the parser then takes as it is.
 constexpr int kMaxChain = 24;
 constexpr int kNiceLength = 28;
+// Inside a match of kSkipLength bytes or more, the positions up to its last
+// byte are not searched along the hash chains: walking a chain is a series of
+// dependent loads and hard-to-predict branches, and matches starting there
+// rarely pay. They still get the nearest 2-byte candidate, which follows the
+// match along.
+constexpr int kSkipLength = 14;
 
 // Prices stay below 2^31: kUnreached, and kFarBits plus any price of a block.
 constexpr uint32_t kUnreached = 0x7FFFFFFFu;
@@ -252,8 +258,9 @@ int Imploder::parseBlock(int pos, int size) {
 
 // Chooses the cheapest sequence of literals and matches, in coded bits, for the
 // `size` bytes at window index pos (the codes are fixed, so the price of every
-// choice is exact), and sends it. Every position is searched and entered in
-// the hash tables on the way. A match of kNiceLength bytes or more ends the
+// choice is exact), and sends it. Every position is searched (along the
+// chains only outside long matches, see kSkipLength) and entered in the hash
+// tables on the way. A match of kNiceLength bytes or more ends the
 // block early and is taken whole. Returns the number of bytes consumed, or a
 // negative result code. In a steady block the whole dictionary lies behind
 // every position and the longest match fits ahead of each, which spares the
@@ -290,6 +297,7 @@ int Imploder::parseBlockAs(int pos, int size) {
     }
 
     int end = size;
+    int searchFrom = 0; // the first position whose chains are walked again
     for (int i = 0; i < end; ++i, ++tag) {
         price[i + kNiceLength] = kUnreached;
         const int index = pos + i;
@@ -389,7 +397,7 @@ int Imploder::parseBlockAs(int pos, int size) {
             prev[index & (kHistory - 1)] = step;
             head = tag;
             // Without a 2-byte match within reach there is no longer one either.
-            if (longest >= 2 && found == 0 && longest < limit) {
+            if (longest >= 2 && found == 0 && longest < limit && i >= searchFrom) {
                 // Walk nearest first. A link from a stale or empty entry leads to
                 // this position itself (examined again, harmlessly) or beyond
                 // the dictionary (the end of the walk).
@@ -453,6 +461,9 @@ int Imploder::parseBlockAs(int pos, int size) {
             }
         }
 
+        if (longest >= kSkipLength) {
+            searchFrom = i + longest - 1;
+        }
         if (found != 0) {
             // Take the long match whole: it ends the block, and the positions it
             // covers are only entered in the hash tables.
