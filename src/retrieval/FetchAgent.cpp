@@ -425,8 +425,11 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     if (statusCode == 301 || statusCode == 302) {
         Str location;
         if (getHeader("Location", response, location) == 0) {
+            // A relative reference ("/moved.html") is legal in Location and
+            // is resolved against the address just fetched; an absolute one
+            // resolves to itself.
             URL target;
-            target.setURL(location);
+            target.setURL(url, location);
             if (target.isHtml()) {
                 url = target;
                 cachedCopy.clear();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +172,26 @@ TEST(FetchAgentResponse, FollowsRedirectsToHtmlPages)
     EXPECT_EQ(exchange.agent.url.getPort(), target.port());
     EXPECT_EQ(str(exchange.agent.url.getFilename()), "t.html");
     EXPECT_EQ(exchange.agent.cachedCopy.len(), 0);
+}
+
+TEST(FetchAgentResponse, RelativeRedirectStaysOnTheServer)
+{
+    FaultServer server(FaultServer::sequence({ "HTTP/1.1 301 Moved\r\nLocation: /new/t.html\r\n\r\n",
+                                               "HTTP/1.1 302 Found\r\nLocation: u.html\r\n\r\n",
+                                               "HTTP/1.1 200 OK\r\n\r\nmoved" }));
+    ASSERT_TRUE(server.ok());
+    Exchange exchange;
+    ASSERT_EQ(exchange.run(server.url("/old/o.html")), 0);
+    EXPECT_EQ(str(exchange.agent.response), "HTTP/1.1 200 OK\r\n\r\nmoved");
+    EXPECT_EQ(exchange.agent.url.getPort(), server.port());
+    EXPECT_EQ(str(exchange.agent.url.getHost()), "127.0.0.1");
+    EXPECT_EQ(str(exchange.agent.url.getDir()), "/new/");
+    EXPECT_EQ(str(exchange.agent.url.getFilename()), "u.html");
+    server.stop();
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].substr(0, 26), "GET /new/t.html HTTP/1.1\r\n");
+    EXPECT_EQ(requests[2].substr(0, 26), "GET /new/u.html HTTP/1.1\r\n");
 }
 
 TEST(FetchAgentResponse, RedirectLoopEnds)
