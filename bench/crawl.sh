@@ -35,10 +35,10 @@ cmake --build "$BUILD" --target trellisway-cli >/dev/null
 BASE=${BENCH_DIR:-/dev/shm}
 [ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
 WORK=$(mktemp -d "$BASE/tw-bench-crawl.XXXXXX")
-NGINX_PID=
+. scripts/nginx-serve.sh
 SLOW_PID=
 cleanup() {
-    [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null
+    nginx_stop
     [ -n "$SLOW_PID" ] && kill "$SLOW_PID" 2>/dev/null && wait "$SLOW_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -57,34 +57,7 @@ python3 bench/crawl_site.py generate "$WORK/sites/s$LARGE" "$LARGE"
 mkdir -p "$WORK/runtime"
 
 PORT=$(free_port)
-mkdir -p "$WORK/nginx/logs" "$WORK/nginx/tmp"
-cat > "$WORK/nginx/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-error_log $WORK/nginx/logs/error.log;
-pid $WORK/nginx/nginx.pid;
-events { worker_connections 1024; }
-http {
-    access_log off;
-    client_body_temp_path $WORK/nginx/tmp/body;
-    proxy_temp_path $WORK/nginx/tmp/proxy;
-    fastcgi_temp_path $WORK/nginx/tmp/fastcgi;
-    uwsgi_temp_path $WORK/nginx/tmp/uwsgi;
-    scgi_temp_path $WORK/nginx/tmp/scgi;
-    types { text/html html; image/gif gif; }
-    server {
-        listen 127.0.0.1:$PORT;
-        root $WORK/sites;
-    }
-}
-CONF
-nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" -e "$WORK/nginx/logs/error.log" &
-NGINX_PID=$!
-for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
-    sleep 0.1
-done
+nginx_start "$WORK/sites" "$WORK/nginx" "$PORT"
 
 RUN=0
 # measure PAGES-EXPECTED COMMAND... : runs the command under /usr/bin/time

@@ -12,37 +12,16 @@ for exe in "$cli" "$bench"; do
     [ -x "$exe" ] || { echo "missing $exe (cmake -DTW_BENCH=ON, then build)"; exit 1; }
 done
 
+. scripts/nginx-serve.sh
 work=$(mktemp -d)
-nginx_pid=
 cleanup() {
-    if [ -n "$nginx_pid" ]; then kill "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
+    nginx_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$work/www" "$work/tmp"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null \
-       || echo $((20000 + RANDOM % 20000)))
-cat >"$work/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-pid $work/nginx.pid;
-error_log $work/error.log warn;
-events { worker_connections 1024; }
-http {
-    access_log off;
-    client_body_temp_path $work/tmp/body;
-    proxy_temp_path $work/tmp/proxy;
-    fastcgi_temp_path $work/tmp/fastcgi;
-    uwsgi_temp_path $work/tmp/uwsgi;
-    scgi_temp_path $work/tmp/scgi;
-    types { text/html html; text/plain txt; }
-    keepalive_timeout 65;
-    server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-
+mkdir -p "$work/www"
+port=$(nginx_free_port 20000)
 head -c $((4 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$work/www/big4.txt"
 head -c $((32 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$work/www/big32.txt"
 page=$(printf '<html><head><title>Page</title></head><body>%s</body></html>\n' "$(head -c 2000 /dev/zero | tr '\0' 'y')")
@@ -52,12 +31,7 @@ for i in $(seq -f '%04g' 0 1999); do
     echo "http://127.0.0.1:$port/p$i.html" >>"$work/list"
 done
 
-/usr/sbin/nginx -p "$work" -c "$work/nginx.conf" -e "$work/error.log" &
-nginx_pid=$!
-for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-    sleep 0.05
-done
+nginx_start "$work/www" "$work/nginx" "$port"
 export TW_BENCH_BASE="http://127.0.0.1:$port"
 
 echo "== response size: time and peak memory of trellisway-cli fetch"
