@@ -1,6 +1,7 @@
 #include "site/WebLink.h"
 
 #include "FakeMimeTypes.h"
+#include "PageAddress.h"
 #include "url/URL.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +9,6 @@
 #include <string>
 
 namespace {
-
-// Resolves against a page, so that "mailto:" and "news:" references work too.
-URL parse(const char* text)
-{
-    URL base;
-    base.setURL(Str("http://h/"));
-    URL url;
-    url.setURL(base, Str(text));
-    return url;
-}
 
 TEST(WebLink, NameLimit)
 {

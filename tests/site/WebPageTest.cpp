@@ -1,6 +1,7 @@
 #include "site/WebPage.h"
 
 #include "FakeMimeTypes.h"
+#include "PageAddress.h"
 #include "foundation/MemBlock.h"
 #include "site/WebLink.h"
 #include "url/URL.h"
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Resolves against a page, so that "mailto:" and "news:" references work too.
-URL parse(const char* text)
-{
-    URL base;
-    base.setURL(Str("http://h/"));
-    URL url;
-    url.setURL(base, Str(text));
-    return url;
-}
 
 std::string bytes(const MemBlock& block)
 {
