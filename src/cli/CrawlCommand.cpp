@@ -1,6 +1,7 @@
 // trellisway-cli crawl URL: explores a site with the window's engine and
 // prints one line per finished page.
 #include "CliCommand.h"
+#include "TerminalText.h"
 
 #include "cache/Cache.h"
 #include "platform/Registry.h"
@@ -14,6 +15,8 @@
 #include "url/URL.h"
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,36 +30,35 @@
 
 namespace {
 
-const char* const kUsage
-    = "Usage: trellisway-cli crawl [OPTIONS] URL\n"
-      "\n"
-      "Explores the site behind URL (an HTML page address) and prints one line per\n"
-      "finished page: state, level, size, title or error text, URL, separated by tabs.\n"
-      "Without options the saved settings apply; options override them for this run\n"
-      "and are not saved.\n"
-      "\n"
-      "Options:\n"
-      "  --scope domain|host|path|any  which links to follow (saved: NumDomains)\n"
-      "  --levels N           follow links at most N levels deep (0: no limit)\n"
-      "  --pages N            create at most N pages (0: no limit)\n"
-      "  --agents FG,BG       foreground and background agents (0-9, BG at least 1)\n"
-      "  --proxy HOST:PORT    fetch through this HTTP proxy\n"
-      "  --user-agent TEXT    User-Agent header text\n"
-      "  --no-user-agent      send no User-Agent header\n"
-      "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
-      "  --cache-dir DIR      page cache folder (created when missing)\n"
-      "  --check-updates      ask the server even for cached pages\n"
-      "  --timeout SECONDS    fail a page after this long without data (default 60,\n"
-      "                       0: wait for ever)\n"
-      "  --links              after each page, one line per link: a tab, the link's\n"
-      "                       type, URL and name, separated by tabs\n"
-      "  --help               show this help\n"
-      "\n"
-      "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
-      "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
-      "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
-      "first Ctrl-C stopped it), 130 when a second Ctrl-C ended it at once, 2 for\n"
-      "unusable arguments or settings.\n";
+const char* const kUsage = "Usage: trellisway-cli crawl [OPTIONS] URL\n"
+                           "\n"
+                           "Explores the site behind URL (an HTML page address) and prints one line per\n"
+                           "finished page: state, level, size, title or error text, URL, separated by tabs.\n"
+                           "Without options the saved settings apply; options override them for this run\n"
+                           "and are not saved.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --scope domain|host|path|any  which links to follow (saved: NumDomains)\n"
+                           "  --levels N           follow links at most N levels deep (0: no limit)\n"
+                           "  --pages N            create at most N pages (0: no limit)\n"
+                           "  --agents FG,BG       foreground and background agents (0-9, BG at least 1)\n"
+                           "  --proxy HOST:PORT    fetch through this HTTP proxy\n"
+                           "  --user-agent TEXT    User-Agent header text\n"
+                           "  --no-user-agent      send no User-Agent header\n"
+                           "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
+                           "  --cache-dir DIR      page cache folder (created when missing)\n"
+                           "  --check-updates      ask the server even for cached pages\n"
+                           "  --timeout SECONDS    fail a page after this long without data (default 60,\n"
+                           "                       0: wait for ever)\n"
+                           "  --links              after each page, one line per link: a tab, the link's\n"
+                           "                       type, URL and name, separated by tabs\n"
+                           "  --help               show this help\n"
+                           "\n"
+                           "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
+                           "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
+                           "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
+                           "first Ctrl-C stopped it), 130 when a second Ctrl-C ended it at once, 2 for\n"
+                           "unusable arguments or settings.\n";
 
 struct Options {
     std::string address;
@@ -150,7 +152,8 @@ int parseOptions(const std::vector<std::string>& args, Options& options, GlobalS
             int fg = 0;
             int bg = 0;
             if (!value(text) || (comma = text.find(',')) == std::string::npos
-                || !parseNumber(text.substr(0, comma), 0, 9, fg) || !parseNumber(text.substr(comma + 1), 0, 9, bg))
+                || !parseNumber(text.substr(0, comma), 0, 9, fg)
+                || !parseNumber(text.substr(comma + 1), 0, 9, bg))
                 return fail("--agents needs FG,BG: two numbers from 0 to 9, e.g. 1,4");
             settings.numFGAgents = fg;
             settings.numBGAgents = bg;
@@ -216,8 +219,7 @@ int answerCredentials(const Str& realm, Str& user, Str& password)
 
 void printField(FILE* out, const char* text)
 {
-    for (const char* p = text; *p; ++p)
-        std::fputc(*p == '\t' || *p == '\n' || *p == '\r' ? ' ' : *p, out);
+    TerminalText::print(out, text);
 }
 
 void printPages(const SiteExplorer& explorer, bool withLinks)
@@ -226,7 +228,8 @@ void printPages(const SiteExplorer& explorer, bool withLinks)
         const WebPage* page = explorer.pageAt(i);
         Str address;
         page->url.getURLString(address, 0);
-        std::printf("%s\t%d\t%d\t", page->state == WebPage::kDone ? "done" : "error", page->level, page->size);
+        std::printf(
+            "%s\t%d\t%d\t", page->state == WebPage::kDone ? "done" : "error", page->level, page->size);
         printField(stdout, page->text);
         std::fputc('\t', stdout);
         printField(stdout, address);
@@ -248,6 +251,44 @@ void printPages(const SiteExplorer& explorer, bool withLinks)
             std::fputc('\n', stdout);
         }
     }
+}
+
+// A start address must name a host: "http://", "http:///x.html" and the
+// like would only fail at the resolver.
+bool hasHostName(const URL& url)
+{
+    const Str& host = url.getHost();
+    if (host.len() == 0)
+        return false;
+    for (int i = 0; i < host.len(); ++i) {
+        unsigned char c = static_cast<unsigned char>(host[i]);
+        if (!std::isalnum(c) && c != '.' && c != '-' && c != '_' && c < 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Why the page cache cannot live in `folder`, or empty when it can: the
+// folder must be an absolute path (a relative one would move with the current
+// folder) that exists or can be made, and we must be able to create files in
+// it. A relative --cache-dir has already been made absolute.
+std::string cacheFolderProblem(const std::string& folder)
+{
+    const std::string quoted = TerminalText::quoted(folder.c_str());
+    if (folder.empty() || folder[0] != '/')
+        return "the cache folder " + quoted + " is not an absolute path; give one with --cache-dir";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder))
+        return "cannot use the cache folder " + quoted + ": "
+            + (error ? error.message() : std::string("it is not a folder"));
+    std::string probe = folder + ".twprobeXXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return "cannot write to the cache folder " + quoted + ": " + std::strerror(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return "";
 }
 
 struct Counts {
@@ -287,8 +328,8 @@ void showProgress(Progress& progress)
     Counts counts = countFinished(*progress.explorer);
     double seconds = secondsSince(progress.start);
     std::fprintf(stderr, "\r\033[K%d done, %d waiting, %d failed, %.1f pages/s", counts.done,
-                 progress.explorer->waiting.len(), counts.failed,
-                 seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
+        progress.explorer->waiting.len(), counts.failed,
+        seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
     std::fflush(stderr);
     progress.shown = true;
 }
@@ -337,30 +378,33 @@ int runCrawl(const std::vector<std::string>& args)
 
     URL start;
     start.setURL(Str(options.address.c_str()));
+    if (!hasHostName(start))
+        return fail(TerminalText::quoted(options.address.c_str())
+            + " names no host; give an address such as http://example.org/");
     if (!start.isHtml())
-        return fail("'" + options.address
-                    + "' is not an HTML page address (an http address without query arguments whose file "
-                      "name is empty or ends in .htm, .html, .shtm, .shtml, .asp, .aspx, .msnw or .cfm)");
-    if (settings.numBGAgents < 1 || settings.numBGAgents > 9 || settings.numFGAgents < 0 || settings.numFGAgents > 9)
-        return fail("the crawl needs 1 to 9 background agents and 0 to 9 foreground agents; use --agents FG,BG");
+        return fail(TerminalText::quoted(options.address.c_str())
+            + " is not an HTML page address (an http address without query arguments whose file "
+              "name is empty or ends in .htm, .html, .shtm, .shtml, .asp, .aspx, .msnw or .cfm)");
+    if (settings.numBGAgents < 1 || settings.numBGAgents > 9 || settings.numFGAgents < 0
+        || settings.numFGAgents > 9)
+        return fail(
+            "the crawl needs 1 to 9 background agents and 0 to 9 foreground agents; use --agents FG,BG");
     if (settings.numDomains < 0 || settings.numDomains > 3)
         return fail("the saved scope is not one of the four scopes; use --scope");
 
-    if (!options.cacheDir.empty()) {
-        cache.folder = options.cacheDir.c_str();
-        if (cache.folder[cache.folder.len() - 1] != '/')
-            cache.folder.cat("/");
-    }
-    std::error_code error;
-    std::filesystem::create_directories(static_cast<const char*>(cache.folder), error);
-    if (!std::filesystem::is_directory(static_cast<const char*>(cache.folder)))
-        return fail(std::string("cannot use the cache folder ") + static_cast<const char*>(cache.folder));
+    if (!options.cacheDir.empty())
+        cache.folder = std::filesystem::absolute(options.cacheDir).c_str();
+    if (cache.folder.len() > 0 && cache.folder[cache.folder.len() - 1] != '/')
+        cache.folder.cat("/");
+    std::string folderProblem = cacheFolderProblem(static_cast<const char*>(cache.folder));
+    if (!folderProblem.empty())
+        return fail(folderProblem);
 
     unsigned proxyAddress = 0;
     int proxyPort = 80;
     if (options.explicitProxy && Settings::resolveProxy(settings, proxyAddress, proxyPort) != 0)
-        return fail(std::string("cannot resolve the proxy host '") + static_cast<const char*>(settings.proxyServer)
-                    + "'");
+        return fail(std::string("cannot resolve the proxy host '")
+            + static_cast<const char*>(settings.proxyServer) + "'");
 
     CacheBegin();
     CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
@@ -381,10 +425,10 @@ int runCrawl(const std::vector<std::string>& args)
 
         explorer.addStartPage(start);
 
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
-        struct sigaction previous {};
+        struct sigaction previous { };
         sigaction(SIGINT, &action, &previous);
 
         Progress progress { &explorer, isatty(STDERR_FILENO) != 0, std::chrono::steady_clock::now(), {} };
@@ -402,8 +446,8 @@ int runCrawl(const std::vector<std::string>& args)
         std::fflush(stdout);
         Counts counts = countFinished(explorer);
         std::fprintf(stderr, "%s%d pages: %d done, %d failed, in %.2f s (%.1f pages/s)\n",
-                     interrupted ? "Stopped. " : "", counts.done + counts.failed, counts.done, counts.failed, seconds,
-                     seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
+            interrupted ? "Stopped. " : "", counts.done + counts.failed, counts.done, counts.failed, seconds,
+            seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
         result = 0;
 
         // Shutdown in the window's order: no new work, agents stopped, pages

@@ -2,6 +2,7 @@
 // site and against an in-process server that stalls.
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include "platform/Registry.h"
@@ -11,34 +12,17 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <spawn.h>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using CliResult = ProgramRun;
 
 std::vector<std::string> fields(const std::string& line)
 {
@@ -72,65 +56,21 @@ public:
     {
     }
 
-    CliResult run(const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const
+    CliResult run(
+        const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const
     {
-        std::vector<std::string> argv { std::string(TW_BINARY_DIR) + "/src/cli/trellisway-cli", "crawl" };
+        std::vector<std::string> argv { builtProgram("src/cli/trellisway-cli"), "crawl" };
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> argp;
-        for (std::string& a : argv)
-            argp.push_back(a.data());
-        argp.push_back(nullptr);
-
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            if (entry.rfind("XDG_", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("XDG_CONFIG_HOME=" + m_home.file("config"));
-        env.push_back("XDG_CACHE_HOME=" + m_home.file("cache"));
         // The cache's lock lives in the runtime folder: a private one keeps
         // other programs running at the same time from holding it.
         std::filesystem::create_directories(m_home.file("runtime"));
-        env.push_back("XDG_RUNTIME_DIR=" + m_home.file("runtime"));
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        std::string outPath = m_home.file("stdout");
-        std::string errPath = m_home.file("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        CliResult result;
-        int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return result;
-
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        bool interrupted = false;
-        int raw = 0;
-        while (waitpid(pid, &raw, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &raw, 0);
-                break;
-            }
-            if (interruptWhen && !interrupted && interruptWhen()) {
-                kill(pid, SIGINT);
-                interrupted = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readAll(outPath);
-        result.err = readAll(errPath);
-        return result;
+        ProgramOptions options;
+        options.dropPrefixes = { "XDG_" };
+        options.environment = { "XDG_CONFIG_HOME=" + m_home.file("config"),
+            "XDG_CACHE_HOME=" + m_home.file("cache"), "XDG_RUNTIME_DIR=" + m_home.file("runtime") };
+        options.deadlineSeconds = 60;
+        options.interruptWhen = interruptWhen;
+        return runProgram(argv, options);
     }
 
 private:
@@ -166,9 +106,9 @@ TEST_F(CrawlCommandTest, CrawlsTheExampleSiteAndPrintsOneLinePerPage)
     EXPECT_EQ(first[3], "Corvenhall Garden Club");
     EXPECT_EQ(first[4], m_nginx.url("/index.html"));
     EXPECT_NE(run.out.find("error\t1\t0\tHTTP/1.1 404 Not Found\t" + m_nginx.url("/members.html") + "\n"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_NE(run.out.find("\tThe spring show & plant sale\t" + m_nginx.url("/blog/spring-show.html") + "\n"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_NE(run.err.find("8 pages: 7 done, 1 failed"), std::string::npos) << run.err;
     // Not a terminal: no progress line.
     EXPECT_EQ(run.err.find('\r'), std::string::npos);
@@ -204,7 +144,8 @@ TEST_F(CrawlCommandTest, OptionsOverrideAndSavedSettingsApply)
         { { "--levels", "1" }, 5 },
         { { "--pages", "3" }, 3 },
         { { "--scope", "path", "--agents", "0,1" }, 1 }, // reference.html only links upwards
-        { { "--no-user-agent", "--check-updates", "--timeout", "5", "--cache-dir", m_home.file("other") }, 8 },
+        { { "--no-user-agent", "--check-updates", "--timeout", "5", "--cache-dir", m_home.file("other") },
+            8 },
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -245,10 +186,19 @@ TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)
         { { "--agents", "12", "http://127.0.0.1:1/" }, "--agents needs FG,BG" },
         { { "--levels", "-1", "http://127.0.0.1:1/" }, "--levels needs" },
         { { "--proxy", "noport", "http://127.0.0.1:1/" }, "--proxy needs HOST:PORT" },
-        { { "--proxy", "no-such-proxy.invalid:3128", "http://127.0.0.1:1/" }, "cannot resolve the proxy host" },
+        { { "--proxy", "no-such-proxy.invalid:3128", "http://127.0.0.1:1/" },
+            "cannot resolve the proxy host" },
         { { "--frobnicate", "http://127.0.0.1:1/" }, "unknown option '--frobnicate'" },
         { { "http://127.0.0.1:1/", "http://127.0.0.1:1/a.html" }, "only one start address" },
+        { { "http://" }, "names no host" },
+        { { "http:///index.html" }, "names no host" },
+        { { "http://:8080/" }, "names no host" },
+        { { "http://?/" }, "names no host" },
+        { { "--cache-dir", "/proc/no-such/cache", "http://127.0.0.1:1/" }, "cannot use the cache folder" },
+        { { "--cache-dir", home.file("stdout-is-a-file") + "/cache", "http://127.0.0.1:1/" },
+            "cannot use the cache folder" },
     };
+    std::ofstream(home.file("stdout-is-a-file")) << "x";
     for (const Case& c : cases) {
         CliResult run = cli.run(c.args);
         EXPECT_EQ(run.status, 2) << c.message;
@@ -311,7 +261,8 @@ TEST(CrawlCommand, UserOptionAnswersBasicAuthentication)
     TempDir home("tw-cli-crawl");
     CliRunner cli(home);
     CliResult in = cli.run({ "--user", "ann:pw", server.url("/a.html") });
-    EXPECT_EQ(in.out, "done\t0\t" + std::to_string(page.size()) + "\tIn\t" + server.url("/a.html") + "\n") << in.err;
+    EXPECT_EQ(in.out, "done\t0\t" + std::to_string(page.size()) + "\tIn\t" + server.url("/a.html") + "\n")
+        << in.err;
     // Wrong credentials are tried once; then the page fails.
     CliResult refused = cli.run({ "--user", "ann:nope", server.url("/b.html") });
     EXPECT_EQ(refused.status, 0);
@@ -352,6 +303,43 @@ TEST(CrawlCommand, InterruptStopsTheCrawlAndPrintsWhatWasFound)
     EXPECT_EQ(run.out.find("slow.html"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("Stopped."), std::string::npos) << run.err;
     server.stop();
+}
+
+TEST(CrawlCommand, ControlBytesFromThePageNeverReachTheTerminal)
+{
+    // Title, link name and address carry ESC sequences (clear screen, set the
+    // window title), a bell, a backspace and DEL.
+    const std::string body = "<html><title>\x1b]0;owned\x07Ti\x08tle\x7f</title>"
+                             "<a href=\"b%1B.html\">\x1b[2Jname</a></html>";
+    FaultServer server([&](FaultConnection& c) {
+        c.readRequest();
+        c.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + body);
+    });
+    ASSERT_TRUE(server.ok());
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    CliResult run = cli.run({ "--links", "--levels", "1", server.url("/a.html") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (char c : run.out + run.err) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE((byte >= 0x20 && byte != 0x7f) || byte == '\t' || byte == '\n') << "byte " << int(byte);
+    }
+    EXPECT_NE(run.out.find("\t?]0;owned?Ti?tle?\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\t?[2Jname\n"), std::string::npos) << run.out;
+}
+
+TEST(CrawlCommand, RelativeCacheFolderIsTakenFromTheCurrentFolder)
+{
+    FaultServer server(FaultServer::reply("HTTP/1.1 200 OK\r\n\r\n<html><title>T</title></html>"));
+    ASSERT_TRUE(server.ok());
+    TempDir home("tw-cli-crawl");
+    std::filesystem::create_directories(home.file("runtime"));
+    std::string cli_path = builtProgram("src/cli/trellisway-cli");
+    ProgramRun run = runProgram("cd '" + home.path() + "' && XDG_RUNTIME_DIR='" + home.file("runtime")
+        + "' XDG_CONFIG_HOME='" + home.file("config") + "' '" + cli_path + "' crawl --cache-dir rel/cache "
+        + server.url("/a.html"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(home.file("rel/cache/CACHE.FAT")));
 }
 
 } // namespace
