@@ -3,13 +3,16 @@
 // The input's first line is parsed as an absolute address (the base), the
 // rest as a link found on that page. Every URL made is printed, written in
 // each of the three reference forms, read back with the same reference, and
-// must come back field for field. The raw input is also read as a stream of
-// serialised URLs.
+// must come back field for field. An address the parser accepts must have a
+// port that fits 16 bits, no credentials in its host and no "." or ".."
+// segment in a path that started with "/". The raw input is also read as a
+// stream of serialised URLs.
 #include "foundation/MemBlock.h"
 #include "url/URL.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,6 +29,40 @@ std::string printed(const URL& u, int withBookmark)
     if (u.getURLString(out, withBookmark) != 0)
         return "<invalid>";
     return std::string(static_cast<const char*>(out));
+}
+
+// The part of `s` before its first "?" or "#".
+std::string beforeQuery(const Str& s)
+{
+    const char* text = s;
+    return std::string(text, std::strcspn(text, "?#"));
+}
+
+void checkNoDotSegments(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string segment = path.substr(start, end - start);
+        check(segment != "." && segment != "..");
+        start = end + 1;
+    }
+}
+
+// What parsing an address with a path starting with "/" promises.
+void checkParsed(const URL& u)
+{
+    if (!u.isValid())
+        return;
+    check(u.getPort() >= 0 && u.getPort() <= 65535);
+    if (u.getType() != 6)
+        check(beforeQuery(u.getHost()).find('@') == std::string::npos);
+    const std::string dirPath = beforeQuery(u.getDir());
+    checkNoDotSegments(dirPath);
+    if (dirPath.size() == static_cast<size_t>(u.getDir().len()))
+        checkNoDotSegments(beforeQuery(u.getFilename()));
 }
 
 void checkSame(const URL& a, const URL& b)
@@ -98,6 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     base.setURL(Str(baseText.c_str()));
     URL link;
     link.setURL(base, Str(linkText.c_str()));
+    checkParsed(whole);
+    checkParsed(base);
+    if (!linkText.empty() && linkText[0] == '/')
+        checkParsed(link);
 
     // Resolving against itself must give what resolving against a copy gives.
     URL self(base);

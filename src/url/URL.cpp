@@ -2,7 +2,9 @@
 
 #include "foundation/MemBlock.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -50,6 +52,67 @@ Str cutAfter(Str& text, int pos)
     Str after;
     rest.substr(1, after);
     return after;
+}
+
+// `path`, which starts with "/", without its "." and ".." segments, as a
+// server reads it: "/a/./b/../c" is "/a/c", a ".." at the root stays at the
+// root, and a path ending in a dot segment keeps its closing "/" ("/a/b/.."
+// is "/a/"). Only whole segments count: "/v1..2/" is left alone.
+std::string withoutDotSegments(const char* path, int n)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(n));
+    int start = 0; // at a "/"
+    while (start < n) {
+        int end = start + 1;
+        while (end < n && path[end] != '/')
+            ++end;
+        const std::string_view segment(path + start + 1, static_cast<size_t>(end - start - 1));
+        const bool isLast = end == n;
+        if (segment == ".." || segment == ".") {
+            if (segment == "..") {
+                const size_t parent = out.rfind('/');
+                out.resize(parent == std::string::npos ? 0 : parent);
+            }
+            if (isLast)
+                out.push_back('/');
+        } else {
+            out.append(path + start, static_cast<size_t>(end - start));
+        }
+        start = end;
+    }
+    return out;
+}
+
+// Removes the dot segments of the path at the start of `t`, which runs up to
+// the first "?" or "#"; the query and fragment after it stay as written.
+void removeDotSegments(Str& t)
+{
+    if (t.len() == 0 || t[0] != '/')
+        return;
+    const char* text = t;
+    const int pathLen = static_cast<int>(std::strcspn(text, "?#"));
+    std::string result = withoutDotSegments(text, pathLen);
+    result.append(text + pathLen);
+    t = result.c_str();
+}
+
+// The port written after a host's ":" when it is one a connection can use:
+// decimal digits only, 1 to 65535. -1 for anything else.
+int portNumber(const Str& digits)
+{
+    if (digits.len() == 0)
+        return -1;
+    int value = 0;
+    for (int i = 0; i < digits.len(); ++i) {
+        const int c = digits[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+        if (value > 65535)
+            return -1;
+    }
+    return value > 0 ? value : -1;
 }
 
 } // namespace
@@ -135,53 +198,104 @@ int URL::setURL(const Str& text)
     Str w(text); // copied first: `text` may be one of our own fields
     clear();
 
-    m_type = 1;
+    int type = 1;
     int p = w.find("//", 0, 1, 0);
     if (p > 0) {
         Str scheme;
         w.extract(0, p, scheme, 1);
-        m_type = getURLType(scheme);
+        type = getURLType(scheme);
         w.collapse(0, 2);
+    } else if (p == 0) {
+        w.collapse(0, 2); // "//h/x": a host named without a scheme
     }
+    return setAuthorityAndPath(w, type);
+}
 
+// Parses what follows "scheme://": host, port and path.
+int URL::setAuthorityAndPath(Str& w, int type)
+{
+    m_type = type;
     int q = w.find('/', 0, 1);
     if (q > 0) {
         Str t;
         w.extract(q, t, 1);
-        int s = t.findr('/', -1, 1) + 1;
-        // A last segment of two or more characters in a path without any dot
-        // names a directory.
-        if (s < t.len() - 1 && t.find('.', 0, 1) < 0) {
-            t.cat("/");
-            s = t.len();
-        }
-        Str n;
-        t.extract(s, n, 1);
-        m_dir = t;
-        int hash = n.find('#', 0, 1);
-        if (hash > 0)
-            m_bookmark = cutAfter(n, hash);
-        int query = n.find('?', 0, 1);
-        if (query > 0)
-            m_cgiArgs = cutAfter(n, query);
-        m_filename = n;
+        setAbsolutePath(t);
     } else {
         m_dir = "/";
     }
-
-    int colon = w.find(':', 0, 1);
-    if (colon > 0) {
-        Str digits = cutAfter(w, colon);
-        // Only 16 bits of a port reach the network and the serialised form,
-        // so the port is kept as those 16 bits from the start: the address
-        // prints the same before and after a round trip through a site map.
-        m_port = static_cast<int>(digits) & 0xFFFF;
-        m_explicitPort = 1;
-    } else {
-        m_port = getStdPortNo(m_type);
-        m_explicitPort = 0;
-    }
+    if (m_type != 6)
+        dropUserInfo(w);
+    if (setPort(w) != 0)
+        return setInvalid();
     m_host = w;
+    return 0;
+}
+
+// Splits a path that starts with "/" into dir, filename, cgi args and
+// bookmark, after removing its dot segments.
+void URL::setAbsolutePath(Str& t)
+{
+    removeDotSegments(t);
+    int s = t.findr('/', -1, 1) + 1;
+    // A last segment of two or more characters in a path without any dot
+    // names a directory.
+    if (s < t.len() - 1 && t.find('.', 0, 1) < 0) {
+        t.cat("/");
+        s = t.len();
+    }
+    Str n;
+    t.extract(s, n, 1);
+    m_dir = t;
+    int hash = n.find('#', 0, 1);
+    if (hash > 0)
+        m_bookmark = cutAfter(n, hash);
+    int query = n.find('?', 0, 1);
+    if (query > 0)
+        m_cgiArgs = cutAfter(n, query);
+    m_filename = n;
+}
+
+// Cuts "user:password@" from the front of the host text. We never send
+// credentials taken from an address, so they are not kept. Only an "@"
+// before any "?" or "#" counts; the last one ends the credentials.
+void URL::dropUserInfo(Str& w)
+{
+    const char* text = w;
+    const int authorityLen = static_cast<int>(std::strcspn(text, "?#"));
+    if (authorityLen == 0)
+        return;
+    const int at = w.findr('@', authorityLen - 1, 1);
+    if (at >= 0)
+        w.collapse(0, at + 1);
+}
+
+// Cuts ":port" from the host text. An empty port means the standard one;
+// a port that is not a number from 1 to 65535 makes the address invalid
+// (returns -1).
+int URL::setPort(Str& w)
+{
+    m_port = getStdPortNo(m_type);
+    m_explicitPort = 0;
+    int colon = w.find(':', 0, 1);
+    if (colon <= 0)
+        return 0;
+    Str digits = cutAfter(w, colon);
+    if (digits.len() == 0)
+        return 0;
+    const int port = portNumber(digits);
+    if (port < 0)
+        return -1;
+    m_port = port;
+    m_explicitPort = 1;
+    return 0;
+}
+
+int URL::setInvalid()
+{
+    clear();
+    m_type = -1;
+    m_port = 0;
+    m_explicitPort = 0;
     return 0;
 }
 
@@ -200,6 +314,11 @@ int URL::setURL(const URL& base, const Str& ref)
 
     if (w.find("//", 0, 1, 0) > 0)
         return setURL(w);
+    if (w.ncmp("//", 2) == 0) {
+        // "//host/path" names another host, reached with the page's scheme.
+        w.collapse(0, 2);
+        return setAuthorityAndPath(w, b->m_type > 0 ? b->m_type : 1);
+    }
 
     if (w.len() >= 7 && w.nicmp("mailto:", 7) == 0) {
         m_type = 6;
@@ -232,6 +351,7 @@ int URL::setURL(const URL& base, const Str& ref)
         m_dir = b->m_dir;
         collapsePath();
     } else if (w.len() > 0 && w[0] == '/') {
+        removeDotSegments(w);
         getURLpath(w);
     } else {
         if (w.ncmp("./", 2) == 0)

@@ -11,12 +11,21 @@
 //   dot, names a directory ("/docs" is the directory "/docs/");
 // - "#" and "?" are only looked for after the last "/";
 // - query arguments are never printed.
+// Where those rules would name a page other than the one a server sends,
+// the standard's reading wins:
+// - "." and ".." segments of a path that starts with "/" are removed;
+// - "user:password@" before the host is dropped (never sent from here);
+// - "//host/path" as a link names another host, reached with the page's
+//   scheme;
+// - a port must be a number from 1 to 65535; anything else after the host's
+//   ":" makes the address invalid, and an empty one means the standard port.
 //
 // Type codes: -1 invalid, 0 empty, 1 http (and any unknown scheme), 2 file,
 // 3 ftp, 4 gopher, 5 news, 6 mailto.
 //
-// Parsing never fails and works in time linear in the text, so links taken
-// from untrusted pages are safe to feed in.
+// Parsing works in time linear in the text, so links taken from untrusted
+// pages are safe to feed in. It fails only on a bad port, giving an invalid
+// URL (type -1, all texts empty).
 
 #include "foundation/Str.h"
 
@@ -33,10 +42,10 @@ public:
     void clear();
 
     // Parses an absolute address ("http://h:81/d/f.html?q#b", "a.org",
-    // "ftp://h/x"); returns 0.
+    // "ftp://h/x"); returns 0, also when the result is invalid.
     int setURL(const Str& text);
-    // Resolves a reference found on page `base` (absolute, "mailto:",
-    // "news:", "#frag", "/path", "rel/path", "../path"); returns 0.
+    // Resolves a reference found on page `base` (absolute, "//host/path",
+    // "mailto:", "news:", "#frag", "/path", "rel/path", "../path"); returns 0.
     int setURL(const URL& base, const Str& ref);
 
     // Appends the printed address to `out` (emptied for an empty URL) and
@@ -86,6 +95,11 @@ public:
 private:
     static int getStdPortNo(int type);
     static int getURLType(const Str& scheme);
+    int setAuthorityAndPath(Str& w, int type);
+    void setAbsolutePath(Str& t);
+    static void dropUserInfo(Str& w);
+    int setPort(Str& w);
+    int setInvalid();
     int getURLpath(const Str& path);
     int collapsePath();
     void copyFields(const URL& other);

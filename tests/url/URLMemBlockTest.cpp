@@ -123,6 +123,12 @@ TEST(URLMemBlock, InvalidUrlIsOneWord)
     MemBlock out;
     invalid.ConvertToMemBlock(out, parse("http://h/"));
     EXPECT_EQ(bytesOf(out), bytes({ 0xFF, 0xFF }));
+
+    // An address refused for its port is stored the same way, not with a
+    // port cut to 16 bits.
+    MemBlock refused;
+    parse("http://h:65616/x.html").ConvertToMemBlock(refused, Str("h"));
+    EXPECT_EQ(bytesOf(refused), bytes({ 0xFF, 0xFF }));
 }
 
 TEST(URLMemBlock, EveryFormReadsBackTheSameUrl)
@@ -139,7 +145,7 @@ TEST(URLMemBlock, EveryFormReadsBackTheSameUrl)
         parse("http://h/A/p.html"),
         parse("http://h:65535/x.html"),
         parse("http://h:32768/"),
-        parse("http://h:0/"),
+        parse("http://h:1/"),
         parse("ftp://f/pub/x.gz"),
         parse("http://g/x/"),
         parse("a.org"),
@@ -147,6 +153,7 @@ TEST(URLMemBlock, EveryFormReadsBackTheSameUrl)
         resolve("http://h/a/p.html", "mailto:x@y"),
         resolve("http://h/a/p.html", "news:a.b"),
         resolve("http://h/a/p.html", "//cdn/x.js"),
+        resolve("ftp://f/a/p.html", "//u:p@g:2121/x/../y.gz"),
         resolve("http://h/a/p.html", "?x=1"),
         resolve("http://h:81/a/p.html?q", "#f"),
         resolve("http://h/a/p.html", "../../q.html"),

@@ -77,13 +77,35 @@ TEST(URLParse, SplitsAbsoluteAddresses)
         { "mailto://m", 6, "m", 110, "/", "", "", "", "mailto:m/" },
         // Everything before the first "//" is the scheme.
         { "a.org/go?to=ftp://b/x.gif", 1, "b", 80, "/", "x.gif", "", "", "http://b/x.gif" },
-        { "http://user@h:81/", 1, "user@h", 81, "/", "", "", "", "http://user@h:81/" },
         { "", 1, "", 80, "/", "", "", "", "http:///" },
-        // Ports: a written port is kept as its low 16 bits.
-        { "http://h:/x.html", 1, "h", 0, "/", "x.html", "", "", "http://h:0/x.html" },
+        // A leading "//" names a host without a scheme.
+        { "//h/x.html", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
+        // Credentials before the host are dropped; an "@" after "?" is not one.
+        { "http://user@h:81/", 1, "h", 81, "/", "", "", "", "http://h:81/" },
+        { "http://u:p@h.test/a.html", 1, "h.test", 80, "/", "a.html", "", "", "http://h.test/a.html" },
+        { "http://a@b@h/", 1, "h", 80, "/", "", "", "", "http://h/" },
+        { "http://h/p.cgi?to=a@b", 1, "h", 80, "/", "p.cgi", "to=a@b", "", "http://h/p.cgi" },
+        { "http://h?to=a@b", 1, "h?to=a@b", 80, "/", "", "", "", "http://h?to=a@b/" },
+        { "mailto://me@h", 6, "me@h", 110, "/", "", "", "", "mailto:me@h/" },
+        // Ports: 1 to 65535, digits only; an empty port is the standard one.
+        { "http://h:/x.html", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
+        { "ftp://h:/", 3, "h", 21, "/", "", "", "", "ftp://h/" },
+        { "http://h:1/", 1, "h", 1, "/", "", "", "", "http://h:1/" },
         { "http://h:65535/", 1, "h", 65535, "/", "", "", "", "http://h:65535/" },
-        { "http://h:65536/", 1, "h", 0, "/", "", "", "", "http://h:0/" },
-        { "http://h:-1/", 1, "h", 65535, "/", "", "", "", "http://h:65535/" },
+        { "http://h:00080/", 1, "h", 80, "/", "", "", "", "http://h:80/" },
+        // Dot segments of the path are removed, whole segments only.
+        { "http://h/a/../b.html", 1, "h", 80, "/", "b.html", "", "", "http://h/b.html" },
+        { "http://h/../x.html", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
+        { "http://h/a/./b/./c.html", 1, "h", 80, "/a/b/", "c.html", "", "", "http://h/a/b/c.html" },
+        { "http://h/a/b/c/../../../../d.html", 1, "h", 80, "/", "d.html", "", "", "http://h/d.html" },
+        { "http://h/a/b/..", 1, "h", 80, "/a/", "", "", "", "http://h/a/" },
+        { "http://h/a/.", 1, "h", 80, "/a/", "", "", "", "http://h/a/" },
+        { "http://h/a/../docs", 1, "h", 80, "/docs/", "", "", "", "http://h/docs/" },
+        { "http://h/v1..2/.x/x..html", 1, "h", 80, "/v1..2/.x/", "x..html", "", "",
+            "http://h/v1..2/.x/x..html" },
+        { "http://h//a/../b.html", 1, "h", 80, "//", "b.html", "", "", "http://h//b.html" },
+        { "http://h/a/../s.cgi?q=..#..", 1, "h", 80, "/", "s.cgi", "q=..", "..", "http://h/s.cgi#.." },
+        { "http://h/a/../s?q=a/../b", 1, "h", 80, "/s?q=a/../", "b", "", "", "http://h/s?q=a/../b" },
     };
     for (const AbsoluteCase& c : cases) {
         SCOPED_TRACE(c.address);
@@ -99,13 +121,40 @@ TEST(URLParse, SplitsAbsoluteAddresses)
     }
 }
 
-TEST(URLParse, HugePortDigitsStayInSixteenBits)
+TEST(URLParse, PortsThatCannotBeFetchedMakeTheAddressInvalid)
 {
-    URL u = parse("http://h:999999999999999999999999999999/x.html");
-    EXPECT_GE(u.getPort(), 0);
-    EXPECT_LE(u.getPort(), 65535);
-    EXPECT_EQ(text(u.getHost()), "h");
-    EXPECT_EQ(text(u.getFilename()), "x.html");
+    const char* const addresses[] = {
+        "http://h:0/",
+        "http://h:65536/",
+        "http://h:65616/x.html", // would wrap to port 80
+        "http://h:999999999999999999999999999999/x.html",
+        "http://h:-1/",
+        "http://h:+80/",
+        "http://h: 80/",
+        "http://h:abc/",
+        "http://h:80x/",
+        "http://h:80:81/",
+        "http://u:p@h:x/",
+        "ftp://h:0021x/pub/",
+    };
+    for (const char* address : addresses) {
+        SCOPED_TRACE(address);
+        URL u = parse("http://stale:8080/old/p.html?q#b");
+        EXPECT_EQ(u.setURL(Str(address)), 0);
+        EXPECT_EQ(u.getType(), -1);
+        EXPECT_EQ(u.isValid(), 0);
+        EXPECT_EQ(u.isHtml(), 0);
+        EXPECT_EQ(text(u.getHost()), "");
+        EXPECT_EQ(text(u.getDir()), "");
+        EXPECT_EQ(text(u.getFilename()), "");
+        Str out("old");
+        EXPECT_EQ(u.getURLString(out, 1), -1);
+        EXPECT_EQ(text(out), "old");
+        // A link written with such a port is refused as well.
+        URL link;
+        link.setURL(parse("http://h/p.html"), Str(address));
+        EXPECT_EQ(link.getType(), -1);
+    }
 }
 
 TEST(URLParse, ReparsingReplacesEveryText)
@@ -164,8 +213,20 @@ TEST(URLResolve, ResolvesLinksAgainstTheirPage)
         { "http://h/a/p.html", "x\ty.html", "http://h/a/x y.html" },
         // A reference starting with "/" keeps its path as written, uncollapsed.
         { "http://h/a/p.html", "/root/q.html#f", "http://h/root/q.html#f" },
-        { "http://h/a/p.html", "/x/../q.html", "http://h/x/../q.html" },
-        { "http://h/p.html", "//cdn/x.js", "http://h//cdn/x.js" },
+        // A reference starting with "/" loses its dot segments.
+        { "http://h/a/p.html", "/x/../q.html", "http://h/q.html" },
+        { "http://h/a/p.html", "/../q.html", "http://h/q.html" },
+        { "http://h/a/p.html", "/./b/./q.html#../f", "http://h/b/q.html#../f" },
+        { "http://h/a/p.html", "/x/../s.cgi?q=../y", "http://h/s.cgi" },
+        // "//" starts another host, reached with the page's scheme and that
+        // scheme's standard port.
+        { "http://h/p.html", "//cdn/x.js", "http://cdn/x.js" },
+        { "http://h:8080/p.html", "//cdn/x.js", "http://cdn/x.js" },
+        { "ftp://f/pub/", "//g/x.gz", "ftp://g/x.gz" },
+        { "http://h/p.html", "//u:p@cdn:81/a/../x.js", "http://cdn:81/x.js" },
+        { "http://h/p.html", "//cdn", "http://cdn/" },
+        { "http://h/p.html", "  //cdn/x.js  ", "http://cdn/x.js" },
+        { "http://h/a/p.html", "http://u:p@g/x/./y.html", "http://g/x/y.html" },
         // Absolute references, mail and news.
         { "http://h/a/p.html", "ftp://f/x", "ftp://f/x" },
         { "http://h/a/p.html", "HTTP://Other:81/d/", "http://Other:81/d/" },
@@ -203,9 +264,11 @@ TEST(URLResolve, FieldsOfResolvedReferences)
     EXPECT_EQ(text(onlyQuery.getCgiArgs()), "");
 
     URL cdn;
-    cdn.setURL(parse("http://h/p.html"), Str("//cdn/x.js"));
-    EXPECT_EQ(text(cdn.getHost()), "h");
-    EXPECT_EQ(text(cdn.getDir()), "//cdn/");
+    cdn.setURL(parse("http://h:8080/p.html"), Str("//cdn/x.js"));
+    EXPECT_EQ(cdn.getType(), 1);
+    EXPECT_EQ(text(cdn.getHost()), "cdn");
+    EXPECT_EQ(cdn.getPort(), 80);
+    EXPECT_EQ(text(cdn.getDir()), "/");
     EXPECT_EQ(text(cdn.getFilename()), "x.js");
 
     URL mail;
@@ -345,6 +408,11 @@ TEST(URLCompare, SameUrlIgnoresBookmarkCaseAndPortFlag)
         { "http://h/a/a.html", "http://h/b/a.html", 0 },
         { "http://h/a.html", "http://g/a.html", 0 },
         { "http://h/a.html", "http://h/b.html", 0 },
+        // Spellings a server reads as the same page.
+        { "http://h/a/../b.html", "http://h/b.html", 1 },
+        { "http://h/./b.html", "http://h/b.html", 1 },
+        { "http://u:p@h/b.html", "http://h/b.html", 1 },
+        { "http://h:/b.html", "http://h/b.html", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
