@@ -6,6 +6,6 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
+    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libgumbo-dev \
     qt6-base-dev nginx-light wget ca-certificates shared-mime-info python3 time

@@ -378,6 +378,9 @@ int runCrawl(const std::vector<std::string>& args)
 
     URL start;
     start.setURL(Str(options.address.c_str()));
+    if (start.getType() == -1)
+        return fail(TerminalText::quoted(options.address.c_str())
+            + " is not a valid address (a port must be a number from 1 to 65535)");
     if (!hasHostName(start))
         return fail(TerminalText::quoted(options.address.c_str())
             + " names no host; give an address such as http://example.org/");

@@ -194,6 +194,7 @@ TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)
         { { "http:///index.html" }, "names no host" },
         { { "http://:8080/" }, "names no host" },
         { { "http://?/" }, "names no host" },
+        { { "http://127.0.0.1:65616/" }, "is not a valid address" },
         { { "--cache-dir", "/proc/no-such/cache", "http://127.0.0.1:1/" }, "cannot use the cache folder" },
         { { "--cache-dir", home.file("stdout-is-a-file") + "/cache", "http://127.0.0.1:1/" },
             "cannot use the cache folder" },
