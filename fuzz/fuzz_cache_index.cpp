@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 #include "cache/Cache.h"
@@ -41,8 +42,26 @@ const std::string& folder()
     return f.path;
 }
 
+// Creates a file for every name in the bytes that could be a page file (the
+// text after a tab, up to the next tab or zero byte), since the cache drops
+// entries whose page file is missing.
+void createNamedPageFiles(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (size_t tab = bytes.find('\t'); tab != std::string::npos; tab = bytes.find('\t', tab + 1)) {
+        const size_t end = bytes.find_first_of(std::string("\t\0", 2), tab + 1);
+        const std::string name = bytes.substr(tab + 1, end == std::string::npos ? end : end - tab - 1);
+        if (name.size() < 6 || name.size() > 64 || strncasecmp(name.c_str(), "VN", 2) != 0
+            || strcasecmp(name.c_str() + name.size() - 4, ".tmp") != 0 || name.find('/') != std::string::npos)
+            continue;
+        if (FILE* f = fopen((folder() + name).c_str(), "wb"))
+            fclose(f);
+    }
+}
+
 void writeIndex(const uint8_t* data, size_t size)
 {
+    createNamedPageFiles(data, size);
     FILE* f = fopen((folder() + "CACHE.FAT").c_str(), "wb");
     if (!f)
         abort();

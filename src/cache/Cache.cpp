@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "cache/CacheTestHooks.h"
 #include "cache/PageCache.h"
 #include "foundation/Sync.h"
 #include "url/URL.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr unsigned kDefaultTimeoutMs = 3000;
 constexpr int kEndTimeoutMs = 9000;
 constexpr long long kIdleIntervalMs = 1000;
+
+// The waits for the mutex; tests shorten them.
+std::atomic<int> g_callTimeoutMs { kDefaultTimeoutMs };
+std::atomic<int> g_endTimeoutMs { kEndTimeoutMs };
 
 // The system-wide mutex, shared with every running instance of the program.
 Sync& cacheMutex()
@@ -33,28 +38,57 @@ std::atomic<long long> g_lastIdleMs { -1 };
 // Holds of CacheBlock taken by this thread and not yet released.
 thread_local int t_blockDepth = 0;
 
+// Why the last call that reports through CacheLastError failed.
+thread_local int t_lastError = kCacheOk;
+
 // Holds the cache mutex for one call.
 class CacheLock {
 public:
-    CacheLock() : m_owned(cacheMutex().block() == 0) { }
-    explicit CacheLock(int ms) : m_owned(cacheMutex().block(ms) == 0) { }
+    CacheLock()
+        : CacheLock(g_callTimeoutMs)
+    {
+    }
+    explicit CacheLock(int ms)
+        : m_result(cacheMutex().block(ms))
+    {
+    }
     ~CacheLock()
     {
-        if (m_owned)
+        if (owned())
             cacheMutex().unblock();
     }
     CacheLock(const CacheLock&) = delete;
     CacheLock& operator=(const CacheLock&) = delete;
-    bool owned() const { return m_owned; }
+    bool owned() const { return m_result == 0; }
+    // kCacheOk when owned, else why not.
+    int error() const
+    {
+        return owned() ? kCacheOk : m_result < 0 ? kCacheLockUnavailable : kCacheLockTimedOut;
+    }
 
 private:
-    bool m_owned;
+    int m_result; // of Sync::block: 0 owned, 1 timed out, -1 no mutex
 };
 
-long long nowMs()
+long long steadyClockMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::atomic<long long (*)()> g_idleClock { steadyClockMs };
+
+long long nowMs()
+{
+    return g_idleClock.load()();
+}
+
+// Records why a call failed (or kCacheOk) and returns its result: 0 for
+// kCacheOk, else 1.
+int report(int error)
+{
+    t_lastError = error;
+    return error == kCacheOk ? 0 : 1;
 }
 
 // The cache key of an address: printed without fragment. 1 when it prints
@@ -68,8 +102,7 @@ int cacheKey(const URL& url, Str& key)
 }
 
 // Runs a page operation under the mutex; 1 without object, mutex or key.
-template <class Op>
-int withPage(const URL& url, Op op)
+template <class Op> int withPage(const URL& url, Op op)
 {
     CacheLock lock;
     if (!lock.owned() || !g_cache)
@@ -81,8 +114,7 @@ int withPage(const URL& url, Op op)
 }
 
 // Runs a configuration change under the mutex; 1 without object or mutex.
-template <class Op>
-int withCache(Op op)
+template <class Op> int withCache(Op op)
 {
     CacheLock lock;
     if (!lock.owned() || !g_cache)
@@ -95,31 +127,40 @@ int withCache(Op op)
 int CacheBegin()
 {
     CacheLock lock;
-    if (lock.owned() && !g_cache) {
+    if (!lock.owned())
+        return report(lock.error());
+    if (!g_cache) {
         g_cache = std::make_unique<PageCache>();
         g_cacheExists = true;
     }
-    return 0;
+    return report(kCacheOk);
 }
 
 int CacheEnd()
 {
     if (!g_cacheExists)
-        return 1;
-    CacheLock lock(kEndTimeoutMs);
+        return report(kCacheNoObject);
+    CacheLock lock(g_endTimeoutMs);
     if (!lock.owned())
-        return 0;
+        return report(lock.error());
     if (!g_cache)
-        return 1;
+        return report(kCacheNoObject);
     g_cache->shutdown();
     g_cache.reset();
     g_cacheExists = false;
-    return 0;
+    return report(kCacheOk);
 }
 
 int CacheConfigure(int enable, const Str& folder, int maxBytes, int persistent)
 {
-    return withCache([&](PageCache& c) { return c.configure(enable, folder, maxBytes, persistent); });
+    CacheLock lock;
+    if (!lock.owned())
+        return report(lock.error());
+    if (!g_cache)
+        return report(kCacheNoObject);
+    const int result = g_cache->configure(enable, folder, maxBytes, persistent);
+    t_lastError = result == 0 ? g_cache->folderError() : kCacheOk;
+    return result;
 }
 
 int CacheConfigEnable(int on)
@@ -139,7 +180,14 @@ int CacheConfigMaxSize(int maxBytes)
 
 int CacheConfigSetPath(const Str& folder)
 {
-    return withCache([&](PageCache& c) { return c.setFolder(folder); });
+    CacheLock lock;
+    if (!lock.owned())
+        return report(lock.error());
+    if (!g_cache)
+        return report(kCacheNoObject);
+    const int result = g_cache->setFolder(folder);
+    t_lastError = result == 0 ? g_cache->folderError() : kCacheOk;
+    return result;
 }
 
 int CacheLoadPage(const URL& url, Str& out)
@@ -220,4 +268,45 @@ int CacheGetState(CacheState& out, int withEntries)
         c.getState(out, withEntries);
         return 0;
     });
+}
+
+int CacheLastError()
+{
+    return t_lastError;
+}
+
+const char* CacheErrorText(int error)
+{
+    switch (error) {
+    case kCacheOk:
+        return "no error";
+    case kCacheNoObject:
+        return "the page cache has not been started";
+    case kCacheLockTimedOut:
+        return "the page cache is kept busy by another thread or running program";
+    case kCacheLockUnavailable:
+        return "the lock file shared by running programs cannot be opened in the runtime folder";
+    case kCacheFolderRelative:
+        return "the cache folder must be given as an absolute path";
+    case kCacheFolderNotCreatable:
+        return "the cache folder does not exist and cannot be created";
+    case kCacheFolderNotAFolder:
+        return "the cache folder path names a file, not a folder";
+    case kCacheFolderReadOnly:
+        return "the cache folder is read-only";
+    default:
+        return "unknown page cache error";
+    }
+}
+
+void CacheSetIdleClock(long long (*nowMs)())
+{
+    g_idleClock = nowMs ? nowMs : steadyClockMs;
+    g_lastIdleMs = -1;
+}
+
+void CacheSetLockTimeouts(int callMs, int endMs)
+{
+    g_callTimeoutMs = callMs >= 0 ? callMs : static_cast<int>(kDefaultTimeoutMs);
+    g_endTimeoutMs = endMs >= 0 ? endMs : kEndTimeoutMs;
 }

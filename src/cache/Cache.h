@@ -17,19 +17,43 @@
 
 class URL;
 
-// Creates the cache object, unconfigured, when there is none. Always 0.
+// Why a call failed, as told by CacheLastError.
+enum CacheError {
+    kCacheOk = 0,
+    kCacheNoObject, // CacheBegin has not run, or CacheEnd has
+    kCacheLockTimedOut, // another thread or program kept the mutex past the time-out
+    kCacheLockUnavailable, // the mutex's lock file cannot be opened
+    kCacheFolderRelative, // the folder is not an absolute path
+    kCacheFolderNotCreatable, // the folder is missing and cannot be made
+    kCacheFolderNotAFolder, // the path names something other than a folder
+    kCacheFolderReadOnly, // no files can be made in the folder
+};
+
+// Creates the cache object, unconfigured, when there is none. 0 when there is
+// one now; 1 when the mutex could not be obtained (no object is made).
 int CacheBegin();
 
 // Saves a dirty index (persistent cache) or deletes every page (non-persistent
-// cache), then destroys the cache object. 1 without a cache object; 0 when the
-// mutex could not be obtained (nothing is done).
+// cache), then destroys the cache object. 1 without a cache object, and when
+// the mutex could not be obtained (then nothing is done).
 int CacheEnd();
 
-// Only the first call after CacheBegin has an effect: takes the settings and,
-// when enabled and persistent, loads the folder's index file. A folder path
-// ends with '/' (one is added when missing). 0 when this call configured the
-// cache, 1 when it had no effect.
+// Only the first call after CacheBegin has an effect: takes the settings,
+// makes the folder when it is missing and, when enabled and persistent, loads
+// the folder's index file, dropping entries whose page file is gone; when no
+// other running program uses the folder, page files that the index does not
+// name are deleted. A folder path ends with '/' (one is added when missing).
+// 0 when this call configured the cache, 1 when it had no effect. A folder
+// that cannot hold the cache still configures it (its page operations fail);
+// CacheLastError then tells why.
 int CacheConfigure(int enable, const Str& folder, int maxBytes, int persistent);
+
+// Why the last CacheBegin, CacheEnd, CacheConfigure or CacheConfigSetPath of
+// the calling thread failed, or why its folder cannot be used; kCacheOk when
+// it went well.
+int CacheLastError();
+// A short text for a CacheError, for messages to the user.
+const char* CacheErrorText(int error);
 
 // The configuration changes below have no effect before CacheConfigure or
 // when the value does not change; they return 0 when they took effect and
@@ -44,7 +68,9 @@ int CacheConfigPersist(int on);
 // Sets the size bound; an enabled cache evicts at once until it holds.
 int CacheConfigMaxSize(int maxBytes);
 // Clears the cache in the old folder and uses the new one (whose index file
-// is not read). Folders compare with exact case.
+// is not read, but is merged with this cache's at its next write, as any index
+// another program wrote). Folders compare with exact case. CacheLastError
+// tells when the new folder cannot be used.
 int CacheConfigSetPath(const Str& folder);
 
 // Page operations; all fail with 1 when the cache is not configured or not
@@ -66,6 +92,12 @@ int CacheFreePage(const URL& url);
 // Deletes every page, the index file and any other "*.tmp" file in the
 // folder; a persistent cache then writes an empty index. 1 when not configured.
 int CacheClear();
+
+// The index on disk is shared with other running programs using the folder:
+// writing it first merges in the entries another program wrote since this one
+// last read or wrote it (for a key in both the more recently used entry wins),
+// and the files of removed pages are deleted only once the index on disk no
+// longer names them.
 
 // Idle-time maintenance, at most once per second: saves a dirty index and
 // returns 1 when it did; 0 when there was nothing to do or the call came too

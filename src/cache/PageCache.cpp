@@ -11,7 +11,9 @@
 
 #include "cache/Cache.h"
 #include "cache/CacheEntry.h"
+#include "cache/CacheFolder.h"
 #include "cache/CacheIndexFile.h"
+#include "cache/CacheIndexMerge.h"
 #include "foundation/BoskFile.h"
 
 namespace {
@@ -99,8 +101,45 @@ void PageCache::removeAt(int i, int deleteFile)
         return;
     m_total -= cacheRoundedSize(e->size);
     if (deleteFile)
-        ::unlink(pathOf(e->fileName));
+        discardFile(e->fileName);
     m_dirty = 1;
+}
+
+void PageCache::discardFile(const Str& name)
+{
+    const std::string file(static_cast<const char*>(name));
+    if (m_persistent && m_indexedFiles.count(file))
+        m_discarded.push_back(file);
+    else
+        ::unlink(pathOf(name));
+}
+
+// A discarded file that an entry uses again (an index read back after a
+// failed write still names it) stays.
+void PageCache::deleteDiscardedFiles()
+{
+    if (m_discarded.empty())
+        return;
+    const std::unordered_set<std::string> used = fileNames();
+    for (const std::string& name : m_discarded)
+        if (!used.count(name))
+            ::unlink(pathOf(name.c_str()));
+    m_discarded.clear();
+}
+
+std::unordered_set<std::string> PageCache::fileNames() const
+{
+    std::unordered_set<std::string> names;
+    for (int i = 0; i < m_entries.len(); ++i)
+        names.insert(std::string(static_cast<const char*>(entry(i)->fileName)));
+    return names;
+}
+
+void PageCache::recountTotal()
+{
+    m_total = 0;
+    for (int i = 0; i < m_entries.len(); ++i)
+        m_total += cacheRoundedSize(entry(i)->size);
 }
 
 // Drops least recently used entries while the bound is exceeded. Among equal
@@ -148,28 +187,106 @@ void PageCache::sweepTmpFiles() const
     ::closedir(dir);
 }
 
+// The index goes first, so that a crash part of the way never leaves an
+// index naming deleted pages.
 void PageCache::clearAll()
 {
+    if (m_persistent)
+        ::unlink(pathOf(CacheIndexFile::kName));
+    m_indexStamp = CacheIndexStamp();
+    m_indexedFiles.clear();
     for (int i = 0; i < m_entries.len(); ++i)
         ::unlink(pathOf(entry(i)->fileName));
     dropEntries();
-    if (m_persistent)
-        ::unlink(pathOf(CacheIndexFile::kName));
+    deleteDiscardedFiles();
     sweepTmpFiles();
     m_dirty = 0;
 }
 
-void PageCache::readIndex()
+bool PageCache::readIndex()
 {
     dropEntries();
-    CacheIndexFile::read(m_folder, m_entries, m_total);
+    m_indexStamp = CacheIndexStamp::of(pathOf(CacheIndexFile::kName));
+    const bool read = CacheIndexFile::read(m_folder, m_entries, m_total) == 0;
+    m_indexedFiles = fileNames();
     m_dirty = 0;
+    return read || !m_indexStamp.exists;
+}
+
+void PageCache::rememberIndexOnDisk()
+{
+    m_indexStamp = CacheIndexStamp::of(pathOf(CacheIndexFile::kName));
+    m_indexedFiles = fileNames();
 }
 
 void PageCache::writeIndex()
 {
-    if (m_configured && m_enabled && m_persistent)
-        CacheIndexFile::write(m_folder, m_entries, m_total);
+    if (!(m_configured && m_enabled && m_persistent))
+        return;
+    if (!(CacheIndexStamp::of(pathOf(CacheIndexFile::kName)) == m_indexStamp))
+        mergeWithDiskIndex();
+    if (CacheIndexFile::write(m_folder, m_entries, m_total) != 0)
+        return;
+    rememberIndexOnDisk();
+    deleteDiscardedFiles();
+}
+
+// Another process has written the index since this one last read or wrote
+// it: take its entries in, then bring the merged index back within the bound.
+// Files that lose out are named by the index on disk, so they are deleted only
+// after the merged index has been written.
+void PageCache::mergeWithDiskIndex()
+{
+    PtrList theirs;
+    long long theirTotal = 0;
+    CacheIndexFile::read(m_folder, theirs, theirTotal);
+    m_indexedFiles.clear();
+    for (int i = 0; i < theirs.len(); ++i)
+        m_indexedFiles.insert(
+            std::string(static_cast<const char*>(static_cast<CacheEntry*>(theirs.get(i))->fileName)));
+
+    const std::unordered_set<std::string> removedHere(m_discarded.begin(), m_discarded.end());
+    const Str folder = m_folder;
+    CacheIndexMerge::merge(
+        m_entries, theirs, removedHere,
+        [&folder](const Str& name) { return CacheFolder::hasPageFile(folder, name); }, m_discarded);
+    recountTotal();
+    m_dirty = 1;
+    evict(nullptr);
+}
+
+int PageCache::dropEntriesWithoutFiles()
+{
+    int dropped = 0;
+    for (int i = m_entries.len() - 1; i >= 0; --i) {
+        if (!CacheFolder::hasPageFile(m_folder, entry(i)->fileName)) {
+            removeAt(i, 0);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+// What a crash can leave behind: entries whose page file is gone, and page
+// files that no entry names (pages saved or removed after the last index
+// write). Stray files are only swept when no other process uses the folder,
+// since another cache may hold pages its index does not name yet, and not
+// when the index could not be read: its pages stay until a clear.
+void PageCache::repairFolder(bool aloneInFolder, bool indexUsable)
+{
+    if (dropEntriesWithoutFiles() > 0)
+        writeIndex();
+    if (aloneInFolder && indexUsable)
+        CacheFolder::sweepPageFiles(m_folder, fileNames());
+    m_dirty = 0;
+}
+
+void PageCache::useFolder(const Str& folder)
+{
+    m_folder = folder;
+    m_folderError = CacheFolder::prepare(m_folder);
+    m_indexStamp = CacheIndexStamp();
+    m_indexedFiles.clear();
 }
 
 void PageCache::autosave()
@@ -199,12 +316,13 @@ int PageCache::configure(int enable, const Str& folder, int maxBytes, int persis
     if (m_configured)
         return 1;
     m_enabled = flag(enable);
-    m_folder = withTrailingSlash(folder);
+    useFolder(withTrailingSlash(folder));
     m_maxSize = maxBytes;
     m_persistent = flag(persistent);
     m_configured = 1;
+    const bool alone = m_lease.take(m_folder);
     if (m_enabled && m_persistent)
-        readIndex();
+        repairFolder(alone, readIndex());
     m_dirty = 0;
     return 0;
 }
@@ -233,7 +351,10 @@ int PageCache::setPersistent(int on)
         autosave();
     } else {
         ::unlink(pathOf(CacheIndexFile::kName));
+        m_indexStamp = CacheIndexStamp();
+        m_indexedFiles.clear();
         m_persistent = 0;
+        deleteDiscardedFiles();
     }
     return 0;
 }
@@ -254,7 +375,8 @@ int PageCache::setFolder(const Str& folder)
     if (!m_configured || f.cmp(m_folder) == 0)
         return 1;
     clearAll();
-    m_folder = f;
+    useFolder(f);
+    m_lease.take(m_folder);
     return 0;
 }
 

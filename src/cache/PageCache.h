@@ -1,5 +1,11 @@
 #pragma once
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cache/CacheFolderLease.h"
+#include "cache/CacheIndexStamp.h"
 #include "foundation/PtrList.h"
 #include "foundation/Str.h"
 
@@ -9,6 +15,13 @@ struct CacheState;
 // The cache object behind the Cache... functions: the sorted index of
 // entries, the page files in the folder and the index file. It does no
 // locking; the callers hold the cache mutex. Keys are printed addresses.
+//
+// Other processes may use the same folder. The index file on disk only ever
+// names page files that exist: a removed page whose file that index names
+// keeps its file until an index without it has been written. Before writing,
+// an index that another process wrote meanwhile is merged in (see
+// CacheIndexMerge). When the first configuration finds the folder used by no
+// other process, page files that no index entry names are deleted.
 class PageCache {
 public:
     PageCache();
@@ -37,6 +50,8 @@ public:
     void shutdown();
 
     int isConfigured() const { return m_configured; }
+    // kCacheOk, or the CacheError why the folder cannot hold the cache.
+    int folderError() const { return m_folderError; }
     int isDirty() const { return m_dirty; }
     void getState(CacheState& out, int withEntries) const;
 
@@ -49,10 +64,22 @@ private:
     // Index of `key`, or -1; `insertAt` receives where a new entry would go.
     int find(const Str& key, int* insertAt) const;
     void removeAt(int i, int deleteFile);
+    // Deletes a removed page's file, or keeps it until the next index write
+    // when the index on disk still names it.
+    void discardFile(const Str& name);
+    void deleteDiscardedFiles();
+    void useFolder(const Str& folder);
+    void repairFolder(bool aloneInFolder, bool indexUsable);
+    int dropEntriesWithoutFiles();
+    void mergeWithDiskIndex();
+    void rememberIndexOnDisk();
+    std::unordered_set<std::string> fileNames() const;
+    void recountTotal();
     void evict(const CacheEntry* keep);
     void clearAll();
     void dropEntries();
-    void readIndex();
+    // Loads the index file; false when one exists but cannot be read.
+    bool readIndex();
     void writeIndex();
     void sweepTmpFiles() const;
     int createPageFile(Str& name) const;
@@ -65,6 +92,12 @@ private:
     int m_dirty = 0;
     int m_maxSize = 0;
     long long m_total = 0; // sum of the entries' sizes rounded up to 1024
-    Str m_folder;          // ends with '/'
-    PtrList m_entries;     // CacheEntry*, owned, sorted by key (byte order)
+    Str m_folder; // ends with '/'
+    PtrList m_entries; // CacheEntry*, owned, sorted by key (byte order)
+    int m_folderError = 0;
+
+    CacheIndexStamp m_indexStamp; // of the index file as last read or written here
+    std::unordered_set<std::string> m_indexedFiles; // page files named by that index
+    std::vector<std::string> m_discarded; // files of removed pages, deleted after the next index write
+    CacheFolderLease m_lease;
 };

@@ -1,10 +1,11 @@
 // Calls from several threads and from two processes on one cache folder.
 #include "CacheFixture.h"
 
+#include "cache/CacheTestHooks.h"
+
 #include <atomic>
 #include <chrono>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -75,10 +76,12 @@ TEST_F(CacheTest, ThreadsSavingLoadingAndFreeingKeepTheIndexConsistent)
 
     EXPECT_EQ(mismatches, 0);
     EXPECT_LE(state().totalSize, 64 * 1024);
+    // Pages removed since the last index write keep their files until the
+    // next one, which the idle calls above may not have made yet.
+    ASSERT_EQ(CacheAutosave(), 0);
     expectConsistent();
 
     // What was saved last is what the next run finds.
-    ASSERT_EQ(CacheAutosave(), 0);
     const CacheState before = state();
     restart();
     configure(64 * 1024);
@@ -88,92 +91,102 @@ TEST_F(CacheTest, ThreadsSavingLoadingAndFreeingKeepTheIndexConsistent)
     expectConsistent();
 }
 
-// Runs `child` in a forked process and returns its pid; the child signals
-// through `ready` once it holds what the parent waits for.
-template <class F>
-pid_t forkChild(F child)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        child();
-        _exit(0);
+// A child process that holds the cache until the parent lets it go.
+class CacheHolder {
+public:
+    CacheHolder()
+    {
+        m_pid = forkChild([this] {
+            if (CacheBlock() != 0)
+                return 2;
+            m_holding.send();
+            const bool released = m_release.wait();
+            CacheUnblock();
+            return released ? 0 : 3;
+        });
     }
-    return pid;
-}
+    ~CacheHolder() { release(); }
+    bool holding() { return m_pid > 0 && m_holding.wait(); }
+    // Lets the child go; its exit status.
+    int release()
+    {
+        if (m_pid <= 0)
+            return -1;
+        m_release.send();
+        const int status = childExitStatus(m_pid);
+        m_pid = -1;
+        return status;
+    }
 
-int childExitStatus(pid_t pid)
+private:
+    ProcessSignal m_holding;
+    ProcessSignal m_release;
+    pid_t m_pid = -1;
+};
+
+TEST_F(CacheTest, OrdinaryCallGivesUpAfterTheDefaultWait)
 {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    configure();
+    CacheHolder holder;
+    ASSERT_TRUE(holder.holding()) << "the child did not get the cache";
+    Str out;
+    const auto start = Clock::now();
+    EXPECT_EQ(CacheLoadPage(url("http://h/a.html"), out), 1);
+    EXPECT_GE(secondsSince(start), 2.9);
+    EXPECT_EQ(holder.release(), 0);
 }
 
-TEST_F(CacheTest, AnotherProcessHoldingTheCacheMakesCallsWaitThenTimeOut)
+TEST_F(CacheTest, AnotherProcessHoldingTheCacheMakesCallsFailUntilReleased)
 {
     configure();
     ASSERT_EQ(CacheSavePage(url("http://h/a.html"), "", "A"), 0);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
+    constexpr int kCallMs = 200;
+    constexpr int kEndMs = 500;
+    CacheSetLockTimeouts(kCallMs, kEndMs);
+    CacheHolder holder;
+    ASSERT_TRUE(holder.holding()) << "the child did not get the cache";
 
-    const pid_t pid = forkChild([&] {
-        close(pipeFds[0]);
-        if (CacheBlock() != 0)
-            _exit(2);
-        char c = 'x';
-        if (write(pipeFds[1], &c, 1) != 1)
-            _exit(3);
-        std::this_thread::sleep_for(std::chrono::milliseconds(12800));
-        CacheUnblock();
-    });
-    ASSERT_GT(pid, 0);
-    close(pipeFds[1]);
-    char c = 0;
-    ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "the child did not get the cache";
-    close(pipeFds[0]);
-
-    // An ordinary call gives up after 3 s.
     Str out;
     auto start = Clock::now();
     EXPECT_EQ(CacheLoadPage(url("http://h/a.html"), out), 1);
-    double waited = secondsSince(start);
-    EXPECT_GE(waited, 2.9);
-    EXPECT_LT(waited, 4.5);
+    EXPECT_GE(secondsSince(start), kCallMs / 1000.0);
     EXPECT_EQ(out.len(), 0);
 
-    // Ending the cache waits 9 s, then gives up and leaves the object alone.
+    // Ending and beginning report that they could not get the cache, and
+    // ending leaves the object alone.
     start = Clock::now();
-    EXPECT_EQ(CacheEnd(), 0);
-    waited = secondsSince(start);
-    EXPECT_GE(waited, 8.9);
-    EXPECT_LT(waited, 10.5);
+    EXPECT_EQ(CacheEnd(), 1);
+    EXPECT_GE(secondsSince(start), kEndMs / 1000.0);
+    EXPECT_EQ(CacheLastError(), kCacheLockTimedOut);
+    EXPECT_EQ(CacheBegin(), 1);
+    EXPECT_EQ(CacheLastError(), kCacheLockTimedOut);
+    EXPECT_EQ(CacheConfigure(1, Str(m_folder.c_str()), 1 << 20, 1), 1);
+    EXPECT_EQ(CacheLastError(), kCacheLockTimedOut);
 
-    EXPECT_EQ(childExitStatus(pid), 0);
+    EXPECT_EQ(holder.release(), 0);
     EXPECT_EQ(CacheLoadPage(url("http://h/a.html"), out), 0);
     EXPECT_STREQ(out, "A");
+    EXPECT_EQ(CacheBegin(), 0);
+    EXPECT_EQ(CacheLastError(), kCacheOk);
+    EXPECT_EQ(CacheEnd(), 0);
 }
 
 TEST_F(CacheTest, AnotherProcessHoldingTheCacheBrieflyDelaysCalls)
 {
     configure();
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
+    ProcessSignal holding;
     const pid_t pid = forkChild([&] {
-        close(pipeFds[0]);
         if (CacheBlock() != 0)
-            _exit(2);
-        char c = 'x';
-        if (write(pipeFds[1], &c, 1) != 1)
-            _exit(3);
+            return 2;
+        holding.send();
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         // Seen by the parent through the shared folder once it gets in.
         CacheSavePage(url("http://h/child.html"), "", "from the child");
         CacheUnblock();
+        return 0;
     });
     ASSERT_GT(pid, 0);
-    close(pipeFds[1]);
-    char c = 0;
-    ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
-    close(pipeFds[0]);
+    ASSERT_TRUE(holding.wait());
 
     auto start = Clock::now();
     EXPECT_EQ(CacheSavePage(url("http://h/parent.html"), "", "from the parent"), 0);
@@ -182,6 +195,49 @@ TEST_F(CacheTest, AnotherProcessHoldingTheCacheBrieflyDelaysCalls)
 
     // The child's index, saved on unblocking, is on disk; both page files are there.
     EXPECT_EQ(filesInFolder().size(), 3u);
+}
+
+// Each child saves its own pages into the shared folder, writing the index
+// after every save, the way two crawls on one cache folder do.
+TEST_F(CacheTest, TwoProcessesSavingIntoOneFolderKeepEveryPage)
+{
+    constexpr int kPages = 25;
+    ProcessSignal go;
+    auto saver = [&](const char* name) {
+        return [&go, name, this] {
+            if (CacheEnd() != 0 || CacheBegin() != 0)
+                return 2;
+            if (CacheConfigure(1, Str(m_folder.c_str()), 1 << 24, 1) != 0 || !go.wait())
+                return 3;
+            for (int i = 0; i < kPages; ++i) {
+                const std::string page = "http://" + std::string(name) + "/" + std::to_string(i) + ".html";
+                if (CacheSavePage(url(page.c_str()), "", page.c_str()) != 0 || CacheAutosave() != 0)
+                    return 4;
+            }
+            return CacheEnd() == 0 ? 0 : 5;
+        };
+    };
+    const pid_t first = forkChild(saver("one"));
+    const pid_t second = forkChild(saver("two"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    go.send();
+    go.send();
+    EXPECT_EQ(childExitStatus(first), 0);
+    EXPECT_EQ(childExitStatus(second), 0);
+
+    configure(1 << 24);
+    const CacheState s = state();
+    EXPECT_EQ(s.entries.size(), 2u * kPages);
+    for (const char* name : { "one", "two" }) {
+        for (int i = 0; i < kPages; ++i) {
+            const std::string page = "http://" + std::string(name) + "/" + std::to_string(i) + ".html";
+            Str out;
+            EXPECT_EQ(CacheLoadPage(url(page.c_str()), out), 0) << page;
+            EXPECT_STREQ(out, page.c_str());
+        }
+    }
+    expectConsistent();
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 #include "CacheFixture.h"
 
 #include <sys/stat.h>
-#include <chrono>
 #include <thread>
+
+#include "cache/CacheTestHooks.h"
 
 namespace {
 
@@ -208,24 +209,32 @@ TEST_F(CacheTest, MovingTheFolderClearsTheOldOneAndIgnoresTheNewIndex)
     removeTree(other);
 }
 
+long long s_idleNowMs = 0;
+
+long long fakeIdleClock()
+{
+    return s_idleNowMs;
+}
+
 TEST_F(CacheTest, IdleSavesADirtyIndexAtMostOncePerSecond)
 {
     configure();
-    // The first idle call may fall within a second of an earlier test's.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    s_idleNowMs = 50000;
+    CacheSetIdleClock(fakeIdleClock);
     ASSERT_EQ(CacheSavePage(url("http://h/a.html"), "", "A"), 0);
     EXPECT_EQ(CacheIdle(), 1);
     EXPECT_TRUE(fileExists(path(kIndex)));
     EXPECT_EQ(state().dirty, 0);
 
     ASSERT_EQ(CacheSavePage(url("http://h/b.html"), "", "B"), 0);
+    s_idleNowMs += 999;
     EXPECT_EQ(CacheIdle(), 0) << "too soon";
     EXPECT_EQ(state().dirty, 1);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    s_idleNowMs += 1;
     EXPECT_EQ(CacheIdle(), 1);
     EXPECT_EQ(state().dirty, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    s_idleNowMs += 1000;
     EXPECT_EQ(CacheIdle(), 0) << "nothing to save";
 }
 

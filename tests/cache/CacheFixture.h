@@ -5,6 +5,8 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cache/Cache.h"
@@ -43,6 +45,51 @@ void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 void removeTree(const std::string& path);
 std::string makeTempFolder(); // ends with '/'
+
+// Bytes of the index file "CACHE.FAT".
+std::string le32(long long v);
+std::string indexHeader(long long count, long long total);
+std::string indexRecord(const std::string& text, int size, int lastUsed);
+
+// One entry as the index file holds it.
+struct IndexRecord {
+    std::string key;
+    std::string file;
+    int size = 0;
+    int lastUsed = 0;
+};
+// A whole index of these records, in the given order.
+std::string indexBytes(const std::vector<IndexRecord>& records);
+// The records of the index file at `path`; empty when it is missing.
+std::vector<IndexRecord> readIndexRecords(const std::string& path);
+// Puts an index in place the way another running cache does: a new file
+// renamed over the old one.
+void replaceIndex(const std::string& folder, const std::vector<IndexRecord>& records);
+
+// A one-way signal between a parent and a forked child: a pipe that carries
+// one byte per signal.
+class ProcessSignal {
+public:
+    ProcessSignal();
+    ~ProcessSignal();
+    void send();
+    // Waits for a signal; false when none came within a minute.
+    bool wait();
+
+private:
+    int m_fds[2] = { -1, -1 };
+};
+
+// Runs `child` in a forked process, which exits with the result of `child`.
+template <class F> pid_t forkChild(F child)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(child());
+    return pid;
+}
+// Waits for the child; its exit status, or -1 when it did not exit normally.
+int childExitStatus(pid_t pid);
 
 // Write failures such as a full disk, imitated with a file size limit.
 class FileSizeLimit {

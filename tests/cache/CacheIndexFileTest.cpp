@@ -8,32 +8,29 @@ namespace {
 
 const char* const kIndex = "CACHE.FAT";
 
-std::string le32(long long v)
-{
-    const auto u = static_cast<unsigned>(v);
-    std::string out;
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((u >> (8 * i)) & 0xFF);
-    return out;
-}
-
 std::string header(long long count, long long total)
 {
-    std::string magic("VARNOCACHE1.0");
-    magic.resize(16, '\0');
-    return magic + le32(count) + le32(total) + le32(0);
+    return indexHeader(count, total);
 }
 
 std::string record(const std::string& text, int size, int lastUsed)
 {
-    return le32(12 + static_cast<long long>(text.size())) + le32(size) + le32(lastUsed) + text
-        + std::string(4, '\0');
+    return indexRecord(text, size, lastUsed);
 }
 
 // Two entries of 100 and 1500 bytes: totals 1024 + 2048.
 const std::string kRecordA = record("http://h/a.html\tVNaaaaaa.tmp\tdate A", 100, 7);
 const std::string kRecordB = record("http://h/b.html\tVNbbbbbb.tmp\t", 1500, 8);
 const std::string kValid = header(2, 3072) + kRecordA + kRecordB;
+
+// The page files the records above name; an entry whose file is missing does
+// not load.
+void writePageFiles(const std::string& folder)
+{
+    writeFile(folder + "VNaaaaaa.tmp", std::string(100, 'a'));
+    writeFile(folder + "VNbbbbbb.tmp", std::string(1500, 'b'));
+    writeFile(folder + "VNcccccc.tmp", std::string(100, 'c'));
+}
 
 TEST_F(CacheTest, WrittenIndexHasTheExactLayout)
 {
@@ -111,6 +108,7 @@ TEST_F(CacheTest, OnlyAWholeValidIndexLoads)
     for (const LoadCase& c : kLoadCases) {
         SCOPED_TRACE(c.name);
         writeFile(path(kIndex), c.bytes);
+        writePageFiles(m_folder);
         restart();
         configure();
         CacheState s = state();
@@ -126,6 +124,7 @@ TEST_F(CacheTest, OnlyAWholeValidIndexLoads)
 TEST_F(CacheTest, LoadedEntriesKeepTheirFields)
 {
     writeFile(path(kIndex), kValid);
+    writePageFiles(m_folder);
     configure();
     CacheState s = state();
     ASSERT_EQ(s.entries.size(), 2u);
