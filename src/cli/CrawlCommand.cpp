@@ -409,8 +409,14 @@ int runCrawl(const std::vector<std::string>& args)
         return fail(std::string("cannot resolve the proxy host '")
             + static_cast<const char*>(settings.proxyServer) + "'");
 
-    CacheBegin();
+    if (CacheBegin() != 0)
+        return fail(std::string("cannot use the page cache: ") + CacheErrorText(CacheLastError()));
     CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
+    if (cache.enable && CacheLastError() != kCacheOk) {
+        std::string problem = CacheErrorText(CacheLastError());
+        CacheEnd();
+        return fail("cannot use the cache folder " + TerminalText::quoted(cache.folder) + ": " + problem);
+    }
 
     std::set<std::string> answeredRealms;
     g_options = &options;
