@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+class OutputBoskFile;
+class SiteMapSource;
 class URL;
 class WebPage;
 
@@ -87,6 +89,18 @@ public:
     // the end of `pages`; the engine owns it from now on. 1 (and the caller
     // keeps the page) when a page with that address already exists.
     int adoptFinishedPage(WebPage* page);
+
+    // The page part of a site map (SiteMapFile). writeMap writes the map
+    // header and the records of every finished page, or of the site below
+    // `start`, with each page's HTML text when `includeSource`; `pageCount`
+    // receives the number of pages numbered for the map. readMap reads them
+    // back and adds the pages to `pages`, or leaves the tree unchanged when
+    // it fails. Both return SiteMapFile's result codes.
+    int writeMap(WebPage* start, int includeSource, OutputBoskFile& file, int* pageCount = nullptr);
+    int readMap(SiteMapSource& source);
+    // The first page of `pages`, then of `waiting`, whose map entry has that
+    // index; a page without a map entry matches index 0 only.
+    WebPage* findByMapIndex(int index) const;
 
     // Reports a page change, unless stopped.
     void notifyChanged(WebPage* page);

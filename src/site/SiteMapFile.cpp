@@ -1,0 +1,256 @@
+#include "site/SiteMapFile.h"
+
+#include "foundation/BoskFile.h"
+#include "foundation/MemBlock.h"
+#include "site/SiteExplorer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A new, empty file in the folder of `target`, named ".<name>.<random>" and
+// created with the permissions a new file of the user gets; its path goes to
+// `out`. False when none could be made.
+bool createSibling(const std::string& target, std::string& out)
+{
+    const std::filesystem::path where(target);
+    const std::filesystem::path folder
+        = where.has_parent_path() ? where.parent_path() : std::filesystem::path(".");
+    std::string stem = folder.string();
+    stem += "/.";
+    stem += where.filename().string();
+    stem += '.';
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::minstd_rand pick(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem;
+        for (int i = 0; i < 8; ++i)
+            name += letters[pick() % (sizeof letters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            out = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Makes the file's content durable before it replaces another file.
+bool syncToDisk(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+uint32_t littleEndian32(const unsigned char* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+} // namespace
+
+const char SiteMapFile::kMagic[SiteMapFile::kMagicLength] = "RARIRADIROZOD1.0";
+const char* const SiteMapFile::kMessageTitle = "Trellisway Error";
+
+LocalTimeRecord LocalTimeRecord::now()
+{
+    timespec clock {};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    std::tm local {};
+    ::localtime_r(&clock.tv_sec, &local);
+    LocalTimeRecord record;
+    record.year = static_cast<uint16_t>(local.tm_year + 1900);
+    record.month = static_cast<uint16_t>(local.tm_mon + 1);
+    record.dayOfWeek = static_cast<uint16_t>(local.tm_wday);
+    record.day = static_cast<uint16_t>(local.tm_mday);
+    record.hour = static_cast<uint16_t>(local.tm_hour);
+    record.minute = static_cast<uint16_t>(local.tm_min);
+    record.second = static_cast<uint16_t>(local.tm_sec);
+    record.milliseconds = static_cast<uint16_t>(clock.tv_nsec / 1000000);
+    return record;
+}
+
+void LocalTimeRecord::append(MemBlock& block) const
+{
+    for (uint16_t field : { year, month, dayOfWeek, day, hour, minute, second, milliseconds })
+        block.cat(unsigned(field), 2);
+}
+
+int LocalTimeRecord::read(MemBlock& block)
+{
+    unsigned fields[8];
+    for (unsigned& field : fields) {
+        if (block.get(field, 2) != 0)
+            return 1;
+    }
+    uint16_t* targets[8] = { &year, &month, &dayOfWeek, &day, &hour, &minute, &second, &milliseconds };
+    for (int i = 0; i < 8; ++i)
+        *targets[i] = static_cast<uint16_t>(fields[i]);
+    return 0;
+}
+
+int SiteMapFileSource::readExact(void* buffer, int n)
+{
+    if (n <= 0)
+        return n == 0 ? 0 : 1;
+    return m_file.readExact(buffer, n);
+}
+
+int SiteMapFileSource::readBlock(MemBlock& block)
+{
+    // The file reader takes a long block in pieces, so memory grows only
+    // with the bytes that are really there.
+    return m_file.read(block) == 0 ? 0 : 1;
+}
+
+int SiteMapMemorySource::readExact(void* buffer, int n)
+{
+    if (n < 0 || static_cast<size_t>(n) > m_size - m_pos)
+        return 1;
+    if (n > 0)
+        std::memcpy(buffer, m_data + m_pos, static_cast<size_t>(n));
+    m_pos += static_cast<size_t>(n);
+    return 0;
+}
+
+int SiteMapMemorySource::readBlock(MemBlock& block)
+{
+    block.clear();
+    unsigned char count[4];
+    if (readExact(count, 4) != 0)
+        return 1;
+    const uint32_t length = littleEndian32(count);
+    if (length > 0x7FFFFFFFu || length > m_size - m_pos)
+        return 1;
+    block.set(m_data + m_pos, static_cast<int>(length));
+    m_pos += length;
+    return 0;
+}
+
+SiteMapFile::SiteMapFile(SiteExplorer& explorer)
+    : m_explorer(explorer)
+{
+}
+
+void SiteMapFile::writeSiteInfo(MemBlock& block) const
+{
+    block.cat(author);
+    block.cat(description);
+    savedAt.append(block);
+    block.cat(reserved);
+}
+
+int SiteMapFile::save(WebPage* startPage, int includeSource)
+{
+    savedAt = LocalTimeRecord::now();
+    pageCount = 0;
+    if (path.len() == 0)
+        return kFailed;
+    // The uncompressed content goes to a temporary file that its object
+    // deletes on every way out of this function.
+    TempBoskFile plain;
+    if (!plain.isOpen())
+        return kFailed;
+    MemBlock info;
+    writeSiteInfo(info);
+    if (plain.write(kMagic, kMagicLength) != 0 || plain.write(info) != 0)
+        return kFailed;
+    const int result = m_explorer.writeMap(startPage, includeSource, plain, &pageCount);
+    if (result != kOk)
+        return result;
+    return compressIntoPlace(plain);
+}
+
+// Compresses into a new file beside `path` and renames it over `path` once it
+// is complete and on disk: a full disk, an unwritable folder or a crash half
+// way never leaves a damaged map under the name.
+int SiteMapFile::compressIntoPlace(TempBoskFile& plain) const
+{
+    const std::string target(static_cast<const char*>(path));
+    std::string packed;
+    if (!createSibling(target, packed))
+        return kFailed;
+    if (plain.compress(Str(packed.c_str())) != 0 || !syncToDisk(packed)
+        || ::rename(packed.c_str(), target.c_str()) != 0) {
+        ::unlink(packed.c_str());
+        return kFailed;
+    }
+    return kOk;
+}
+
+int SiteMapFile::load()
+{
+    if (path.len() == 0)
+        return kFailed;
+    // The decompressed temporary file belongs to `file`, which deletes it.
+    InputBoskFile file;
+    if (file.openCompressed(path) != 0)
+        return kFailed;
+    SiteMapFileSource source(file);
+    return readContent(source);
+}
+
+int SiteMapFile::readContent(SiteMapSource& source)
+{
+    char magic[kMagicLength];
+    if (source.readExact(magic, kMagicLength) != 0 || std::memcmp(magic, kMagic, kMagicLength) != 0)
+        return kFailed;
+    if (readSiteInfo(source) != 0)
+        return kFailed;
+    return m_explorer.readMap(source);
+}
+
+int SiteMapFile::readSiteInfo(SiteMapSource& source)
+{
+    MemBlock block;
+    Str readAuthor, readDescription, readReserved;
+    LocalTimeRecord readTime;
+    if (source.readBlock(block) != 0 || block.get(readAuthor) != 0 || block.get(readDescription) != 0
+        || readTime.read(block) != 0 || block.get(readReserved) != 0)
+        return kFailed;
+    author = readAuthor;
+    description = readDescription;
+    savedAt = readTime;
+    reserved = readReserved;
+    return kOk;
+}
+
+Str SiteMapFile::messageFor(int code, int count)
+{
+    Str text;
+    switch (code) {
+    case kCrawlActive:
+        text = "Cannot Save Map while link is active.";
+        break;
+    case kNothingToSave:
+        text = "Nothing to Save!";
+        break;
+    case kNothingToLoad:
+        text = "Nothing to Load in Map!";
+        break;
+    case kAlreadyLoaded:
+        text = "Map Already Loaded";
+        break;
+    case kTooManyPages:
+        text.printf("Cannot save %d pages: a site map holds at most %d.", count, kMaxPages);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
