@@ -331,10 +331,8 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     m_accumulated.clear();
     m_textEnded = false;
     show(Step::Resolving);
-    if (stopRequested.load()) {
-        result = cancel();
+    if (stopped(result))
         return Outcome::Finished;
-    }
     Socket socket;
     if (!connectToServer(socket, result) || !sendRequest(socket, result) || !receiveResponse(socket, result))
         return Outcome::Finished;
@@ -361,12 +359,8 @@ bool FetchAgent::connectToServer(Socket& socket, int& result)
     socket.setStopSignal(&m_stop);
     socket.setTimeout(settings.stallTimeoutMs);
     socket.setDeadline(m_deadline);
-    IPv4Address address = settings.proxyAddress;
-    uint16_t port = static_cast<uint16_t>(settings.proxyPort);
-    if (address == 0) {
-        address = resolveIPv4(url.getHost());
-        port = static_cast<uint16_t>(url.getPort());
-    }
+    uint16_t port = 0;
+    IPv4Address address = serverAddress(settings, port);
     if (address == 0) {
         result = fail("Error - Could not resolve host address");
         return false;
@@ -380,6 +374,18 @@ bool FetchAgent::connectToServer(Socket& socket, int& result)
         return false;
     }
     return !stopped(result);
+}
+
+// The proxy's address and port when one is set, else the URL's host and port;
+// 0 when the host cannot be resolved.
+IPv4Address FetchAgent::serverAddress(const HttpSettings::Values& settings, uint16_t& port) const
+{
+    if (settings.proxyAddress != 0) {
+        port = static_cast<uint16_t>(settings.proxyPort);
+        return settings.proxyAddress;
+    }
+    port = static_cast<uint16_t>(url.getPort());
+    return resolveIPv4(url.getHost());
 }
 
 bool FetchAgent::sendRequest(Socket& socket, int& result)

@@ -108,6 +108,7 @@ private:
     // ended, with its result in `result`.
     Outcome exchangeOnce(int& result);
     bool connectToServer(Socket& socket, int& result);
+    IPv4Address serverAddress(const HttpSettings::Values& settings, uint16_t& port) const;
     bool sendRequest(Socket& socket, int& result);
     bool receiveResponse(Socket& socket, int& result);
     Outcome interpretResponse(int& result);
