@@ -1,6 +1,7 @@
 // trellisway-cli crawl URL: explores a site with the window's engine and
 // prints one line per finished page.
 #include "CliCommand.h"
+#include "NetworkOptions.h"
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
@@ -48,8 +49,8 @@ const char* const kUsage = "Usage: trellisway-cli crawl [OPTIONS] URL\n"
                            "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
                            "  --cache-dir DIR      page cache folder (created when missing)\n"
                            "  --check-updates      ask the server even for cached pages\n"
-                           "  --timeout SECONDS    fail a page after this long without data (default 60,\n"
-                           "                       0: wait for ever)\n"
+                           "  --timeout SECONDS    fail a page whose exchange takes longer than this\n"
+                           "                       (default 60, 0: wait for ever)\n"
                            "  --links              after each page, one line per link: a tab, the link's\n"
                            "                       type, URL and name, separated by tabs\n"
                            "  --help               show this help\n"
@@ -158,27 +159,27 @@ int parseOptions(const std::vector<std::string>& args, Options& options, GlobalS
             settings.numFGAgents = fg;
             settings.numBGAgents = bg;
         } else if (arg == "--proxy") {
-            size_t colon = std::string::npos;
+            std::string host;
             int port = 0;
-            if (!value(text) || (colon = text.rfind(':')) == std::string::npos || colon == 0
-                || !parseNumber(text.substr(colon + 1), 1, 65535, port))
-                return fail("--proxy needs HOST:PORT, e.g. proxy.example:3128");
+            value(text);
+            if (std::string problem = NetworkOptions::parseProxy(text, host, port); !problem.empty())
+                return fail(problem);
             settings.useProxy = 1;
-            settings.proxyServer = text.substr(0, colon).c_str();
+            settings.proxyServer = host.c_str();
             settings.proxyPort = port;
             options.explicitProxy = true;
         } else if (arg == "--user-agent") {
-            if (!value(text) || text.empty())
-                return fail("--user-agent needs a text");
+            value(text);
+            if (std::string problem = NetworkOptions::checkUserAgent(text); !problem.empty())
+                return fail(problem);
             settings.useUserAgent = 1;
             settings.userAgent = text.c_str();
         } else if (arg == "--user") {
-            size_t colon = std::string::npos;
-            if (!value(text) || (colon = text.find(':')) == std::string::npos)
-                return fail("--user needs NAME:PASSWORD");
+            value(text);
+            if (std::string problem = NetworkOptions::parseUser(text, options.user, options.password);
+                !problem.empty())
+                return fail(problem);
             options.haveUser = true;
-            options.user = text.substr(0, colon);
-            options.password = text.substr(colon + 1);
             settings.useUserPass = 1;
         } else if (arg == "--cache-dir") {
             if (!value(text) || text.empty())

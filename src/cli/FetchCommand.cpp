@@ -1,7 +1,9 @@
 // trellisway-cli fetch: one HTTP exchange through the same fetch agent the
-// crawl uses. The body goes to standard output, a failure's message to
+// crawl uses, bounded by the same time-out. The body goes to standard output, a failure's message to
 // standard error; the exit status is 0 only when the exchange succeeded.
 #include "CliCommand.h"
+#include "NetworkOptions.h"
+#include "TerminalText.h"
 
 #include "platform/Socket.h"
 #include "retrieval/FetchAgent.h"
@@ -24,23 +26,58 @@ const char usage[] = "Usage: trellisway-cli fetch [OPTIONS] URL\n"
                      "  --user-agent TEXT     send TEXT as the User-Agent (default Trellisway/2.0)\n"
                      "  --no-user-agent       send no User-Agent header\n"
                      "  --user NAME:PASSWORD  answer a Basic authentication demand with these\n"
+                     "  --timeout SECONDS     fail when the page has not arrived after this long, or\n"
+                     "                        the server sent nothing for this long (default 60,\n"
+                     "                        0: wait for ever)\n"
                      "  --headers             print the whole response, status line and headers included\n"
                      "  --help                show this help\n";
 
 struct Options {
     std::string url;
-    std::string proxy;
+    std::string proxyHost;
+    int proxyPort = 0;
     std::string userAgent = "Trellisway/2.0";
     bool sendUserAgent = true;
+    bool haveUser = false;
     std::string user;
+    std::string password;
+    int timeoutSeconds = 60;
     bool headers = false;
 };
 
-int usageError(const char* message, const std::string& detail = "")
+int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "trellisway-cli fetch: %s%s\n", message, detail.c_str());
+    std::fprintf(stderr, "trellisway-cli fetch: %s\n", message.c_str());
     std::fprintf(stderr, "Run 'trellisway-cli fetch --help' for the options.\n");
     return 2;
+}
+
+bool parseSeconds(const std::string& text, int& seconds)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    seconds = std::stoi(text);
+    return seconds <= 86400;
+}
+
+// Reads one option that takes a value. Empty when it is usable, else the
+// message.
+std::string parseValue(const std::string& option, const std::string& value, Options& options)
+{
+    if (option == "--proxy")
+        return NetworkOptions::parseProxy(value, options.proxyHost, options.proxyPort);
+    if (option == "--user-agent") {
+        options.userAgent = value;
+        options.sendUserAgent = true;
+        return NetworkOptions::checkUserAgent(value);
+    }
+    if (option == "--user") {
+        options.haveUser = true;
+        return NetworkOptions::parseUser(value, options.user, options.password);
+    }
+    if (!parseSeconds(value, options.timeoutSeconds))
+        return "--timeout needs a number of seconds (0 to wait for ever)";
+    return {};
 }
 
 // 0 when the arguments are usable, else the exit status to return.
@@ -49,7 +86,6 @@ int parse(const std::vector<std::string>& args, Options& options, bool& help)
     help = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        bool hasValue = i + 1 < args.size();
         if (arg == "--help" || arg == "-h") {
             help = true;
             return 0;
@@ -57,22 +93,16 @@ int parse(const std::vector<std::string>& args, Options& options, bool& help)
             options.headers = true;
         } else if (arg == "--no-user-agent") {
             options.sendUserAgent = false;
-        } else if (arg == "--proxy" || arg == "--user-agent" || arg == "--user") {
-            if (!hasValue)
-                return usageError("missing value for ", arg);
-            const std::string& value = args[++i];
-            if (arg == "--proxy")
-                options.proxy = value;
-            else if (arg == "--user-agent")
-                options.userAgent = value, options.sendUserAgent = true;
-            else
-                options.user = value;
+        } else if (arg == "--proxy" || arg == "--user-agent" || arg == "--user" || arg == "--timeout") {
+            std::string value = i + 1 < args.size() ? args[++i] : std::string();
+            if (std::string problem = parseValue(arg, value, options); !problem.empty())
+                return usageError(problem);
         } else if (!arg.empty() && arg[0] == '-') {
-            return usageError("unknown option ", arg);
+            return usageError("unknown option " + arg);
         } else if (options.url.empty()) {
             options.url = arg;
         } else {
-            return usageError("more than one address: ", arg);
+            return usageError("more than one address: " + arg);
         }
     }
     if (options.url.empty())
@@ -80,37 +110,26 @@ int parse(const std::vector<std::string>& args, Options& options, bool& help)
     return 0;
 }
 
-int applyProxy(const std::string& proxy, HttpSettings& settings)
+// The HTTP settings of this run. 0, or the exit status when they cannot be
+// used.
+int applySettings(const Options& options, HttpSettings& settings)
 {
-    size_t colon = proxy.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == proxy.size())
-        return usageError("--proxy needs HOST:PORT, not ", proxy);
-    std::string host = proxy.substr(0, colon);
-    std::string portText = proxy.substr(colon + 1);
-    if (portText.find_first_not_of("0123456789") != std::string::npos || portText.size() > 5
-        || std::stoi(portText) < 1 || std::stoi(portText) > 65535)
-        return usageError("bad proxy port: ", portText);
-    IPv4Address address = resolveIPv4(host.c_str());
-    if (address == 0) {
-        std::fprintf(stderr, "trellisway-cli fetch: cannot resolve proxy host %s\n", host.c_str());
-        return 1;
-    }
-    settings.setProxy(address, std::stoi(portText));
+    settings.setUserAgent(options.sendUserAgent ? 1 : 0, Str(options.userAgent.c_str()));
+    settings.setAuthEnabled(1);
+    settings.setStallTimeout(options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000 : -1);
+    if (options.proxyHost.empty())
+        return 0;
+    IPv4Address address = resolveIPv4(options.proxyHost.c_str());
+    if (address == 0)
+        return usageError("cannot resolve the proxy host '" + options.proxyHost + "'");
+    settings.setProxy(address, options.proxyPort);
     return 0;
 }
 
-// The body of a response: what follows the blank line after the headers of an
-// HTTP response; the whole text otherwise.
+// The body of a response: what follows its head.
 const char* bodyOf(const Str& response)
 {
-    const char* text = response;
-    if (!isHttpResponse(response))
-        return text;
-    const char* crlf = std::strstr(text, "\r\n\r\n");
-    const char* lf = std::strstr(text, "\n\n");
-    if (crlf && (!lf || crlf < lf))
-        return crlf + 4;
-    return lf ? lf + 2 : text + response.len();
+    return static_cast<const char*>(response) + responseBodyStart(response);
 }
 
 int runFetch(const std::vector<std::string>& args)
@@ -125,40 +144,29 @@ int runFetch(const std::vector<std::string>& args)
     }
 
     HttpSettings settings;
-    settings.setUserAgent(options.sendUserAgent ? 1 : 0, Str(options.userAgent.c_str()));
-    settings.setAuthEnabled(1);
-    if (!options.proxy.empty()) {
-        if (int status = applyProxy(options.proxy, settings))
-            return status;
-    }
-    std::string user, password;
-    if (!options.user.empty()) {
-        size_t colon = options.user.find(':');
-        if (colon == std::string::npos)
-            return usageError("--user needs NAME:PASSWORD");
-        user = options.user.substr(0, colon);
-        password = options.user.substr(colon + 1);
-    }
+    if (int status = applySettings(options, settings))
+        return status;
 
     URL url;
     url.setURL(Str(options.url.c_str()));
     if (url.getType() != 1)
-        return usageError("not an http address: ", options.url);
+        return usageError("not an http address: " + options.url);
 
     FetchAgent agent(&settings);
     agent.fetchNow(url);
     // A Basic authentication demand is answered once with the given user,
     // under the realm the server named.
     if (agent.state.load() == AGENT_FAILED && agent.statusCode == 401 && agent.authRealm.len() > 0
-        && !options.user.empty()) {
+        && options.haveUser) {
         Str realm(agent.authRealm);
-        settings.storeCredentials(realm, Str(user.c_str()), Str(password.c_str()));
+        settings.storeCredentials(realm, Str(options.user.c_str()), Str(options.password.c_str()));
         agent.recycle();
         agent.setRealm(realm);
         agent.fetchNow(url);
     }
     if (agent.state.load() != AGENT_DONE) {
-        std::fprintf(stderr, "%s\n", static_cast<const char*>(agent.errorText));
+        // The error text may quote the server's status line.
+        std::fprintf(stderr, "%s\n", TerminalText::clean(agent.errorText).c_str());
         return 1;
     }
     const char* out = options.headers ? static_cast<const char*>(agent.response) : bodyOf(agent.response);
@@ -167,7 +175,6 @@ int runFetch(const std::vector<std::string>& args)
     return 0;
 }
 
-const CliCommandRegistration registration(
-    { "fetch", "retrieve one page over HTTP and print it", &runFetch });
+const CliCommandRegistration registration({ "fetch", "retrieve one page over HTTP and print it", &runFetch });
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/Socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -82,12 +84,16 @@ void formatIPv4(IPv4Address address, char out[16])
         out[0] = '\0';
 }
 
-Socket::~Socket() { close(); }
+Socket::~Socket()
+{
+    close();
+}
 
 Socket::Socket(Socket&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_stop(other.m_stop)
     , m_timeoutMs(other.m_timeoutMs)
+    , m_deadline(other.m_deadline)
 {
 }
 
@@ -98,6 +104,7 @@ Socket& Socket::operator=(Socket&& other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_stop = other.m_stop;
         m_timeoutMs = other.m_timeoutMs;
+        m_deadline = other.m_deadline;
     }
     return *this;
 }
@@ -130,11 +137,22 @@ void Socket::abortiveClose()
     close();
 }
 
+int Socket::waitLimitMs() const
+{
+    if (m_deadline == Clock::time_point::max())
+        return m_timeoutMs;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return m_timeoutMs < 0 || left < m_timeoutMs ? static_cast<int>(std::min<long long>(left, INT32_MAX))
+                                                 : m_timeoutMs;
+}
+
 SocketResult Socket::waitFor(short events)
 {
     pollfd p[2] = { { m_fd, events, 0 }, { m_stop ? m_stop->fd() : -1, POLLIN, 0 } };
     for (;;) {
-        int n = ::poll(p, 2, m_timeoutMs);
+        int n = ::poll(p, 2, waitLimitMs());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -155,6 +173,8 @@ SocketResult Socket::connect(IPv4Address address, uint16_t port)
         return SocketResult::Failed;
     if (m_stop && m_stop->raised())
         return SocketResult::Cancelled;
+    if (pastDeadline())
+        return SocketResult::TimedOut;
     sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -184,6 +204,8 @@ SocketResult Socket::sendAll(const void* data, size_t length, size_t* sent)
     while (done < length) {
         if (m_stop && m_stop->raised())
             return SocketResult::Cancelled;
+        if (pastDeadline())
+            return SocketResult::TimedOut;
         ssize_t n = ::send(m_fd, bytes + done, length - done, MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<size_t>(n);
@@ -212,6 +234,8 @@ SocketResult Socket::receive(void* buffer, size_t capacity, size_t* received)
     for (;;) {
         if (m_stop && m_stop->raised())
             return SocketResult::Cancelled;
+        if (pastDeadline())
+            return SocketResult::TimedOut;
         ssize_t n = ::recv(m_fd, buffer, capacity, 0);
         if (n >= 0) {
             *received = static_cast<size_t>(n);
@@ -237,7 +261,8 @@ bool Socket::listen(IPv4Address address, uint16_t port, int backlog)
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
     at.sin_addr.s_addr = address;
-    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(m_fd, backlog) != 0) {
+    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0
+        || ::listen(m_fd, backlog) != 0) {
         close();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,9 +12,9 @@
 
 enum class SocketResult {
     Ok,
-    Failed,    // the system call failed or the peer reset the connection
+    Failed, // the system call failed or the peer reset the connection
     Cancelled, // the stop signal was raised while waiting
-    TimedOut,  // the socket's wait limit passed without progress
+    TimedOut, // the socket's wait limit passed without progress
 };
 
 // A wake-up descriptor (an eventfd). raise() may be called from any thread and
@@ -66,6 +67,10 @@ public:
     // Longest wait without progress in one call, in milliseconds; -1 (the
     // default) waits without limit.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // A point in time after which every call fails with TimedOut, however
+    // steadily data flows; none by default.
+    using Clock = std::chrono::steady_clock;
+    void setDeadline(Clock::time_point deadline) { m_deadline = deadline; }
 
     SocketResult connect(IPv4Address address, uint16_t port);
     // Sends all bytes; *sent (optional) receives how many went out.
@@ -84,8 +89,13 @@ public:
 private:
     // Waits until the socket is ready for `events` (POLLIN/POLLOUT).
     SocketResult waitFor(short events);
+    // The poll time-out: the stall limit, shortened to what is left before the
+    // deadline (0 once it has passed).
+    int waitLimitMs() const;
+    bool pastDeadline() const { return Clock::now() >= m_deadline; }
 
     int m_fd = -1;
     const StopSignal* m_stop = nullptr;
     int m_timeoutMs = -1;
+    Clock::time_point m_deadline = Clock::time_point::max();
 };

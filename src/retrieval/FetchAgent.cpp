@@ -1,12 +1,15 @@
 #include "retrieval/FetchAgent.h"
 
+#include "platform/WorkSignal.h"
 #include "retrieval/HttpSettings.h"
+#include "retrieval/RequestTarget.h"
 #include "retrieval/ResponseDecoder.h"
 #include "retrieval/ResponseHelpers.h"
-#include "platform/WorkSignal.h"
 #include "site/WebPage.h"
 
+#include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <system_error>
 
 namespace {
@@ -41,6 +44,25 @@ std::string standardBase64(const char* text)
         out += i + 2 < length ? alphabet[v & 63] : '=';
     }
     return out;
+}
+
+// A Location value worth resolving: no control bytes, and either relative or
+// an http address (a scheme such as "ftp:", "mailto:" or "javascript:" names
+// something an agent cannot fetch).
+bool isFetchableLocation(const Str& location)
+{
+    if (!HttpSettings::isHeaderValue(location))
+        return false;
+    const char* text = location;
+    size_t schemeEnd = std::strcspn(text, ":/?#");
+    if (text[schemeEnd] != ':' || schemeEnd == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return true;
+    for (size_t i = 0; i < schemeEnd; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return true; // not a scheme: a relative reference with a colon
+    }
+    return schemeEnd == 4 && strncasecmp(text, "http", 4) == 0;
 }
 
 } // namespace
@@ -94,7 +116,10 @@ int FetchAgent::startFetch(const URL& target, WebPage* forPage)
     return 0;
 }
 
-int FetchAgent::fetchNow(const URL& target) { return fetchNow(target, nullptr, nullptr); }
+int FetchAgent::fetchNow(const URL& target)
+{
+    return fetchNow(target, nullptr, nullptr);
+}
 
 int FetchAgent::fetchNow(const URL& target, DataSink sink, void* context)
 {
@@ -211,6 +236,10 @@ int FetchAgent::socketFailure(SocketResult result, const char* message)
 
 int FetchAgent::runExchange()
 {
+    HttpSettings::Values settings = currentSettings();
+    m_deadline = settings.stallTimeoutMs < 0
+        ? Socket::Clock::time_point::max()
+        : Socket::Clock::now() + std::chrono::milliseconds(settings.stallTimeoutMs);
     for (int redirects = 0;; ++redirects) {
         int result = 1;
         if (exchangeOnce(result) == Outcome::Finished)
@@ -220,34 +249,26 @@ int FetchAgent::runExchange()
     }
 }
 
-void FetchAgent::buildRequest(std::string& request) const
+HttpSettings::Values FetchAgent::currentSettings() const
 {
     HttpSettings::Values settings;
     if (m_settings)
         settings = m_settings->values();
     else
         settings.authEnabled = 0;
+    return settings;
+}
 
-    const char* host = url.getHost();
-    uint16_t port = static_cast<uint16_t>(url.getPort());
-    request = "GET ";
-    if (settings.proxyAddress != 0) {
-        request += "http://";
-        request += host;
-        if (port != 80)
-            request += ":" + std::to_string(port);
-    }
-    std::string path = std::string(static_cast<const char*>(url.getDir())) + static_cast<const char*>(url.getFilename());
-    request += path.empty() ? "/" : path;
-    request += " HTTP/1.1\r\n";
+void FetchAgent::buildRequest(std::string& request) const
+{
+    HttpSettings::Values settings = currentSettings();
+    request = "GET " + requestTarget(url, settings.proxyAddress != 0) + " HTTP/1.1\r\n";
     if (settings.sendUserAgent) {
         request += "User-Agent: ";
         request += static_cast<const char*>(settings.userAgent);
         request += "\r\n";
     }
-    request += "Host: ";
-    request += host;
-    request += "\r\n";
+    request += "Host: " + hostWithPort(url) + "\r\n";
 
     const Str* realm = page ? &page->realm : &m_realm;
     Str user, password;
@@ -257,20 +278,21 @@ void FetchAgent::buildRequest(std::string& request) const
         pair.cat(":").cat(password);
         request += "Authorization: Basic " + standardBase64(pair) + "\r\n";
     }
-    if (ifModifiedSince.len() > 0) {
+    if (ifModifiedSince.len() > 0 && HttpSettings::isHeaderValue(ifModifiedSince)) {
         request += "If-Modified-Since: ";
         request += static_cast<const char*>(ifModifiedSince);
         request += "\r\n";
     }
-    // HTTP/1.1 servers keep a connection open unless told otherwise, and the
-    // response ends when the server closes (RFC 9112, section 9.6).
+    // The connection is not reused: asking the server to close it lets a
+    // response without a stated length end with the close (RFC 9112, 9.6).
     request += "Connection: close\r\n";
     request += "Accept: */*\r\n\r\n";
 }
 
-// Hands one decoded piece on: to the sink, or into the accumulated response,
-// whose text ends at the piece's first zero byte. False when the response
-// grew beyond its cap.
+// Hands one decoded piece on: to the sink with every byte (it writes files,
+// where a zero byte is data), or into the accumulated response, which is
+// text: it ends at the first zero byte of the whole response, wherever the
+// reads happened to split it. False when the response grew beyond its cap.
 bool FetchAgent::deliver(const std::string& piece)
 {
     if (piece.empty())
@@ -279,7 +301,10 @@ bool FetchAgent::deliver(const std::string& piece)
         dataSink(sinkContext, piece.data(), static_cast<int>(piece.size()));
         return true;
     }
+    if (m_textEnded)
+        return true;
     size_t length = strnlen(piece.data(), piece.size());
+    m_textEnded = length < piece.size();
     if (m_accumulated.size() + length > maxResponseBytes)
         return false;
     size_t need = m_accumulated.size() + length + 1;
@@ -292,73 +317,95 @@ bool FetchAgent::deliver(const std::string& piece)
     return true;
 }
 
+// A stated length lets the accumulated response be sized once.
+void FetchAgent::reserveBody(long long contentLength, size_t headLength)
+{
+    if (dataSink || contentLength <= 0 || static_cast<unsigned long long>(contentLength) >= maxResponseBytes)
+        return;
+    m_accumulated.reserve(headLength + static_cast<size_t>(contentLength) + 1);
+}
+
 FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
 {
-    // 1-2: start afresh, stop when asked.
     response.clear();
     m_accumulated.clear();
+    m_textEnded = false;
     show(Step::Resolving);
-    if (stopRequested.load()) {
-        result = cancel();
+    if (stopped(result))
         return Outcome::Finished;
-    }
-
-    // 3-5: socket and target address (the proxy when one is set).
     Socket socket;
+    if (!connectToServer(socket, result) || !sendRequest(socket, result) || !receiveResponse(socket, result))
+        return Outcome::Finished;
+    return interpretResponse(result);
+}
+
+bool FetchAgent::stopped(int& result)
+{
+    if (!stopRequested.load())
+        return false;
+    result = cancel();
+    return true;
+}
+
+// Opens the socket and connects it to the server, or to the proxy when one is
+// set. False when the exchange ended; `result` then holds its result.
+bool FetchAgent::connectToServer(Socket& socket, int& result)
+{
     if (!socket.open()) {
         result = fail("Error - Invalid socket");
-        return Outcome::Finished;
+        return false;
     }
-    HttpSettings::Values settings;
-    if (m_settings)
-        settings = m_settings->values();
+    HttpSettings::Values settings = currentSettings();
     socket.setStopSignal(&m_stop);
     socket.setTimeout(settings.stallTimeoutMs);
-    IPv4Address address;
-    uint16_t port;
-    if (settings.proxyAddress != 0) {
-        address = settings.proxyAddress;
-        port = static_cast<uint16_t>(settings.proxyPort);
-    } else {
-        address = resolveIPv4(url.getHost());
-        port = static_cast<uint16_t>(url.getPort());
-    }
+    socket.setDeadline(m_deadline);
+    uint16_t port = 0;
+    IPv4Address address = serverAddress(settings, port);
     if (address == 0) {
         result = fail("Error - Could not resolve host address");
-        return Outcome::Finished;
+        return false;
     }
-
-    // 6-8: connect.
     show(Step::Connecting);
-    if (stopRequested.load()) {
-        result = cancel();
-        return Outcome::Finished;
-    }
+    if (stopped(result))
+        return false;
     SocketResult step = socket.connect(address, port);
     if (step != SocketResult::Ok) {
         result = socketFailure(step, "Error - Could not connect to host");
-        return Outcome::Finished;
+        return false;
     }
-    if (stopRequested.load()) {
-        result = cancel();
-        return Outcome::Finished;
-    }
+    return !stopped(result);
+}
 
-    // 9-10: send the request.
+// The proxy's address and port when one is set, else the URL's host and port;
+// 0 when the host cannot be resolved.
+IPv4Address FetchAgent::serverAddress(const HttpSettings::Values& settings, uint16_t& port) const
+{
+    if (settings.proxyAddress != 0) {
+        port = static_cast<uint16_t>(settings.proxyPort);
+        return settings.proxyAddress;
+    }
+    port = static_cast<uint16_t>(url.getPort());
+    return resolveIPv4(url.getHost());
+}
+
+bool FetchAgent::sendRequest(Socket& socket, int& result)
+{
     show(Step::Sending);
     std::string request;
     buildRequest(request);
-    step = socket.sendAll(request.data(), request.size());
+    SocketResult step = socket.sendAll(request.data(), request.size());
     if (step != SocketResult::Ok) {
         result = socketFailure(step, "Error - Could not send request to host");
-        return Outcome::Finished;
+        return false;
     }
-    if (stopRequested.load()) {
-        result = cancel();
-        return Outcome::Finished;
-    }
+    return !stopped(result);
+}
 
-    // 11-12: receive until the server closes (or a chunked body ends).
+// Reads until the response's framing says it ended, the server closes, or a
+// stop is requested; the decoded response goes to the sink or into
+// `response`.
+bool FetchAgent::receiveResponse(Socket& socket, int& result)
+{
     show(Step::Receiving);
     ResponseDecoder decoder;
     std::string piece;
@@ -366,33 +413,21 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     bool reserved = false;
     for (;;) {
         size_t got = 0;
-        step = socket.receive(buffer, sizeof buffer, &got);
-        if (step != SocketResult::Ok) {
-            m_accumulated.clear();
-            result = socketFailure(step, "Error - Could not receive data from host");
-            return Outcome::Finished;
-        }
+        SocketResult step = socket.receive(buffer, sizeof buffer, &got);
+        if (step != SocketResult::Ok)
+            return dropResponse(result, socketFailure(step, "Error - Could not receive data from host"));
         piece.clear();
-        if (got == 0)
-            decoder.finish(piece);
-        ResponseDecoder::Status decoded = got ? decoder.feed(buffer, got, piece) : ResponseDecoder::Status::More;
-        if (!reserved && decoder.headComplete() && !dataSink) {
-            // A stated length lets the buffer be sized once.
-            long long expected = decoder.contentLength();
-            if (expected > 0 && static_cast<unsigned long long>(expected) < maxResponseBytes)
-                m_accumulated.reserve(piece.size() + static_cast<size_t>(expected) + 1);
+        ResponseDecoder::Status decoded = got ? decoder.feed(buffer, got, piece) : decoder.finish(piece);
+        if (!reserved && decoder.headComplete()) {
+            reserveBody(decoder.contentLength(), piece.size());
             reserved = true;
         }
-        if (!deliver(piece)) {
-            m_accumulated.clear();
-            result = fail("Error - Page too large");
-            return Outcome::Finished;
-        }
-        if (decoded == ResponseDecoder::Status::Malformed) {
-            m_accumulated.clear();
-            result = fail("Error - Could not receive data from host");
-            return Outcome::Finished;
-        }
+        if (!deliver(piece))
+            return dropResponse(result, fail("Error - Page too large"));
+        if (decoded == ResponseDecoder::Status::Malformed)
+            return dropResponse(result, fail("Error - Could not receive data from host"));
+        if (decoded == ResponseDecoder::Status::Truncated)
+            return dropResponse(result, fail("Error - Connection closed before the whole page arrived"));
         if (got == 0 || decoded == ResponseDecoder::Status::Done || stopRequested.load())
             break;
     }
@@ -402,47 +437,72 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
         response = m_accumulated.data();
         std::vector<char>().swap(m_accumulated);
     }
+    return true;
+}
 
-    // 13: a stop during the transfer discards it.
+bool FetchAgent::dropResponse(int& result, int failure)
+{
+    m_accumulated.clear();
+    result = failure;
+    return false;
+}
+
+// Classifies the received response: error pages fail the exchange, redirects
+// are followed, a 304 brings the cached copy.
+FetchAgent::Outcome FetchAgent::interpretResponse(int& result)
+{
     if (stopRequested.load()) {
+        // A stop during the transfer discards it.
         cachedCopy.clear();
         result = cancel();
         return Outcome::Finished;
     }
-
-    // 14: error pages fail the exchange.
     if (classifyResponse(response, errorText, statusCode)) {
         if (statusCode == 401)
             extractRealm(response, authRealm);
-        response.clear();
-        cachedCopy.clear();
-        m_finalState = AGENT_FAILED;
-        result = 1;
+        result = failWithoutCopy(nullptr);
         return Outcome::Finished;
     }
-
-    // 15: redirects to HTML pages are followed; 304 brings the cached copy.
-    if (statusCode == 301 || statusCode == 302) {
-        Str location;
-        if (getHeader("Location", response, location) == 0) {
-            // A relative reference ("/moved.html") is legal in Location and
-            // is resolved against the address just fetched; an absolute one
-            // resolves to itself.
-            URL target;
-            target.setURL(url, location);
-            if (target.isHtml()) {
-                url = target;
-                cachedCopy.clear();
-                return Outcome::Redirect;
-            }
-        }
-    } else if (statusCode == 304 && ifModifiedSince.len() > 0 && cachedCopy.len() > 0) {
+    if (statusCode == 301 || statusCode == 302)
+        return followRedirect(result);
+    if (statusCode == 304 && ifModifiedSince.len() > 0 && cachedCopy.len() > 0)
         response = cachedCopy;
-    }
-
-    // 16: done.
     cachedCopy.clear();
     m_finalState = AGENT_DONE;
     result = 0;
     return Outcome::Finished;
+}
+
+// A redirect is followed only to an http address of an HTML page; any other
+// target fails the page, so that neither the crawl nor the cache takes the
+// redirect itself for the page.
+FetchAgent::Outcome FetchAgent::followRedirect(int& result)
+{
+    Str location;
+    URL target;
+    if (getHeader("Location", response, location) == 0 && isFetchableLocation(location))
+        target.setURL(url, location);
+    if (target.getType() != 1 || target.getHost().len() == 0) {
+        result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
+        return Outcome::Finished;
+    }
+    if (!target.isHtml()) {
+        result = failWithoutCopy("Error - Redirect to a page that is not HTML");
+        return Outcome::Finished;
+    }
+    url = target;
+    cachedCopy.clear();
+    return Outcome::Redirect;
+}
+
+// Fails the exchange with `message` (errorText as it is when none) and drops
+// the response and the cached copy.
+int FetchAgent::failWithoutCopy(const char* message)
+{
+    if (message)
+        errorText = message;
+    response.clear();
+    cachedCopy.clear();
+    m_finalState = AGENT_FAILED;
+    return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Str.h"
 #include "platform/Socket.h"
+#include "retrieval/HttpSettings.h"
 #include "url/URL.h"
 
 #include <atomic>
@@ -10,24 +11,23 @@
 #include <thread>
 #include <vector>
 
-class HttpSettings;
 class WebPage;
 
 // Agent states.
 enum {
-    AGENT_IDLE = 0,      // free for a new request
-    AGENT_BUSY = 1,      // an exchange is running
+    AGENT_IDLE = 0, // free for a new request
+    AGENT_BUSY = 1, // an exchange is running
     AGENT_CANCELLED = 2, // the exchange ended because a stop was requested
-    AGENT_FAILED = 3,    // the exchange failed; errorText says why
-    AGENT_DONE = 4,      // a response was received and is in response
+    AGENT_FAILED = 3, // the exchange failed; errorText says why
+    AGENT_DONE = 4, // a response was received and is in response
 };
 
 // Receives each piece of a response as (context, bytes, length).
 using DataSink = void (*)(void* context, const char* bytes, int length);
 
 // One HTTP GET at a time: resolve, connect (directly or through the proxy),
-// send the request, read until the server closes, classify the response and
-// follow redirects to HTML pages. Runs on a thread of its own (startFetch) or
+// send the request, read the response to the end its framing states (or to
+// the close), classify it and follow redirects to HTML pages. Runs on a thread of its own (startFetch) or
 // on the caller's thread (fetchNow). requestStop() from any thread ends a
 // blocked connect, send or receive at once.
 //
@@ -50,7 +50,9 @@ public:
     int fetchNow(const URL& url);
     // The same, handing the response to `sink` instead of accumulating it: the
     // status line and headers as received, then the body without chunked
-    // coding. There is no size cap in this form.
+    // coding, every byte of it (zero bytes included). There is no size cap in
+    // this form. The accumulated form is text: it ends at the response's first
+    // zero byte.
     int fetchNow(const URL& url, DataSink sink, void* sinkContext);
 
     // Asks a busy agent to stop; a blocked socket call ends at once.
@@ -101,12 +103,25 @@ private:
     bool prepare(const URL& target);
     void threadBody();
     int runExchange();
+    HttpSettings::Values currentSettings() const;
+    // One request and its response. The steps return false when the exchange
+    // ended, with its result in `result`.
     Outcome exchangeOnce(int& result);
+    bool connectToServer(Socket& socket, int& result);
+    IPv4Address serverAddress(const HttpSettings::Values& settings, uint16_t& port) const;
+    bool sendRequest(Socket& socket, int& result);
+    bool receiveResponse(Socket& socket, int& result);
+    Outcome interpretResponse(int& result);
+    Outcome followRedirect(int& result);
+    bool stopped(int& result);
     int fail(const char* message);
+    int failWithoutCopy(const char* message);
+    bool dropResponse(int& result, int failure);
     int cancel();
     int socketFailure(SocketResult result, const char* message);
     void buildRequest(std::string& request) const;
     bool deliver(const std::string& piece);
+    void reserveBody(long long contentLength, size_t headLength);
     void show(Step step) { m_step.store(static_cast<int>(step)); }
 
     const HttpSettings* m_settings;
@@ -117,4 +132,6 @@ private:
     int m_finalState = AGENT_IDLE;
     Str m_realm;
     std::vector<char> m_accumulated;
+    bool m_textEnded = false; // a zero byte ended the accumulated text
+    Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
 };

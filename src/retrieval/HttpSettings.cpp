@@ -1,16 +1,28 @@
 #include "retrieval/HttpSettings.h"
 
+bool HttpSettings::isHeaderValue(const char* text)
+{
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c < 0x20 || *c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 HttpSettings::Values HttpSettings::values() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
     return m_values;
 }
 
-void HttpSettings::setUserAgent(int send, const Str& text)
+int HttpSettings::setUserAgent(int send, const Str& text)
 {
+    if (!isHeaderValue(text))
+        return 1;
     std::lock_guard<std::mutex> hold(m_mutex);
     m_values.sendUserAgent = send;
     m_values.userAgent = text;
+    return 0;
 }
 
 void HttpSettings::setProxy(IPv4Address address, int port)
@@ -64,8 +76,10 @@ int HttpSettings::prepareCredentials(const Str& realm)
     return 0;
 }
 
-void HttpSettings::storeCredentials(const Str& realm, const Str& user, const Str& password)
+int HttpSettings::storeCredentials(const Str& realm, const Str& user, const Str& password)
 {
+    if (!isHeaderValue(user) || !isHeaderValue(password))
+        return 1;
     std::lock_guard<std::mutex> hold(m_mutex);
     Credential* entry = find(realm);
     if (!entry) {
@@ -76,6 +90,7 @@ void HttpSettings::storeCredentials(const Str& realm, const Str& user, const Str
     entry->user = user;
     entry->password = password;
     entry->refused = 0;
+    return 0;
 }
 
 void HttpSettings::refuseCredentials(const Str& realm)

@@ -17,9 +17,9 @@ struct Credential {
 };
 
 // The HTTP settings every exchange reads: user agent, proxy, the Basic
-// authentication switch, the credentials per realm, and an optional stall
-// limit. Exchange threads read them while the user-interface thread changes
-// them, so every access goes through one mutex and readers get copies.
+// authentication switch, the credentials per realm, and an optional time-out. Exchange threads read them
+// while the user-interface thread changes them, so every access goes through one mutex and readers get
+// copies.
 class HttpSettings {
 public:
     struct Values {
@@ -31,12 +31,20 @@ public:
         int stallTimeoutMs = -1; // -1: an exchange waits for data without limit
     };
 
+    // True when `text` may be sent as a header field value: it holds no
+    // control byte (0x00 to 0x1F, or DEL), so it can neither end its line nor
+    // add header lines of its own.
+    static bool isHeaderValue(const char* text);
+
     Values values() const;
-    void setUserAgent(int send, const Str& text);
+    // 1 (nothing changed) when the text is not a usable header value, else 0.
+    int setUserAgent(int send, const Str& text);
     void setProxy(IPv4Address address, int port);
     void setAuthEnabled(int flag);
-    // Longest wait for any progress of a socket call, in milliseconds; -1 (the
-    // default) means no limit.
+    // The exchange time-out in milliseconds; -1 (the default) means none.
+    // It bounds each wait for progress of a socket call and also the whole
+    // exchange, redirects included, so a server that trickles its bytes cannot
+    // hold a page for ever.
     void setStallTimeout(int milliseconds);
 
     // 0 when credentials for exactly `realm` (case-sensitive) exist and were
@@ -45,7 +53,8 @@ public:
     // Adds an empty entry for `realm` when there is none. Returns 1 when the
     // entry exists and is refused, else 0.
     int prepareCredentials(const Str& realm);
-    void storeCredentials(const Str& realm, const Str& user, const Str& password);
+    // 1 (nothing stored) when the user name or password holds a control byte.
+    int storeCredentials(const Str& realm, const Str& user, const Str& password);
     void refuseCredentials(const Str& realm);
     void clearCredentials();
     int credentialCount() const;

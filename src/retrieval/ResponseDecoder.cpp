@@ -35,18 +35,44 @@ size_t headEnd(const std::string& text, size_t from)
     return std::string::npos;
 }
 
+// Status codes whose responses never carry a body (1xx is not among them:
+// an interim response is followed by the final one on the same connection).
+bool hasNoBody(const std::string& head)
+{
+    if (head.size() < 12)
+        return false;
+    std::string code = head.substr(9, 3);
+    return code == "204" || code == "304";
+}
+
 } // namespace
 
 void ResponseDecoder::parseHead(const std::string& head)
 {
     std::string lower(head);
     std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    m_chunked = headerValue(lower, "transfer-encoding:").find("chunked") != std::string::npos;
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string length = headerValue(lower, "content-length:");
     if (!length.empty() && length.size() <= 18
         && std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); }))
         m_contentLength = std::stoll(length);
+    // Chunked coding outranks a stated length; a length that cannot be read
+    // leaves the close to end the body, as before lengths were honoured.
+    if (hasNoBody(head))
+        m_framing = Framing::None;
+    else if (headerValue(lower, "transfer-encoding:").find("chunked") != std::string::npos)
+        m_framing = Framing::Chunked;
+    else if (m_contentLength >= 0)
+        m_framing = Framing::Length;
+    m_remaining = m_contentLength > 0 ? static_cast<unsigned long long>(m_contentLength) : 0;
+}
+
+ResponseDecoder::Status ResponseDecoder::passRaw(std::string& out)
+{
+    m_phase = Phase::Raw;
+    out += m_head;
+    m_head.clear();
+    return Status::More;
 }
 
 ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, std::string& out)
@@ -57,19 +83,12 @@ ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, s
     size_t searchFrom = m_head.size() >= 2 ? m_head.size() - 2 : 0;
     m_head.append(data, length);
     size_t prefix = std::min<size_t>(m_head.size(), 5);
-    if (m_head.compare(0, prefix, "HTTP/", prefix) != 0) {
-        m_phase = Phase::Raw;
-        out += m_head;
-        m_head.clear();
-        return Status::More;
-    }
+    if (m_head.compare(0, prefix, "HTTP/", prefix) != 0)
+        return passRaw(out);
     size_t end = headEnd(m_head, searchFrom);
     if (end == std::string::npos || end > maxHeadLength) {
-        if (m_head.size() > maxHeadLength) {
-            m_phase = Phase::Raw;
-            out += m_head;
-            m_head.clear();
-        }
+        if (m_head.size() > maxHeadLength)
+            return passRaw(out);
         return Status::More;
     }
     std::string rest = m_head.substr(end);
@@ -84,10 +103,32 @@ ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, s
 
 ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, std::string& out)
 {
-    if (m_phase == Phase::Raw || !m_chunked) {
+    if (m_phase == Phase::Complete)
+        return Status::Done;
+    if (m_phase == Phase::Raw || m_framing == Framing::UntilClose) {
         out.append(data, length);
         return Status::More;
     }
+    Status status = Status::Done;
+    if (m_framing == Framing::Chunked)
+        status = chunkedBody(data, length, out);
+    else if (m_framing == Framing::Length)
+        status = lengthBody(data, length, out);
+    if (status == Status::Done)
+        m_phase = Phase::Complete;
+    return status;
+}
+
+ResponseDecoder::Status ResponseDecoder::lengthBody(const char* data, size_t length, std::string& out)
+{
+    size_t take = length < m_remaining ? length : static_cast<size_t>(m_remaining);
+    out.append(data, take);
+    m_remaining -= take;
+    return m_remaining == 0 ? Status::Done : Status::More;
+}
+
+ResponseDecoder::Status ResponseDecoder::chunkedBody(const char* data, size_t length, std::string& out)
+{
     switch (m_chunks.feed(data, length, out)) {
     case ChunkedDecoder::Status::More:
         return Status::More;
@@ -99,11 +140,14 @@ ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, s
     return Status::Malformed;
 }
 
-void ResponseDecoder::finish(std::string& out)
+ResponseDecoder::Status ResponseDecoder::finish(std::string& out)
 {
     if (m_phase == Phase::Head) {
-        out += m_head;
-        m_head.clear();
-        m_phase = Phase::Raw;
+        // A head the peer never ended is handed on as it came.
+        passRaw(out);
+        return Status::Done;
     }
+    if (m_phase == Phase::Body && (m_framing == Framing::Chunked || m_framing == Framing::Length))
+        return Status::Truncated;
+    return Status::Done;
 }

@@ -7,35 +7,45 @@
 
 // Turns the bytes of an HTTP response, as they arrive, into the response the
 // rest of the system sees: the status line and headers exactly as received,
-// then the body with any chunked transfer coding removed. Text that does not
-// begin like an HTTP response ("HTTP/"), or whose head exceeds 64 KiB without
-// ending, is passed on unchanged.
+// then the body with any chunked transfer coding removed. The body ends where
+// its framing says (RFC 9112, section 6.3): at the end of the chunked coding,
+// after Content-Length bytes, at once for 204 and 304, otherwise when the peer
+// closes. Text that does not begin like an HTTP response ("HTTP/"), or whose
+// head exceeds 64 KiB without ending, is passed on unchanged until the close.
 class ResponseDecoder {
 public:
-    enum class Status { More, Done, Malformed };
+    // Done: the message is complete (what follows on the connection is not
+    // ours). Truncated: the peer closed before the framing said the body ends.
+    enum class Status { More, Done, Malformed, Truncated };
 
-    // Appends what can be handed on so far to `out`. Done means a chunked body
-    // ended (the rest of the connection carries nothing for us).
+    // Appends what can be handed on so far to `out`. Bytes after Done are
+    // ignored.
     Status feed(const char* data, size_t length, std::string& out);
-    // Called when the peer closed: releases a head still being collected.
-    void finish(std::string& out);
+    // Called when the peer closed: releases a head still being collected and
+    // says whether the message was complete (Done) or cut short (Truncated).
+    Status finish(std::string& out);
 
     bool headComplete() const { return m_phase != Phase::Head; }
-    bool chunked() const { return m_chunked; }
+    bool chunked() const { return m_framing == Framing::Chunked; }
     // The announced Content-Length, or -1 when there is none.
     long long contentLength() const { return m_contentLength; }
 
     static const size_t maxHeadLength = 64 * 1024;
 
 private:
-    enum class Phase { Head, Body, Raw };
+    enum class Phase { Head, Body, Raw, Complete };
+    enum class Framing { UntilClose, Chunked, Length, None };
 
     Status body(const char* data, size_t length, std::string& out);
+    Status lengthBody(const char* data, size_t length, std::string& out);
+    Status chunkedBody(const char* data, size_t length, std::string& out);
     void parseHead(const std::string& head);
+    Status passRaw(std::string& out);
 
     Phase m_phase = Phase::Head;
+    Framing m_framing = Framing::UntilClose;
     std::string m_head;
-    bool m_chunked = false;
     long long m_contentLength = -1;
+    unsigned long long m_remaining = 0;
     ChunkedDecoder m_chunks;
 };

@@ -34,7 +34,10 @@ const ErrorTitle errorTitles[] = {
 
 } // namespace
 
-int isHttpResponse(const Str& text) { return text.ncmp("HTTP/", 5) == 0 && text.len() >= 5 ? 1 : 0; }
+int isHttpResponse(const Str& text)
+{
+    return text.ncmp("HTTP/", 5) == 0 && text.len() >= 5 ? 1 : 0;
+}
 
 int parseStatusCode(const Str& text)
 {
@@ -91,6 +94,24 @@ int extractRealm(const Str& response, Str& out)
         return 1;
     response.substr(start, length, out);
     return 0;
+}
+
+int responseBodyStart(const Str& response)
+{
+    if (!isHttpResponse(response)) {
+        int firstTag = response.find('<', 0, 1);
+        return firstTag < 0 ? 0 : firstTag;
+    }
+    const char* text = response;
+    for (int i = 0; i < response.len(); ++i) {
+        if (text[i] != '\n')
+            continue;
+        if (text[i + 1] == '\n')
+            return i + 2;
+        if (text[i + 1] == '\r' && text[i + 2] == '\n')
+            return i + 3;
+    }
+    return response.len();
 }
 
 int classifyResponse(const Str& response, Str& outText, int& outCode)

@@ -31,6 +31,14 @@ int getHeader(const char* name, const Str& response, Str& out);
 // 0 when it is 1 to 128 characters long, else 1 (`out` emptied).
 int extractRealm(const Str& response, Str& out);
 
+// Where the body of a response starts, which splits it into head and body. A
+// response that begins with a status line ("HTTP/") ends its head at the first
+// empty line (CRLF CRLF, or LF LF as some servers send); without one it is all
+// head, and the result is its length. Any other text has no real head: the
+// part before its first '<' counts as head, and without a '<' all of it is
+// body (the result is 0).
+int responseBodyStart(const Str& response);
+
 // Decides whether a response is an error page. outCode becomes the status code
 // (100 to 999) or 0. Returns 1 for an error page with outText set: for a 4xx or
 // 5xx status, the trimmed status line; for a status-less page whose first line

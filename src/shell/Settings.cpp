@@ -1,6 +1,7 @@
 #include "shell/Settings.h"
 
 #include "platform/Registry.h"
+#include "retrieval/HttpSettings.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -301,6 +302,13 @@ bool startupLoad(const Registry& store, GlobalSettings& settings, CacheSetup& ca
     long long bytes = static_cast<long long>(settings.cacheSize) << 20;
     cache.maxBytes = bytes > INT_MAX ? INT_MAX : (bytes < 0 ? 0 : static_cast<int>(bytes));
     cache.persistent = settings.persistantCache;
+    // A stored text with a control byte (a line break pasted into the
+    // options, say) would break the request's header lines: it is unusable
+    // and treated as if it were empty.
+    if (!HttpSettings::isHeaderValue(settings.userAgent))
+        settings.userAgent.clear();
+    if (!HttpSettings::isHeaderValue(settings.proxyServer))
+        settings.proxyServer.clear();
     if (settings.userAgent.len() == 0) {
         settings.useUserAgent = 1;
         settings.userAgent = kDefaultUserAgent;

@@ -2,6 +2,7 @@
 
 #include "cache/Cache.h"
 #include "foundation/MemBlock.h"
+#include "retrieval/ResponseHelpers.h"
 #include "site/WebLink.h"
 
 #include <algorithm>
@@ -141,17 +142,19 @@ int WebPage::loadText(Str& out, int withHeaders, int withBody) const
     Str whole;
     if (CacheLoadPage(url, whole) != 0)
         return 1;
-    const int firstTag = whole.find('<', 0, 1);
+    // A header may hold a '<' (Link: </a.css>), so a response with a status
+    // line is split at its first empty line, not at its first tag.
+    const int bodyStart = responseBodyStart(whole);
     if (withHeaders && withBody) {
         out = static_cast<Str&&>(whole);
     } else if (withHeaders) {
-        if (firstTag > 0)
-            whole.substr(0, firstTag, out);
+        if (bodyStart > 0)
+            whole.substr(0, bodyStart, out);
     } else if (withBody) {
-        if (firstTag < 0)
+        if (bodyStart == 0)
             out = static_cast<Str&&>(whole);
-        else
-            whole.substr(firstTag, out);
+        else if (bodyStart < whole.len())
+            whole.substr(bodyStart, out);
     }
     return 0;
 }
@@ -253,7 +256,7 @@ void WebPage::createMapEntries(int recursive)
 {
     // Depth first with an explicit stack, so that a long chain of pages
     // cannot exhaust the thread's stack.
-    std::vector<WebPage*> pending{this};
+    std::vector<WebPage*> pending { this };
     while (!pending.empty()) {
         WebPage* page = pending.back();
         pending.pop_back();

@@ -22,7 +22,28 @@ URL makeURL(const std::string& text)
     return url;
 }
 
-std::string str(const Str& s) { return std::string(static_cast<const char*>(s)); }
+std::string str(const Str& s)
+{
+    return std::string(static_cast<const char*>(s));
+}
+
+// `text` with "{port}" replaced by the port.
+std::string withPort(std::string text, uint16_t port)
+{
+    size_t at = text.find("{port}");
+    if (at != std::string::npos)
+        text.replace(at, 6, std::to_string(port));
+    return text;
+}
+
+// `text` cut into one piece up to `from`, then one piece per byte.
+std::vector<std::string> oneByteAtATimeFrom(const std::string& text, size_t from)
+{
+    std::vector<std::string> pieces { text.substr(0, from) };
+    for (size_t i = from; i < text.size(); ++i)
+        pieces.push_back(text.substr(i, 1));
+    return pieces;
+}
 
 const char okResponse[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
@@ -32,6 +53,22 @@ struct Exchange {
     FetchAgent agent { &settings };
     int run(const std::string& url) { return agent.fetchNow(makeURL(url)); }
 };
+
+// Runs `exchange` against a server that answers okResponse and gives back the
+// request the server saw, its port written as "{port}".
+std::string requestSeen(Exchange& exchange, const std::string& path)
+{
+    FaultServer server(FaultServer::reply(okResponse));
+    if (!server.ok())
+        return "no server";
+    EXPECT_EQ(exchange.run(server.url(path)), 0) << str(exchange.agent.errorText);
+    server.stop();
+    std::string request = server.lastRequest();
+    const std::string port = std::to_string(server.port());
+    for (size_t at = request.find(port); at != std::string::npos; at = request.find(port, at))
+        request.replace(at, port.size(), "{port}");
+    return request;
+}
 
 } // namespace
 
@@ -46,31 +83,42 @@ TEST(FetchAgentRequest, ExactBytes)
         std::string path; // appended to the server or the proxied host
         std::string expected;
     };
+    // "{port}" stands for the test server's port.
     const Case cases[] = {
         { "plain", false, false, false, "", "/dir/page.html",
-          "GET /dir/page.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+            "GET /dir/page.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: "
+            "*/*\r\n\r\n" },
         { "directory", false, false, false, "", "/docs/",
-          "GET /docs/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
-        { "query and fragment are not sent", false, false, false, "", "/a.html?x=1#top",
-          "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+            "GET /docs/ HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+        { "query is sent, fragment is not", false, false, false, "", "/s.html?q=1&r=a/b#top",
+            "GET /s.html?q=1&r=a/b HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: "
+            "*/*\r\n\r\n" },
         { "user agent", false, true, false, "", "/a.html",
-          "GET /a.html HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-          "Accept: */*\r\n\r\n" },
+            "GET /a.html HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: 127.0.0.1:{port}\r\nConnection: "
+            "close\r\n"
+            "Accept: */*\r\n\r\n" },
         { "credentials", false, false, true, "", "/a.html",
-          "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
-          "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAuthorization: Basic "
+            "QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
+            "Connection: close\r\nAccept: */*\r\n\r\n" },
         { "conditional", false, false, false, "Sat, 12 Dec 2026 10:00:00 GMT", "/a.html",
-          "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nIf-Modified-Since: Sat, 12 Dec 2026 10:00:00 GMT\r\n"
-          "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nIf-Modified-Since: Sat, 12 Dec 2026 10:00:00 "
+            "GMT\r\n"
+            "Connection: close\r\nAccept: */*\r\n\r\n" },
         { "proxy, port 8080", true, false, false, "", "http://example.test:8080/a/b.html",
-          "GET http://example.test:8080/a/b.html HTTP/1.1\r\nHost: example.test\r\nConnection: close\r\n"
-          "Accept: */*\r\n\r\n" },
+            "GET http://example.test:8080/a/b.html HTTP/1.1\r\nHost: example.test:8080\r\nConnection: "
+            "close\r\n"
+            "Accept: */*\r\n\r\n" },
         { "proxy, port 80", true, false, false, "", "http://Example.test/",
-          "GET http://Example.test/ HTTP/1.1\r\nHost: Example.test\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
+            "GET http://Example.test/ HTTP/1.1\r\nHost: Example.test\r\nConnection: close\r\nAccept: "
+            "*/*\r\n\r\n" },
+        { "proxy, query", true, false, false, "", "http://h.test/find.asp?q=a%20b",
+            "GET http://h.test/find.asp?q=a%20b HTTP/1.1\r\nHost: h.test\r\nConnection: close\r\nAccept: "
+            "*/*\r\n\r\n" },
         { "everything", true, true, true, "D", "http://h.test:81/x.htm",
-          "GET http://h.test:81/x.htm HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: h.test\r\n"
-          "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nIf-Modified-Since: D\r\n"
-          "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "GET http://h.test:81/x.htm HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: h.test:81\r\n"
+            "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nIf-Modified-Since: D\r\n"
+            "Connection: close\r\nAccept: */*\r\n\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,21 +136,58 @@ TEST(FetchAgentRequest, ExactBytes)
         std::string url = c.proxy ? c.path : server.url(c.path);
         EXPECT_EQ(exchange.run(url), 0) << str(exchange.agent.errorText);
         server.stop();
-        EXPECT_EQ(server.lastRequest(), c.expected);
+        EXPECT_EQ(server.lastRequest(), withPort(c.expected, server.port()));
     }
 }
 
-TEST(FetchAgentRequest, PortIsNotSentInHostAndCredentialsNeedTheSwitch)
+TEST(FetchAgentRequest, BytesThatMayNotStandInTheRequestLineAreEncoded)
 {
-    FaultServer server(FaultServer::reply(okResponse));
-    ASSERT_TRUE(server.ok());
+    struct Case {
+        std::string path;
+        std::string target;
+    };
+    const Case cases[] = {
+        { "/a b.html", "/a%20b.html" },
+        { "/dir/\"x\"<y>.html", "/dir/%22x%22%3Cy%3E.html" },
+        { "/a\tb.html", "/a%09b.html" },
+        { "/caf\xc3\xa9.html", "/caf%C3%A9.html" },
+        { "/a%20b.html?q=%zz", "/a%20b.html?q=%25zz" },
+        { "/s.asp?q=a b&x=\x7f", "/s.asp?q=a%20b&x=%7F" },
+        { "/r;p=1/(x),*'!$+@:.html", "/r;p=1/(x),*'!$+@:.html" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Exchange exchange;
+        EXPECT_EQ(requestSeen(exchange, c.path),
+            "GET " + c.target
+                + " HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+    }
+}
+
+TEST(FetchAgentRequest, HeaderValuesWithControlBytesAreRefused)
+{
+    Exchange exchange;
+    EXPECT_EQ(exchange.settings.setUserAgent(1, Str("Good/1")), 0);
+    for (const char* bad : { "Bad\r\nX-Injected: 1", "Bad\n", "Bad\x01", "Bad\x7f" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(exchange.settings.setUserAgent(1, Str(bad)), 1);
+        EXPECT_EQ(exchange.settings.storeCredentials(Str("Staff"), Str(bad), Str("p")), 1);
+        EXPECT_EQ(exchange.settings.storeCredentials(Str("Staff"), Str("u"), Str(bad)), 1);
+    }
+    EXPECT_EQ(exchange.settings.credentialCount(), 0);
+    EXPECT_EQ(requestSeen(exchange, "/a.html"),
+        "GET /a.html HTTP/1.1\r\nUser-Agent: Good/1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n"
+        "Accept: */*\r\n\r\n");
+}
+
+TEST(FetchAgentRequest, CredentialsNeedTheSwitch)
+{
     Exchange exchange;
     exchange.settings.setAuthEnabled(0);
     exchange.settings.storeCredentials(Str("Staff"), Str("u"), Str("p"));
     exchange.agent.setRealm(Str("Staff"));
-    ASSERT_EQ(exchange.run(server.url("/a.html")), 0);
-    server.stop();
-    EXPECT_EQ(server.lastRequest(), "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+    EXPECT_EQ(requestSeen(exchange, "/a.html"),
+        "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n");
 }
 
 TEST(FetchAgentResponse, Outcomes)
@@ -118,30 +203,38 @@ TEST(FetchAgentResponse, Outcomes)
         std::string realm;
     };
     const Case cases[] = {
-        { "page", "HTTP/1.1 200 OK\r\n\r\n<html>x</html>", AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\n\r\n<html>x</html>", "" },
-        { "404", "HTTP/1.1 404 Not Found\r\nServer: t\r\n\r\ngone", AGENT_FAILED, 404, "HTTP/1.1 404 Not Found", "", "" },
+        { "page", "HTTP/1.1 200 OK\r\n\r\n<html>x</html>", AGENT_DONE, 200, "",
+            "HTTP/1.1 200 OK\r\n\r\n<html>x</html>", "" },
+        { "404", "HTTP/1.1 404 Not Found\r\nServer: t\r\n\r\ngone", AGENT_FAILED, 404,
+            "HTTP/1.1 404 Not Found", "", "" },
         { "503", "HTTP/1.0 503 Busy\n\n", AGENT_FAILED, 503, "HTTP/1.0 503 Busy", "", "" },
-        { "401 with realm", "HTTP/1.1 401 Unauthorized\r\nwww-authenticate: BASIC realm=\"" + realm128 + "\"\r\n\r\n",
-          AGENT_FAILED, 401, "HTTP/1.1 401 Unauthorized", "", realm128 },
+        { "401 with realm",
+            "HTTP/1.1 401 Unauthorized\r\nwww-authenticate: BASIC realm=\"" + realm128 + "\"\r\n\r\n",
+            AGENT_FAILED, 401, "HTTP/1.1 401 Unauthorized", "", realm128 },
         { "401 with too long realm",
-          "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"" + realm128 + "r\"\r\n\r\n", AGENT_FAILED,
-          401, "HTTP/1.1 401 Unauthorized", "", "" },
-        { "bare error title", "<HTML><TITLE>404 Not Found</TITLE></HTML>\n", AGENT_FAILED, 0, "Page Not Found", "", "" },
+            "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"" + realm128 + "r\"\r\n\r\n",
+            AGENT_FAILED, 401, "HTTP/1.1 401 Unauthorized", "", "" },
+        { "bare error title", "<HTML><TITLE>404 Not Found</TITLE></HTML>\n", AGENT_FAILED, 0,
+            "Page Not Found", "", "" },
         { "bare lower-case title", "<html><title>404 Not Found</title></html>\n", AGENT_DONE, 0, "",
-          "<html><title>404 Not Found</title></html>\n", "" },
+            "<html><title>404 Not Found</title></html>\n", "" },
         { "garbage", "\x01\x02garbage\xff", AGENT_DONE, 0, "", "\x01\x02garbage\xff", "" },
         { "empty", "", AGENT_DONE, 0, "", "", "" },
-        { "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n<html>\r\n7\r\n</html>\r\n0\r\n\r\n",
-          AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n<html></html>", "" },
+        { "chunked",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n<html>\r\n7\r\n</html>\r\n0\r\n\r\n",
+            AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n<html></html>", "" },
         { "broken chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", AGENT_FAILED, 0,
-          "Error - Could not receive data from host", "", "" },
-        { "zero byte ends the text", std::string("HTTP/1.1 200 OK\r\n\r\nab") + std::string("\0cd", 3), AGENT_DONE, 200, "",
-          "HTTP/1.1 200 OK\r\n\r\nab", "" },
-        { "redirect to an image is not followed", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/i.gif\r\n\r\n",
-          AGENT_DONE, 302, "", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/i.gif\r\n\r\n", "" },
-        { "redirect without location", "HTTP/1.1 301 Moved\r\n\r\n", AGENT_DONE, 301, "", "HTTP/1.1 301 Moved\r\n\r\n", "" },
+            "Error - Could not receive data from host", "", "" },
+        { "zero byte ends the text", std::string("HTTP/1.1 200 OK\r\n\r\nab") + std::string("\0cd", 3),
+            AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\n\r\nab", "" },
+        { "content length ends the body", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA", AGENT_DONE,
+            200, "", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "" },
+        { "body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort", AGENT_FAILED,
+            0, "Error - Connection closed before the whole page arrived", "", "" },
+        { "chunked body cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",
+            AGENT_FAILED, 0, "Error - Connection closed before the whole page arrived", "", "" },
         { "304 without a conditional request", "HTTP/1.1 304 Not Modified\r\n\r\n", AGENT_DONE, 304, "",
-          "HTTP/1.1 304 Not Modified\r\n\r\n", "" },
+            "HTTP/1.1 304 Not Modified\r\n\r\n", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,11 +251,102 @@ TEST(FetchAgentResponse, Outcomes)
     }
 }
 
+TEST(FetchAgentResponse, ZeroByteEndsTheResponseWhateverTheReads)
+{
+    const std::string whole = std::string("HTTP/1.1 200 OK\r\n\r\n<p>ab", 24) + std::string("\0cd</p>", 7);
+    const std::vector<std::vector<std::string>> splits = {
+        { whole }, { whole.substr(0, 26), whole.substr(26) }, // the zero byte ends the first read
+        { whole.substr(0, 25), whole.substr(25) },
+        { whole.substr(0, 21), whole.substr(21, 6), whole.substr(27) },
+        { whole.substr(0, 10), whole.substr(10) }, // inside the head
+    };
+    for (const std::vector<std::string>& pieces : splits) {
+        SCOPED_TRACE(pieces.size() > 1 ? pieces[1] : "one read");
+        FaultServer server(FaultServer::replyInPieces(pieces));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        ASSERT_EQ(exchange.run(server.url("/p.html")), 0) << str(exchange.agent.errorText);
+        EXPECT_EQ(str(exchange.agent.response), "HTTP/1.1 200 OK\r\n\r\n<p>ab");
+    }
+}
+
+TEST(FetchAgentResponse, CompleteBodyEndsTheExchangeOnAnOpenConnection)
+{
+    struct Case {
+        const char* name;
+        std::string reply; // sent, then the connection stays open
+        int statusCode;
+        std::string response;
+    };
+    const Case cases[] = {
+        { "stated length", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nokay", 200,
+            "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nokay" },
+        { "length 0", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200,
+            "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n" },
+        { "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", 200,
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nok" },
+        { "204 has no body", "HTTP/1.1 204 No Content\r\nContent-Length: 9\r\n\r\n", 204,
+            "HTTP/1.1 204 No Content\r\nContent-Length: 9\r\n\r\n" },
+        { "304 has no body", "HTTP/1.1 304 Not Modified\r\n\r\n", 304, "HTTP/1.1 304 Not Modified\r\n\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::stallAfter(c.reply));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        // Reading on to the close would end in this time-out instead.
+        exchange.settings.setStallTimeout(5000);
+        ASSERT_EQ(exchange.run(server.url("/p.html")), 0) << str(exchange.agent.errorText);
+        EXPECT_EQ(exchange.agent.statusCode, c.statusCode);
+        EXPECT_EQ(str(exchange.agent.response), c.response);
+    }
+}
+
+TEST(FetchAgentResponse, RedirectsThatCannotBeFollowedFail)
+{
+    const char* const cannot = "Error - Redirect to an address that cannot be fetched";
+    const char* const notHtml = "Error - Redirect to a page that is not HTML";
+    struct Case {
+        const char* name;
+        std::string head; // the redirect's header lines
+        const char* error;
+    };
+    const Case cases[] = {
+        { "ftp", "Location: ftp://127.0.0.1/a.html\r\n", cannot },
+        { "mailto", "Location: mailto:someone@example.test\r\n", cannot },
+        { "javascript", "Location: javascript:go('a.html')\r\n", cannot },
+        { "file", "Location: file:///etc/a.html\r\n", cannot },
+        { "https", "Location: https://127.0.0.1/a.html\r\n", cannot },
+        { "empty", "Location: \r\n", cannot },
+        { "over-long", "Location: /" + std::string(600, 'a') + ".html\r\n", cannot },
+        { "carriage return inside", "Location: /a\rb.html\r\n", cannot },
+        { "zero byte inside", std::string("Location: /a\0b.html\r\n", 21), cannot },
+        { "no location", "Server: x\r\n", cannot },
+        { "image", "Location: /logo.gif\r\n", notHtml },
+        { "absolute image", "Location: http://127.0.0.1:1/i.gif\r\n", notHtml },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::reply("HTTP/1.1 302 Found\r\n" + c.head + "\r\n"));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.agent.setConditional(Str("date"), Str("cached copy"));
+        EXPECT_EQ(exchange.run(server.url("/p.html")), 1);
+        EXPECT_EQ(exchange.agent.state.load(), AGENT_FAILED);
+        EXPECT_EQ(str(exchange.agent.errorText), c.error);
+        EXPECT_EQ(exchange.agent.response.len(), 0);
+        EXPECT_EQ(exchange.agent.cachedCopy.len(), 0);
+        server.stop();
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
 TEST(FetchAgentResponse, FollowsRedirectsToHtmlPages)
 {
     FaultServer target(FaultServer::reply("HTTP/1.1 200 OK\r\n\r\ntarget"));
     ASSERT_TRUE(target.ok());
-    FaultServer origin(FaultServer::reply("HTTP/1.1 302 Found\r\nLocation: " + target.url("/t.html") + "\r\n\r\n"));
+    FaultServer origin(
+        FaultServer::reply("HTTP/1.1 302 Found\r\nLocation: " + target.url("/t.html") + "\r\n\r\n"));
     ASSERT_TRUE(origin.ok());
     Exchange exchange;
     exchange.agent.setConditional(Str("date"), Str("cached copy"));
@@ -177,8 +361,7 @@ TEST(FetchAgentResponse, FollowsRedirectsToHtmlPages)
 TEST(FetchAgentResponse, RelativeRedirectStaysOnTheServer)
 {
     FaultServer server(FaultServer::sequence({ "HTTP/1.1 301 Moved\r\nLocation: /new/t.html\r\n\r\n",
-                                               "HTTP/1.1 302 Found\r\nLocation: u.html\r\n\r\n",
-                                               "HTTP/1.1 200 OK\r\n\r\nmoved" }));
+        "HTTP/1.1 302 Found\r\nLocation: u.html\r\n\r\n", "HTTP/1.1 200 OK\r\n\r\nmoved" }));
     ASSERT_TRUE(server.ok());
     Exchange exchange;
     ASSERT_EQ(exchange.run(server.url("/old/o.html")), 0);
@@ -290,6 +473,30 @@ TEST(FetchAgentFailure, StallLimitEndsSilentServer)
     EXPECT_EQ(str(exchange.agent.errorText), "Error - Timed out waiting for host");
 }
 
+TEST(FetchAgentFailure, TimeOutBoundsATricklingServer)
+{
+    const std::string page = "HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\n" + std::string(60, 'x');
+    struct Case {
+        const char* name;
+        FaultHandler handler;
+    };
+    const Case cases[] = {
+        { "head one byte at a time", FaultServer::trickle(page, 100) },
+        { "body one byte at a time", FaultServer::replyInPieces(oneByteAtATimeFrom(page, 40)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(c.handler);
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.settings.setStallTimeout(1000); // each byte comes well within it
+        auto running = std::async(std::launch::async, [&] { return exchange.run(server.url("/a.html")); });
+        ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(running.get(), 1);
+        EXPECT_EQ(str(exchange.agent.errorText), "Error - Timed out waiting for host");
+    }
+}
+
 TEST(FetchAgentStart, RefusedStarts)
 {
     FetchAgent agent;
@@ -320,7 +527,8 @@ TEST(FetchAgentStop, EndsEveryBlockedStep)
     };
     const Case cases[] = {
         { "never answers", FaultServer::silent() },
-        { "headers then stall", FaultServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial") },
+        { "headers then stall",
+            FaultServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +558,8 @@ TEST(FetchAgentStop, StopsSynchronousExchangeFromAnotherThread)
     FaultServer server(FaultServer::silent());
     ASSERT_TRUE(server.ok());
     FetchAgent agent;
-    auto running = std::async(std::launch::async, [&] { return agent.fetchNow(makeURL(server.url("/a.html"))); });
+    auto running
+        = std::async(std::launch::async, [&] { return agent.fetchNow(makeURL(server.url("/a.html"))); });
     for (int i = 0; i < 200 && agent.state.load() != AGENT_BUSY; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

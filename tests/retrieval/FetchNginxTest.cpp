@@ -11,7 +11,10 @@
 
 namespace {
 
-std::string str(const Str& s) { return std::string(static_cast<const char*>(s)); }
+std::string str(const Str& s)
+{
+    return std::string(static_cast<const char*>(s));
+}
 
 std::string body(const Str& response)
 {
@@ -84,7 +87,7 @@ TEST_F(FetchNginx, NotFound)
     EXPECT_EQ(str(agent.errorText), "HTTP/1.1 404 Not Found");
 }
 
-TEST_F(FetchNginx, RedirectsToHtmlAreFollowedAndToImagesAreNot)
+TEST_F(FetchNginx, RedirectsToHtmlAreFollowedAndToImagesFail)
 {
     ASSERT_EQ(fetch("/old.html"), 0) << str(agent.errorText);
     EXPECT_EQ(body(agent.response), "<html>new</html>\n");
@@ -95,11 +98,10 @@ TEST_F(FetchNginx, RedirectsToHtmlAreFollowedAndToImagesAreNot)
     EXPECT_EQ(agent.statusCode, 403);
     agent.recycle();
 
-    ASSERT_EQ(fetch("/pic.html"), 0);
+    ASSERT_EQ(fetch("/pic.html"), 1);
     EXPECT_EQ(agent.statusCode, 302);
-    Str location;
-    ASSERT_EQ(getHeader("Location", agent.response, location), 0);
-    EXPECT_EQ(str(location), s_nginx->url("/logo.gif"));
+    EXPECT_EQ(str(agent.errorText), "Error - Redirect to a page that is not HTML");
+    EXPECT_EQ(agent.response.len(), 0);
 }
 
 TEST_F(FetchNginx, ConditionalRequestGetsCachedCopy)

@@ -1,7 +1,7 @@
 // Chunked transfer coding and the split of a response into its head (handed on
 // as received) and its decoded body.
-#include "retrieval/ChunkedDecoder.h"
 #include "retrieval/ResponseDecoder.h"
+#include "retrieval/ChunkedDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +49,11 @@ TEST(ChunkedDecoder, DecodesInAnySplit)
         { "a\n0123456789\n0\n\n", Chunked::Done, "0123456789" }, // bare line feeds
         { "3\r\nabc\r\n0\r\nX-Trailer: 1\r\nX-Other: 2\r\n\r\nignored", Chunked::Done, "abc" },
         { std::string("3\r\na\0c\r\n0\r\n\r\n", 13), Chunked::Done, std::string("a\0c", 3) },
-        { "3\r\nabc\r\n", Chunked::More, "abc" },                 // connection closed early
-        { "3\r\nabcd\r\n", Chunked::Malformed, "abc" },           // data longer than stated
-        { "x\r\n", Chunked::Malformed, "" },                      // no size
+        { "3\r\nabc\r\n", Chunked::More, "abc" }, // connection closed early
+        { "3\r\nabcd\r\n", Chunked::Malformed, "abc" }, // data longer than stated
+        { "x\r\n", Chunked::Malformed, "" }, // no size
         { "\r\n", Chunked::Malformed, "" },
-        { "1000000000000000\r\n", Chunked::Malformed, "" },       // size beyond 2^60
+        { "1000000000000000\r\n", Chunked::Malformed, "" }, // size beyond 2^60
         { "3\r\nabc\r\r", Chunked::Malformed, "abc" },
         { "0\r\nX\r\r", Chunked::Malformed, "" },
     };
@@ -76,7 +76,8 @@ TEST(ChunkedDecoder, EndlessExtensionOrTrailerIsRefused)
 
 TEST(ResponseDecoder, PassesHeadAndDecodesChunkedBody)
 {
-    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Type: text/html\r\n\r\n";
+    const std::string head
+        = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Type: text/html\r\n\r\n";
     const std::string input = head + "4\r\n<htm\r\n2\r\nl>\r\n0\r\n\r\n";
     for (size_t step : { size_t(1), size_t(3), size_t(4096) }) {
         SCOPED_TRACE(step);
@@ -89,18 +90,64 @@ TEST(ResponseDecoder, PassesHeadAndDecodesChunkedBody)
 TEST(ResponseDecoder, LeavesOtherResponsesUnchanged)
 {
     const std::string inputs[] = {
-        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n5\r\nx\r\n",
-        "HTTP/1.0 200 OK\n\nbody",                         // bare line feeds
+        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n5\r\nx\r",
+        "HTTP/1.1 200 OK\r\nContent-Length: 1, 1\r\n\r\nread to the close", // unusable length
+        "HTTP/1.0 200 OK\n\nbody", // bare line feeds
         "HTTP/1.1 200 OK\r\nX-Transfer-Encoding: chunked\r\n\r\n3\r\nabc", // not the header itself
         "<html>no status line</html>",
-        "HTTP/1.1 200 OK\r\nServer: x",                    // head never ends
-        "HT",                                              // closed after two bytes
+        "HTTP/1.1 200 OK\r\nServer: x", // head never ends
+        "HT", // closed after two bytes
         "",
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         EXPECT_EQ(decodeResponse(input, 1), input);
         EXPECT_EQ(decodeResponse(input, 4096), input);
+    }
+}
+
+TEST(ResponseDecoder, FramingEndsTheBodyInAnySplit)
+{
+    using Status = ResponseDecoder::Status;
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string out;
+        Status status; // after the input, then after a close when More
+    };
+    const std::string okHead = "HTTP/1.1 200 OK\r\n";
+    const Case cases[] = {
+        { "length", okHead + "Content-Length: 3\r\n\r\nabcEXTRA", okHead + "Content-Length: 3\r\n\r\nabc",
+            Status::Done },
+        { "length 0", okHead + "Content-Length: 0\r\n\r\nEXTRA", okHead + "Content-Length: 0\r\n\r\n",
+            Status::Done },
+        { "length, bare line feeds", "HTTP/1.0 200 OK\nContent-Length: 2\n\nab\n",
+            "HTTP/1.0 200 OK\nContent-Length: 2\n\nab", Status::Done },
+        { "chunked outranks length",
+            okHead + "Content-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n",
+            okHead + "Content-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\nab", Status::Done },
+        { "204", "HTTP/1.1 204 No Content\r\n\r\nEXTRA", "HTTP/1.1 204 No Content\r\n\r\n", Status::Done },
+        { "304", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\n",
+            "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\n", Status::Done },
+        { "length cut short", okHead + "Content-Length: 9\r\n\r\nabc",
+            okHead + "Content-Length: 9\r\n\r\nabc", Status::Truncated },
+        { "chunked cut short", okHead + "Transfer-Encoding: chunked\r\n\r\n5\r\nab",
+            okHead + "Transfer-Encoding: chunked\r\n\r\nab", Status::Truncated },
+        { "no length: the close ends it", okHead + "\r\nabc", okHead + "\r\nabc", Status::Done },
+    };
+    for (const Case& c : cases) {
+        for (size_t step : { size_t(1), size_t(5), c.input.size() }) {
+            SCOPED_TRACE(std::string(c.name) + " step " + std::to_string(step));
+            ResponseDecoder decoder;
+            std::string out;
+            Status status = Status::More;
+            for (size_t i = 0; i < c.input.size() && status == Status::More; i += step)
+                status = decoder.feed(c.input.data() + i, std::min(step, c.input.size() - i), out);
+            if (status == Status::More)
+                status = decoder.finish(out);
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(out, c.out);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(ResponseHelpers, StatusCodes)
@@ -16,12 +17,12 @@ TEST(ResponseHelpers, StatusCodes)
     const Case cases[] = {
         { "HTTP/1.1 404 Not Found\r\n", 1, 404 },
         { "HTTP/1.0 200 OK", 1, 200 },
-        { "HTTP/1.1 200", 1, 200 },    // exactly 12 characters
-        { "HTTP/1.1 20", 1, 0 },       // too short for a code
+        { "HTTP/1.1 200", 1, 200 }, // exactly 12 characters
+        { "HTTP/1.1 20", 1, 0 }, // too short for a code
         { "HTTP/", 1, 0 },
-        { "HTTP/1.1 abc OK", 1, 0 },   // no digits
+        { "HTTP/1.1 abc OK", 1, 0 }, // no digits
         { "HTTP/10.1 200 OK", 1, 20 }, // position rule, not a parser
-        { "http/1.1 200 OK", 0, 0 },   // protocol name is case-sensitive
+        { "http/1.1 200 OK", 0, 0 }, // protocol name is case-sensitive
         { " HTTP/1.1 200 OK", 0, 0 },
         { "", 0, 0 },
     };
@@ -42,7 +43,8 @@ TEST(ResponseHelpers, StatusCodeOfRawChunk)
     EXPECT_EQ(parseStatusCodeRaw("HTTP", 4), 0);
     EXPECT_EQ(parseStatusCodeRaw("GIF89a....", 10), 0);
     EXPECT_EQ(parseStatusCodeRaw(nullptr, 0), 0);
-    const char nul[] = "HTTP/1.1 \0" "00 OK";
+    const char nul[] = "HTTP/1.1 \0"
+                       "00 OK";
     EXPECT_EQ(parseStatusCodeRaw(nul, sizeof nul - 1), 0);
 }
 
@@ -59,16 +61,17 @@ TEST(ResponseHelpers, GetHeader)
         { "Location", "HTTP/1.1 302 Found\r\nLocation: http://h/a.html\r\n\r\n", 0, "http://h/a.html" },
         { "location", "HTTP/1.1 302 Found\nLOCATION: /x\n\n", 0, "/x" },
         // The name is found anywhere, so Content-Location before Location wins.
-        { "Location", "HTTP/1.1 200 OK\r\nContent-Location: /c.html\r\nLocation: /l.html\r\n\r\n", 0, "/c.html" },
+        { "Location", "HTTP/1.1 200 OK\r\nContent-Location: /c.html\r\nLocation: /l.html\r\n\r\n", 0,
+            "/c.html" },
         // The value is taken untrimmed, two characters after the name.
         { "Server", "HTTP/1.1 200 OK\r\nServer:   x \r\n\r\n", 0, "  x " },
         { "Last-Modified", "HTTP/1.1 200 OK\r\nLast-Modified: " + longValue + "\r\n\r\n", 0, longValue },
         { "Last-Modified", "HTTP/1.1 200 OK\r\nLast-Modified: " + longValue + "v\r\n\r\n", 1, "" },
         { "Location", "HTTP/1.1 302 Found\r\nLocation: /a.html", 1, "" }, // no line feed follows
         { "Location", "HTTP/1.1 302 Found\r\nLocation: \r\n\r\n", 1, "" }, // empty value
-        { "Location", "HTTP/1.1 302 Found\r\nLocation", 1, "" },            // name at the very end
-        { "Location", "HTTP/1.1 302 Found\r\nLocation:", 1, "" },           // value would start past the end
-        { "Location", "<html>Location: /a.html\n", 1, "" },                  // not an HTTP response
+        { "Location", "HTTP/1.1 302 Found\r\nLocation", 1, "" }, // name at the very end
+        { "Location", "HTTP/1.1 302 Found\r\nLocation:", 1, "" }, // value would start past the end
+        { "Location", "<html>Location: /a.html\n", 1, "" }, // not an HTTP response
         { "Date", "HTTP/1.1 200 OK\r\n\r\n", 1, "" },
     };
     for (const Case& c : cases) {
@@ -129,11 +132,11 @@ TEST(ResponseHelpers, ClassifyResponse)
         { "<TITLE>Forbidden</TITLE>", 1, "Access Forbidden", 0 },
         { "<TITLE>401 Unauthorized</TITLE>", 1, "Unauthorized Access", 0 },
         { "<TITLE>File Not Found</TITLE>", 1, "Page Not Found", 0 },
-        { "<title>404 Not Found</title>\n", 0, "", 0 },      // lower-case end tag
-        { "<TITLE>\n404 Not Found</TITLE>", 0, "", 0 },      // title not on the first line
+        { "<title>404 Not Found</title>\n", 0, "", 0 }, // lower-case end tag
+        { "<TITLE>\n404 Not Found</TITLE>", 0, "", 0 }, // title not on the first line
         { "<TITLE>Welcome</TITLE>", 0, "", 0 },
-        { "abc</TITLE>", 0, "", 0 },                         // end tag at position 3
-        { "abcd</TITLE>", 0, "", 0 },                        // no opening '>', title "abcd"
+        { "abc</TITLE>", 0, "", 0 }, // end tag at position 3
+        { "abcd</TITLE>", 0, "", 0 }, // no opening '>', title "abcd"
         { "Not Found</TITLE>", 1, "Page Not Found", 0 },
         { "HTTP/1.1 200 OK <TITLE>Not Found</TITLE>\r\n", 1, "Page Not Found", 200 },
         { "\n<TITLE>Not Found</TITLE>", 0, "", 0 },
@@ -157,4 +160,29 @@ TEST(ResponseHelpers, ClassifyIgnoresTitleBeyond255)
     Str text;
     int code;
     EXPECT_EQ(classifyResponse(Str(page.c_str()), text, code), 0);
+}
+
+TEST(ResponseHelpers, BodyStartsAfterTheFirstEmptyLine)
+{
+    struct Case {
+        const char* text;
+        const char* head;
+    };
+    const Case cases[] = {
+        { "HTTP/1.1 200 OK\r\nLink: </a.css>; rel=preload\r\n\r\n<html></html>",
+            "HTTP/1.1 200 OK\r\nLink: </a.css>; rel=preload\r\n\r\n" },
+        { "HTTP/1.0 200 OK\nX: <b>\n\n<html>\n\n</html>", "HTTP/1.0 200 OK\nX: <b>\n\n" },
+        { "HTTP/1.1 200 OK\r\n\r\n", "HTTP/1.1 200 OK\r\n\r\n" },
+        { "HTTP/1.1 200 OK\r\nX: <y>\r\n", "HTTP/1.1 200 OK\r\nX: <y>\r\n" }, // no end: all head
+        { "HTTP/1.1 200 OK\n\r\nbody", "HTTP/1.1 200 OK\n\r\n" },
+        // Without a status line the text before the first '<' is the head.
+        { "Server: old\n<html>\n\n</html>", "Server: old\n" },
+        { "<html>x</html>", "" },
+        { "no tag at all\n\nplain", "" },
+        { "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(responseBodyStart(Str(c.text)), static_cast<int>(std::strlen(c.head)));
+    }
 }

@@ -1,7 +1,7 @@
 // The cancellable socket layer against the in-process fault servers and nginx.
+#include "platform/Socket.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
-#include "platform/Socket.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +124,23 @@ TEST(Socket, TimeoutEndsSilentWait)
     char buffer[16];
     size_t got = 0;
     EXPECT_EQ(socket.receive(buffer, sizeof buffer, &got), SocketResult::TimedOut);
+}
+
+TEST(Socket, DeadlineEndsCallsEvenWhileDataIsWaiting)
+{
+    FaultServer server(FaultServer::stallAfter("more than one receive can take"));
+    ASSERT_TRUE(server.ok());
+    Socket socket;
+    ASSERT_TRUE(socket.open());
+    ASSERT_EQ(socket.connect(loopback, server.port()), SocketResult::Ok);
+    ASSERT_EQ(socket.sendAll("GET / HTTP/1.0\r\n\r\n", 18), SocketResult::Ok);
+    char buffer[4];
+    size_t got = 0;
+    ASSERT_EQ(socket.receive(buffer, sizeof buffer, &got), SocketResult::Ok);
+    EXPECT_GT(got, 0u);
+    socket.setDeadline(Socket::Clock::now());
+    EXPECT_EQ(socket.receive(buffer, sizeof buffer, &got), SocketResult::TimedOut);
+    EXPECT_EQ(socket.sendAll("x", 1), SocketResult::TimedOut);
 }
 
 TEST(NginxHarness, ServesItsDocumentRoot)

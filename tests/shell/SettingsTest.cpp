@@ -1,7 +1,7 @@
 // Loading, defaults and saving of the user's settings, against a settings
 // file in a temporary folder.
-#include "platform/Registry.h"
 #include "shell/Settings.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,16 @@ protected:
         else
             unsetenv("XDG_CACHE_HOME");
         std::filesystem::remove_all(m_dir);
+    }
+
+    // Saves `saved` and loads it back as at start-up.
+    GlobalSettings saveAndLoad(const GlobalSettings& saved)
+    {
+        Settings::saveGlobal(*m_store, saved);
+        GlobalSettings loaded;
+        CacheSetup cache;
+        Settings::startupLoad(*m_store, loaded, cache);
+        return loaded;
     }
 
     std::string m_dir;
@@ -152,6 +162,26 @@ TEST_F(SettingsTest, EmptyUserAgentFallsBackToTheDefaultSent)
     EXPECT_STREQ(loaded.userAgent, "Custom/1");
 }
 
+TEST_F(SettingsTest, StoredHeaderTextsWithControlBytesAreUnusable)
+{
+    for (const char* bad : { "Custom/1\r\nX-Injected: 1", "Custom/1\n", "Custom\t1", "Custom\x7f" }) {
+        SCOPED_TRACE(bad);
+        GlobalSettings saved;
+        saved.useUserAgent = 1;
+        saved.userAgent = bad;
+        saved.useProxy = 1;
+        saved.proxyServer = bad;
+        GlobalSettings loaded = saveAndLoad(saved);
+        EXPECT_EQ(loaded.useUserAgent, 1);
+        EXPECT_STREQ(loaded.userAgent, "Trellisway/2.0");
+        EXPECT_STREQ(loaded.proxyServer, "");
+        unsigned address = 1;
+        int port = 0;
+        EXPECT_EQ(Settings::resolveProxy(loaded, address, port), 1);
+        EXPECT_EQ(address, 0u);
+    }
+}
+
 TEST_F(SettingsTest, OutOfRangeCacheSizeIsCappedNotWrapped)
 {
     GlobalSettings saved;
@@ -232,7 +262,7 @@ TEST_F(SettingsTest, WindowPlacementAndWidthDefaults)
     saved.mainRight = 820;
     saved.mainBottom = 610;
     saved.treeWidth = 3000; // too wide: ignored
-    saved.linkWidth = 0;    // zero: default
+    saved.linkWidth = 0; // zero: default
     saved.typeWidth = 80;
     saved.urlWidth = 0;
     Settings::saveWindow(*m_store, saved);
@@ -248,7 +278,8 @@ TEST_F(SettingsTest, WindowPlacementAndWidthDefaults)
 TEST_F(SettingsTest, HistoryKeepsFiveMostRecentFirst)
 {
     std::vector<Str> history;
-    for (const char* address : { "http://a/", "http://b/", "http://c/", "http://d/", "http://e/", "http://f/" })
+    for (const char* address :
+        { "http://a/", "http://b/", "http://c/", "http://d/", "http://e/", "http://f/" })
         Settings::rememberAddress(history, address);
     Settings::rememberAddress(history, "http://d/"); // again: moves to the front
     ASSERT_EQ(history.size(), 5u);

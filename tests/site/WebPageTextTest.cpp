@@ -1,8 +1,8 @@
 #include "site/WebPage.h"
 
 #include "FakeMimeTypes.h"
-#include "support/TempDir.h"
 #include "cache/Cache.h"
+#include "support/TempDir.h"
 #include "url/URL.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +43,11 @@ protected:
 
 TempDir* WebPageTextTest::s_folder = nullptr;
 
-TEST_F(WebPageTextTest, SplitsTheCachedResponseAtItsFirstTag)
+TEST_F(WebPageTextTest, SplitsTheCachedResponseBetweenHeadAndBody)
 {
     const std::string headers = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
     const std::string body = "<html><title>T</title>x < y</html>";
+    const std::string linkHead = "HTTP/1.1 200 OK\r\nLink: </a.css>; rel=preload\r\n\r\n";
     struct Case {
         const char* url;
         std::string cached;
@@ -55,9 +56,14 @@ TEST_F(WebPageTextTest, SplitsTheCachedResponseAtItsFirstTag)
         std::string tail;
     };
     const Case cases[] = {
-        {"http://h/a.html", headers + body, headers + body, headers, body},
-        {"http://h/b.html", body, body, "", body},           // starts with '<'
-        {"http://h/c.html", "no markup", "no markup", "", "no markup"},
+        { "http://h/a.html", headers + body, headers + body, headers, body },
+        { "http://h/b.html", body, body, "", body }, // starts with '<'
+        { "http://h/c.html", "no markup", "no markup", "", "no markup" },
+        // A header holding a '<' stays in the head.
+        { "http://h/d.html", linkHead + body, linkHead + body, linkHead, body },
+        // A head that never ends has no body.
+        { "http://h/e.html", "HTTP/1.1 200 OK\r\nX: <a>", "HTTP/1.1 200 OK\r\nX: <a>",
+            "HTTP/1.1 200 OK\r\nX: <a>", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

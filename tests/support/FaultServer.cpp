@@ -51,7 +51,19 @@ void FaultConnection::stall()
     }
 }
 
-void FaultConnection::reset() { m_socket.abortiveClose(); }
+bool FaultConnection::pause(int milliseconds)
+{
+    m_socket.setTimeout(milliseconds);
+    char buffer[4096];
+    size_t got = 0;
+    SocketResult waited = m_socket.receive(buffer, sizeof buffer, &got);
+    return waited == SocketResult::TimedOut || (waited == SocketResult::Ok && got > 0);
+}
+
+void FaultConnection::reset()
+{
+    m_socket.abortiveClose();
+}
 
 FaultServer::FaultServer(FaultHandler handler)
     : m_handler(std::move(handler))
@@ -64,7 +76,10 @@ FaultServer::FaultServer(FaultHandler handler)
         m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 
-FaultServer::~FaultServer() { stop(); }
+FaultServer::~FaultServer()
+{
+    stop();
+}
 
 void FaultServer::stop()
 {
@@ -119,7 +134,10 @@ std::string FaultServer::url(const std::string& path) const
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-std::string FaultServer::hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string FaultServer::hostPort() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 FaultHandler FaultServer::reply(std::string bytes)
 {
@@ -143,6 +161,28 @@ FaultHandler FaultServer::stallAfter(std::string bytes)
     };
 }
 
+FaultHandler FaultServer::replyInPieces(std::vector<std::string> pieces)
+{
+    return [pieces = std::move(pieces)](FaultConnection& c) {
+        c.readRequest();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if ((i > 0 && !c.pause(50)) || !c.send(pieces[i]))
+                return;
+        }
+    };
+}
+
+FaultHandler FaultServer::trickle(std::string bytes, int intervalMs)
+{
+    return [bytes = std::move(bytes), intervalMs](FaultConnection& c) {
+        c.readRequest();
+        for (char byte : bytes) {
+            if (!c.send(std::string(1, byte)) || !c.pause(intervalMs))
+                return;
+        }
+    };
+}
+
 FaultHandler FaultServer::resetAfterRequest()
 {
     return [](FaultConnection& c) {
@@ -151,8 +191,8 @@ FaultHandler FaultServer::resetAfterRequest()
     };
 }
 
-FaultHandler FaultServer::basicAuth(std::string realm, std::string user, std::string password,
-                                    std::string okResponse)
+FaultHandler FaultServer::basicAuth(
+    std::string realm, std::string user, std::string password, std::string okResponse)
 {
     std::string expected = "Authorization: Basic " + base64(user + ":" + password);
     std::string refusal = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"" + realm
@@ -184,7 +224,8 @@ std::string FaultServer::base64(const std::string& text)
     std::string out;
     size_t i = 0;
     for (; i + 2 < text.size(); i += 3) {
-        unsigned v = (unsigned char)text[i] << 16 | (unsigned char)text[i + 1] << 8 | (unsigned char)text[i + 2];
+        unsigned v
+            = (unsigned char)text[i] << 16 | (unsigned char)text[i + 1] << 8 | (unsigned char)text[i + 2];
         out += alphabet[v >> 18 & 63];
         out += alphabet[v >> 12 & 63];
         out += alphabet[v >> 6 & 63];

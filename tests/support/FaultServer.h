@@ -28,6 +28,9 @@ public:
     // Waits without answering until the server stops or the peer closes
     // (at most 30 s).
     void stall();
+    // Waits `milliseconds` without answering. False when the wait ended early
+    // because the server stops or the peer closed.
+    bool pause(int milliseconds);
     // Closes with a reset (RST) rather than an orderly close.
     void reset();
     // Closes normally; the handler returning does the same.
@@ -78,12 +81,18 @@ public:
     static FaultHandler silent();
     // Reads the request, sends `bytes` (for example the headers), then stalls.
     static FaultHandler stallAfter(std::string bytes);
+    // Reads the request, sends the pieces one after the other with a pause of
+    // 50 ms between them (so the client reads them apart), closes.
+    static FaultHandler replyInPieces(std::vector<std::string> pieces);
+    // Reads the request, then sends `bytes` one byte at a time, `intervalMs`
+    // apart, and closes; it gives up when the client goes away.
+    static FaultHandler trickle(std::string bytes, int intervalMs);
     // Reads the request, then resets the connection.
     static FaultHandler resetAfterRequest();
     // Sends `okResponse` when the request carries "Authorization: Basic" with
     // user:password in standard Base64; otherwise a 401 naming `realm`.
-    static FaultHandler basicAuth(std::string realm, std::string user, std::string password,
-                                  std::string okResponse);
+    static FaultHandler basicAuth(
+        std::string realm, std::string user, std::string password, std::string okResponse);
     // Answers each connection with the next response of the list (the last one
     // repeats).
     static FaultHandler sequence(std::vector<std::string> responses);
