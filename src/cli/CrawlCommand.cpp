@@ -8,8 +8,8 @@
 #include "platform/Registry.h"
 #include "platform/WorkSignal.h"
 #include "retrieval/AgentManager.h"
+#include "shell/CrawlSession.h"
 #include "shell/Settings.h"
-#include "shell/WorkLoop.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -350,21 +350,6 @@ bool betweenSteps(void* context)
     return true;
 }
 
-// What the Stop command does: no new work, every exchange and parsing
-// thread ended, and the unfinished pages (which no view shows here) gone.
-void stopCrawl(SiteExplorer& explorer, AgentManager& agents)
-{
-    explorer.stopped = 1;
-    agents.suspended = 1;
-    agents.stopAll();
-    explorer.stopParsing();
-    for (int i = 0; i < explorer.pages.len(); ++i)
-        explorer.pageAt(i)->addViewItem(1);
-    explorer.discardUnshown();
-    explorer.stopped = 0;
-    agents.suspended = 0;
-}
-
 int runCrawl(const std::vector<std::string>& args)
 {
     Registry store;
@@ -425,9 +410,10 @@ int runCrawl(const std::vector<std::string>& args)
 
     int result = 0;
     {
-        AgentManager agents;
-        SiteExplorer explorer;
-        explorer.setAgentManager(&agents);
+        // The session stops and joins every worker before it deletes pages.
+        CrawlSession session;
+        AgentManager& agents = session.agents();
+        SiteExplorer& explorer = session.explorer();
         Settings::applyNetwork(settings, agents, explorer);
         Settings::applyAdvanced(settings, agents);
         agents.setStallTimeout(options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000 : -1);
@@ -442,10 +428,9 @@ int runCrawl(const std::vector<std::string>& args)
         sigaction(SIGINT, &action, &previous);
 
         Progress progress { &explorer, isatty(STDERR_FILENO) != 0, std::chrono::steady_clock::now(), {} };
-        WorkLoop loop(agents, explorer);
-        bool interrupted = loop.run(betweenSteps, &progress) == 0;
+        bool interrupted = session.loop().run(betweenSteps, &progress) == 0;
         if (interrupted) {
-            stopCrawl(explorer, agents);
+            session.stop();
             CacheAutosave();
         }
         double seconds = secondsSince(progress.start);
@@ -460,12 +445,9 @@ int runCrawl(const std::vector<std::string>& args)
             seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
         result = 0;
 
-        // Shutdown in the window's order: no new work, agents stopped, pages
-        // deleted; the interrupt handler stays until then.
-        explorer.stopped = 1;
-        agents.suspended = 1;
-        agents.stopAll();
-        explorer.clearAll();
+        // The interrupt handler stays until every worker is stopped and the
+        // pages are deleted.
+        session.clearAll();
         sigaction(SIGINT, &previous, nullptr);
     }
     CacheEnd();

@@ -2,9 +2,11 @@
 
 #include "cache/Cache.h"
 #include "retrieval/ResponseHelpers.h"
-#include "site/WebPage.h"
 
-AgentManager::AgentManager() { m_settings.setProxy(0, 0); }
+AgentManager::AgentManager()
+{
+    m_settings.setProxy(0, 0);
+}
 
 AgentManager::~AgentManager()
 {
@@ -145,8 +147,8 @@ int AgentManager::pump()
         for (int i = 0; i < pool->len(); ++i) {
             auto* agent = static_cast<FetchAgent*>(pool->get(i));
             int state = agent->state.load();
-            if (state == AGENT_BUSY)
-                agent->publishStatus();
+            if (state == AGENT_BUSY && agent->statusChanged() && agent->page && m_delivery)
+                m_delivery->showStatus(agent->page, Str(agent->statusMessage()));
             if (state == AGENT_CANCELLED || state == AGENT_FAILED || state == AGENT_DONE) {
                 deliver(agent);
                 m_pumpGuard = 0;
@@ -174,68 +176,61 @@ int AgentManager::askCredentials(const Str& realm)
 
 void AgentManager::returnToWaiting(WebPage* page)
 {
-    if (!page)
-        return;
-    if (m_delivery) {
+    if (page && m_delivery)
         m_delivery->requeuePage(page);
-        return;
-    }
-    page->state = 1;
-    page->size = 0;
-    page->text.clear();
 }
 
 void AgentManager::requeueWithRealm(WebPage* page, const Str& realm)
 {
-    page->realm = realm;
-    returnToWaiting(page);
+    m_delivery->setRealm(page, realm);
+    m_delivery->requeuePage(page);
 }
 
 void AgentManager::deliver(FetchAgent* agent)
 {
     WebPage* page = agent->page;
-    if (page) {
+    if (page && m_delivery) {
         switch (agent->state.load()) {
         case AGENT_CANCELLED:
-            returnToWaiting(page);
+            m_delivery->requeuePage(page);
             break;
-        case AGENT_FAILED: {
-            Str user, password;
-            const Str& realm = agent->authRealm;
-            if (m_settings.values().authEnabled && agent->statusCode == 401 && realm.len() > 0) {
-                if (page->realm.len() == 0 && lookupCredentials(realm, user, password) == 0) {
-                    requeueWithRealm(page, realm);
-                    break;
-                }
-                if (askCredentials(realm) == 0) {
-                    requeueWithRealm(page, realm);
-                    break;
-                }
-            }
-            if (m_delivery) {
-                m_delivery->failPage(page, agent->errorText);
-            } else {
-                page->state = 5;
-                page->size = 0;
-                page->text = agent->errorText;
-            }
+        case AGENT_FAILED:
+            deliverFailure(agent);
             break;
-        }
-        case AGENT_DONE: {
-            // A followed redirect changed the agent's URL; the page keeps its own.
-            agent->url = page->url;
-            if (m_delivery)
-                m_delivery->takeResponse(page, agent->response);
+        case AGENT_DONE:
+            // The links resolve against the address the response came from;
+            // the page is cached under the address it was requested with.
+            m_delivery->takeResponse(page, agent->response, agent->url);
             if (agent->statusCode == 200 || agent->statusCode == 0) {
                 Str lastModified;
                 getHeader("Last-Modified", agent->response, lastModified);
-                CacheSavePage(agent->url, lastModified, agent->response);
+                CacheSavePage(agent->requestedUrl, lastModified, agent->response);
             }
             break;
-        }
         default:
             break;
         }
     }
     agent->recycle();
+}
+
+// A failed exchange: a 401 naming a realm is retried with credentials (the
+// stored ones first, when the request carried none, else the user's); any
+// other failure fails the page with the agent's message.
+void AgentManager::deliverFailure(FetchAgent* agent)
+{
+    WebPage* page = agent->page;
+    const Str& realm = agent->authRealm;
+    if (m_settings.values().authEnabled && agent->statusCode == 401 && realm.len() > 0) {
+        Str user, password;
+        if (agent->realm().len() == 0 && lookupCredentials(realm, user, password) == 0) {
+            requeueWithRealm(page, realm);
+            return;
+        }
+        if (askCredentials(realm) == 0) {
+            requeueWithRealm(page, realm);
+            return;
+        }
+    }
+    m_delivery->failPage(page, agent->errorText);
 }

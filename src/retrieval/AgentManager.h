@@ -5,22 +5,32 @@
 #include "platform/Socket.h"
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
+#include "url/URL.h"
 
+// The crawl's page. Retrieval never looks inside one: it only hands the
+// pointer back through PageDelivery.
 class WebPage;
 
-// Where finished exchanges of the crawl go. The crawl engine implements it
-// (its takeResponse, failPage and requeuePage); AgentManager calls it on the
-// user-interface thread from pump() and when a foreground request pre-empts a
-// background agent.
+// Where finished exchanges and progress of the crawl go: every change that
+// retrieval makes to a page goes through here. The crawl engine implements
+// it; AgentManager calls it on the user-interface thread from pump() and when
+// a foreground request pre-empts a background agent.
 class PageDelivery {
 public:
     virtual ~PageDelivery() = default;
-    // A response arrived for the page.
-    virtual void takeResponse(WebPage* page, const Str& text) = 0;
+    // A response arrived for the page. `finalUrl` is the address it was
+    // finally fetched from (after redirects): its relative links resolve
+    // against that, while the page keeps its own address.
+    virtual void takeResponse(WebPage* page, const Str& text, const URL& finalUrl) = 0;
     // The page failed with `message`.
     virtual void failPage(WebPage* page, const Str& message) = 0;
     // The page goes back to waiting: state 1, size 0, text emptied, notified.
     virtual void requeuePage(WebPage* page) = 0;
+    // The server wants credentials of `realm` for the page; its next request
+    // carries them.
+    virtual void setRealm(WebPage* page, const Str& realm) = 0;
+    // The page's exchange reached a new step ("connecting to host", ...).
+    virtual void showStatus(WebPage* page, const Str& text) = 0;
 };
 
 // The login prompt: given the realm, fills user and password and returns 0
@@ -38,8 +48,13 @@ public:
     AgentManager(const AgentManager&) = delete;
     AgentManager& operator=(const AgentManager&) = delete;
 
-    // Pool sizes (0 to 9 each); rebalance() applies them.
+    // Stores the pool sizes (0 to 9 each) and rebalances.
     void configure(int foregroundCount, int backgroundCount);
+    // Brings the pools towards the configured sizes: adds agents (foreground
+    // first), deletes idle agents beyond the total, and moves idle agents
+    // between the pools. Busy agents are never deleted or moved, so a pool
+    // may stay above its size until a later rebalance (pump() runs one
+    // whenever it has nothing to deliver).
     void rebalance();
 
     // An idle agent, or none (also while suspended). A foreground request may
@@ -49,7 +64,9 @@ public:
     int busyCount() const;
     // Stops every busy agent and recycles all of them without delivering.
     void stopAll();
-    // Delivers one finished exchange; 1 when it did, else 0 (after a rebalance).
+    // Shows the new progress messages of busy agents, then delivers one
+    // finished exchange; 1 when it delivered, else 0 (after a rebalance).
+    // Without a delivery set, results are dropped and the agents recycled.
     int pump();
 
     void setUserAgent(int send, const Str& text) { m_settings.setUserAgent(send, text); }
@@ -87,6 +104,7 @@ public:
 
 private:
     void deliver(FetchAgent* agent);
+    void deliverFailure(FetchAgent* agent);
     void returnToWaiting(WebPage* page);
     void requeueWithRealm(WebPage* page, const Str& realm);
     FetchAgent* firstIdle(const PtrList& pool, int* index) const;

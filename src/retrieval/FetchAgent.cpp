@@ -5,7 +5,6 @@
 #include "retrieval/RequestTarget.h"
 #include "retrieval/ResponseDecoder.h"
 #include "retrieval/ResponseHelpers.h"
-#include "site/WebPage.h"
 
 #include <cctype>
 #include <cstring>
@@ -103,6 +102,7 @@ int FetchAgent::startFetch(const URL& target, WebPage* forPage)
     if (!prepare(target))
         return 1;
     page = forPage;
+    requestedUrl = target;
     dataSink = nullptr;
     sinkContext = nullptr;
     state.store(AGENT_BUSY);
@@ -174,6 +174,7 @@ void FetchAgent::recycle()
     if (m_thread.joinable())
         m_thread.join();
     page = nullptr;
+    requestedUrl.clear();
     dataSink = nullptr;
     sinkContext = nullptr;
     response.clear();
@@ -199,13 +200,13 @@ const char* FetchAgent::statusMessage() const
     return step >= 0 && step <= 4 ? stepMessages[step] : "";
 }
 
-void FetchAgent::publishStatus()
+bool FetchAgent::statusChanged()
 {
     int step = m_step.load();
-    if (!page || step == m_publishedStep || state.load() != AGENT_BUSY)
-        return;
+    if (step == m_publishedStep || state.load() != AGENT_BUSY)
+        return false;
     m_publishedStep = step;
-    page->setStatusText(Str(stepMessages[step]));
+    return true;
 }
 
 int FetchAgent::fail(const char* message)
@@ -270,10 +271,8 @@ void FetchAgent::buildRequest(std::string& request) const
     }
     request += "Host: " + hostWithPort(url) + "\r\n";
 
-    const Str* realm = page ? &page->realm : &m_realm;
     Str user, password;
-    if (settings.authEnabled && (page || m_realm.len() > 0) && realm->len() > 0
-        && m_settings->lookupCredentials(*realm, user, password) == 0) {
+    if (settings.authEnabled && m_realm.len() > 0 && m_settings->lookupCredentials(m_realm, user, password) == 0) {
         Str pair(user);
         pair.cat(":").cat(password);
         request += "Authorization: Basic " + standardBase64(pair) + "\r\n";

@@ -42,9 +42,12 @@ public:
     FetchAgent(const FetchAgent&) = delete;
     FetchAgent& operator=(const FetchAgent&) = delete;
 
-    // Starts a threaded exchange for the crawl. 1 unless the agent is idle and
-    // the URL is http; 1 with "Error - Couldn't launch thread" when no thread
-    // could be made; else 0 (the result arrives later through state).
+    // Starts a threaded exchange for the crawl. `page` is only carried along
+    // for the delivery: the exchange never reads or writes it, so whatever
+    // it needs of the page (the realm) is set before the start. 1 unless the
+    // agent is idle and the URL is http; 1 with "Error - Couldn't launch
+    // thread" when no thread could be made; else 0 (the result arrives later
+    // through state).
     int startFetch(const URL& url, WebPage* page);
     // Runs the exchange on the calling thread; 0 when it ended AGENT_DONE.
     int fetchNow(const URL& url);
@@ -65,14 +68,14 @@ public:
     // Returns a finished agent to AGENT_IDLE with every field cleared; a busy
     // agent is left alone.
     void recycle();
-    // Realm whose stored credentials authorise requests of an agent without a
-    // page (a page's own realm is used otherwise). Cleared by recycle().
+    // Realm whose stored credentials authorise the requests (the crawl sets
+    // its page's realm before the start). Cleared by recycle().
     void setRealm(const Str& realm) { m_realm = realm; }
+    const Str& realm() const { return m_realm; }
 
-    // Copies the exchange's latest progress message ("connecting to host",
-    // ...) into the page's text. The exchange thread never writes the page
-    // itself, so the user-interface thread calls this while it polls.
-    void publishStatus();
+    // True once for each new progress message of a busy exchange; the
+    // user-interface thread polls it and shows statusMessage() for the page.
+    bool statusChanged();
     // The latest progress message, empty before the first.
     const char* statusMessage() const;
     bool hasThread() const { return m_thread.joinable(); }
@@ -83,7 +86,8 @@ public:
     static const size_t maxResponseBytes = 64u * 1024u * 1024u;
 
     std::atomic<int> state { AGENT_IDLE };
-    WebPage* page = nullptr;
+    WebPage* page = nullptr; // opaque: handed back to the delivery only
+    URL requestedUrl;        // the address startFetch was given; url follows redirects
     DataSink dataSink = nullptr;
     void* sinkContext = nullptr;
     Str response;

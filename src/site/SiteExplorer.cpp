@@ -12,7 +12,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
+#include <vector>
 
 // A response scanned on a thread of its own. The thread works only on the
 // job: it scans the job's private copy of the text into the job's own title,
@@ -22,11 +22,10 @@
 struct SiteExplorer::ParseJob {
     std::thread thread;
     Str text;
-    int noWait = 0;
     WebPage* page = nullptr;
     std::atomic<int> finished { 0 };
 
-    URL url; // copy of the page's address, for resolving links
+    URL base; // the address the text came from, for resolving links
     RatePageCallback onRatePage = nullptr;
     Str title;
     PtrList links; // WebLink*, owned until handed to the page
@@ -137,6 +136,7 @@ WebPage* SiteExplorer::createPage(const URL& url, int level, std::string&& key)
     WebPage* page = new WebPage(url);
     page->state = WebPage::kWaiting;
     page->level = level;
+    LockHold hold(lock);
     waiting.add(page);
     m_index.emplace(std::move(key), IndexEntry { page, false });
     return page;
@@ -200,11 +200,15 @@ int SiteExplorer::pump()
     }
 
     int result = 0;
-    if (!stopped) {
+    if (!stopped && m_takeOver.page) {
+        takeOverLinks(m_takeOver, linksPerStep);
+        result = 1;
+    } else if (!stopped) {
         for (int i = 0; i < waiting.len(); ++i) {
             WebPage* page = static_cast<WebPage*>(waiting.get(i));
             if (page->state == WebPage::kParsed) {
-                takeOverLinks(page, i);
+                beginTakeOver(m_takeOver, page);
+                takeOverLinks(m_takeOver, linksPerStep);
                 result = 1;
                 break;
             }
@@ -240,9 +244,10 @@ int SiteExplorer::request(WebPage* page, int background)
         return 1;
     if (date.len() > 0)
         agent->setConditional(date, cached);
+    agent->setRealm(page->realm);
     if (agent->startFetch(page->url, page) != 0) {
         agent->recycle();
-        failPage(page, "Error - Couldn't launch parsing");
+        failPage(page, "Error - Couldn't launch fetch thread");
     } else {
         page->state = WebPage::kFetching;
     }
@@ -252,31 +257,38 @@ int SiteExplorer::request(WebPage* page, int background)
 
 void SiteExplorer::takeResponse(WebPage* page, const Str& text)
 {
+    takeResponse(page, text, page->url);
+}
+
+void SiteExplorer::takeResponse(WebPage* page, const Str& text, const URL& base)
+{
     page->state = WebPage::kParsing;
     page->size = text.len();
     if (text.len() < inlineParseLimit) {
         Str labels;
-        HtmlScanner::scanPage(text, page->url, page->text, page->links, labels);
+        HtmlScanner::scanPage(text, base, page->text, page->links, labels);
         if (labels.len() > 0 && onRatePage)
             onRatePage(labels, page->rated, page->ratingVerdict);
-        takeOverLinks(page, -1);
+        // A page this small has few links: all of them go at once.
+        TakeOver progress;
+        beginTakeOver(progress, page);
+        takeOverLinks(progress, page->links.len());
         return;
     }
-    startParseJob(page, text);
+    startParseJob(page, text, base);
 }
 
-int SiteExplorer::startParseJob(WebPage* page, const Str& text)
+int SiteExplorer::startParseJob(WebPage* page, const Str& text, const URL& base)
 {
     ParseJob* job = new ParseJob;
     job->text = text;
     job->page = page;
-    job->url = page->url;
+    job->base = base;
     job->onRatePage = onRatePage;
     page->setStatusText("parsing HTML");
     try {
         job->thread = std::thread(runParseJob, job);
     } catch (const std::system_error&) {
-        job->noWait = 1;
         delete job;
         failPage(page, "Error - Couldn't launch parsing thread");
         return 1;
@@ -287,7 +299,7 @@ int SiteExplorer::startParseJob(WebPage* page, const Str& text)
 
 void SiteExplorer::runParseJob(ParseJob* job)
 {
-    HtmlScanner::scanPage(job->text, job->url, job->title, job->links, job->labels);
+    HtmlScanner::scanPage(job->text, job->base, job->title, job->links, job->labels);
     if (job->labels.len() > 0 && job->onRatePage)
         job->onRatePage(job->labels, job->rated, job->ratingVerdict);
     job->finished.store(1, std::memory_order_release);
@@ -302,11 +314,14 @@ void SiteExplorer::finishJob(ParseJob* job)
         job->thread.join();
     WebPage* page = job->page;
     if (job->finished.load(std::memory_order_acquire) && page) {
+        abandonTakeOver(page);
         page->text = job->title;
         for (int i = page->links.len() - 1; i >= 0; --i)
             delete static_cast<WebLink*>(page->links.del(i));
-        while (job->links.len() > 0)
-            page->links.add(job->links.del(0));
+        // The whole list changes hands; the job's list then holds nothing.
+        for (int i = 0; i < job->links.len(); ++i)
+            page->links.add(job->links.get(i));
+        job->links.clear();
         if (job->labels.len() > 0 && job->onRatePage) {
             page->rated = job->rated;
             page->ratingVerdict = job->ratingVerdict;
@@ -322,11 +337,12 @@ bool SiteExplorer::inScope(const URL& from, const URL& to) const
     case kEntireDomain:
         return from.sameDomain(to) != 0;
     case kCurrentHost:
-        return from.getHost().cmp(to.getHost()) == 0;
+        // Host names are case-insensitive (WWW.A.TEST is www.a.test).
+        return from.getHost().icmp(to.getHost()) == 0;
     case kCurrentPath: {
         const Str& dir = from.getDir();
         return to.getDir().ncmp(dir, dir.len()) == 0 && to.getDir().len() >= dir.len()
-            && from.getHost().cmp(to.getHost()) == 0;
+            && from.getHost().icmp(to.getHost()) == 0;
     }
     case kNoLimit:
         return true;
@@ -335,42 +351,85 @@ bool SiteExplorer::inScope(const URL& from, const URL& to) const
     }
 }
 
-void SiteExplorer::takeOverLinks(WebPage* page, int waitingIndex)
+void SiteExplorer::beginTakeOver(TakeOver& progress, WebPage* page)
 {
-    int childLevel = page->level + 1;
-    std::unordered_set<const WebPage*> children;
-    children.reserve(static_cast<size_t>(page->children.len()) * 2 + 8);
+    progress.page = page;
+    progress.next = 0;
+    // Room for every link up front: growing the tables as the slices add
+    // pages would rehash them within a slice, and a rehash of a large table
+    // takes far longer than a slice should.
+    size_t links = static_cast<size_t>(page->links.len());
+    progress.children = std::make_unique<TakeOver::Children>();
+    auto& children = progress.children->set;
+    children.reserve(static_cast<size_t>(page->children.len()) + links + 8);
     for (int i = 0; i < page->children.len(); ++i)
         children.insert(static_cast<WebPage*>(page->children.get(i)));
+    m_index.reserve(m_index.size() + links);
+}
 
-    for (int i = 0; i < page->links.len(); ++i) {
-        const WebLink* link = static_cast<WebLink*>(page->links.get(i));
-        if (!link->isPageLink())
-            continue;
-        if (link->url.sameURL(page->url))
-            continue;
-        if (!inScope(page->url, link->url))
-            continue;
-        // Page identity is the address, so "already a child" is "the page for
-        // this address is among the children". One index lookup serves both
-        // that test and finding the page.
-        std::string key = indexKey(link->url);
-        auto found = m_index.find(key);
-        WebPage* existing = found != m_index.end() ? found->second.page : nullptr;
-        if (existing && children.count(existing))
-            continue;
-        if (maxLevels > 0 && childLevel > maxLevels)
-            continue;
-        WebPage* child = existing ? existing : createPage(link->url, childLevel, std::move(key));
-        if (!child)
-            continue;
-        child->referrers.add(page);
-        page->children.add(child);
-        children.insert(child);
+// Takes over up to `limit` more links of the page; when none is left the
+// page is done and finished. True when it is.
+bool SiteExplorer::takeOverLinks(TakeOver& progress, int limit)
+{
+    WebPage* page = progress.page;
+    int end = page->links.len() - progress.next > limit ? progress.next + limit : page->links.len();
+    {
+        // Linking changes the referrers of pages that may be finished.
+        LockHold hold(lock);
+        for (; progress.next < end; ++progress.next)
+            takeOverLink(progress, static_cast<WebLink*>(page->links.get(progress.next)));
     }
+    if (progress.next < page->links.len())
+        return false;
+    progress = TakeOver();
+    finishTakeOver(page);
+    return true;
+}
+
+// One link of the page: when it leads to an HTML page within scope and
+// levels that is not yet a child, that page (found, else created) becomes
+// the next child.
+void SiteExplorer::takeOverLink(TakeOver& progress, const WebLink* link)
+{
+    WebPage* page = progress.page;
+    if (!link->isPageLink())
+        return;
+    if (link->url.sameURL(page->url))
+        return;
+    if (!inScope(page->url, link->url))
+        return;
+    // Page identity is the address, so "already a child" is "the page for
+    // this address is among the children". One index lookup serves both
+    // that test and finding the page.
+    std::string key = indexKey(link->url);
+    auto found = m_index.find(key);
+    WebPage* existing = found != m_index.end() ? found->second.page : nullptr;
+    if (existing && progress.children->set.count(existing))
+        return;
+    int childLevel = page->level + 1;
+    if (maxLevels > 0 && childLevel > maxLevels)
+        return;
+    WebPage* child = existing ? existing : createPage(link->url, childLevel, std::move(key));
+    if (!child)
+        return;
+    child->referrers.add(page);
+    page->children.add(child);
+    progress.children->set.insert(child);
+}
+
+void SiteExplorer::finishTakeOver(WebPage* page)
+{
     page->state = WebPage::kDone;
-    moveToFinished(page, waitingIndex);
+    moveToFinished(page, -1);
     notifyChanged(page);
+}
+
+// Forgets a take-over in progress whose page is going away or back to
+// waiting; the children it linked so far stay.
+void SiteExplorer::abandonTakeOver(const WebPage* page)
+{
+    if (m_takeOver.page == page)
+        m_takeOver = TakeOver();
 }
 
 // Moves a page from `waiting` to the end of `pages`, under the lock. The
@@ -408,14 +467,26 @@ void SiteExplorer::failPage(WebPage* page, const Str& message)
 
 void SiteExplorer::requeuePage(WebPage* page)
 {
+    abandonTakeOver(page);
     page->state = WebPage::kWaiting;
     page->size = 0;
     page->text = "";
     notifyChanged(page);
 }
 
+void SiteExplorer::setRealm(WebPage* page, const Str& realm)
+{
+    page->realm = realm;
+}
+
+void SiteExplorer::showStatus(WebPage* page, const Str& text)
+{
+    page->setStatusText(text);
+}
+
 void SiteExplorer::reloadPage(WebPage* page)
 {
+    abandonTakeOver(page);
     {
         LockHold hold(lock);
         page->state = WebPage::kWaiting;
@@ -458,31 +529,95 @@ void SiteExplorer::forget(WebPage* page)
         m_index.erase(found);
 }
 
+// Deletes a page that is out of both lists and has no edges left.
 void SiteExplorer::deletePage(WebPage* page)
 {
+    abandonTakeOver(page);
     forget(page);
-    // reset() detaches the page from its referrers and children, so no
-    // other page keeps a pointer to it.
-    page->reset();
     delete page;
 }
 
 void SiteExplorer::discardUnshown()
 {
     LockHold hold(lock);
-    // A page a parsing thread still works for must outlive the job.
+    std::vector<WebPage*> doomed;
+    takeUnshown(pages, doomed);
+    takeUnshown(waiting, doomed);
+    deletePages(doomed);
+}
+
+void SiteExplorer::discardUnshownWaiting()
+{
+    LockHold hold(lock);
+    std::vector<WebPage*> doomed;
+    takeUnshown(waiting, doomed);
+    deletePages(doomed);
+}
+
+// Moves the list's pages that no view shows into `doomed`, keeping the order
+// of the others; a page a parsing thread still works for must outlive the
+// job. The list is rebuilt once rather than cut page by page.
+void SiteExplorer::takeUnshown(PtrList& list, std::vector<WebPage*>& doomed)
+{
     std::unordered_set<const WebPage*> busy;
     for (int i = 0; i < parseJobs.len(); ++i)
         busy.insert(static_cast<ParseJob*>(parseJobs.get(i))->page);
-    for (PtrList* list : { &pages, &waiting }) {
-        for (int i = list->len() - 1; i >= 0; --i) {
-            WebPage* page = static_cast<WebPage*>(list->get(i));
-            if (page->viewItems.empty() && !busy.count(page)) {
-                list->del(i);
-                deletePage(page);
+    std::vector<WebPage*> kept;
+    kept.reserve(static_cast<size_t>(list.len()));
+    for (int i = 0; i < list.len(); ++i) {
+        WebPage* page = static_cast<WebPage*>(list.get(i));
+        if (page->viewItems.empty() && !busy.count(page))
+            doomed.push_back(page);
+        else
+            kept.push_back(page);
+    }
+    if (kept.size() == static_cast<size_t>(list.len()))
+        return;
+    list.clear();
+    for (WebPage* page : kept)
+        list.add(page);
+}
+
+// Deletes pages already out of both lists. Each neighbour that stays loses
+// its edges to them in one pass over its lists, rather than one search of
+// its list per edge, so a page with many children goes in linear time.
+void SiteExplorer::deletePages(const std::vector<WebPage*>& doomed)
+{
+    std::unordered_set<const void*> gone(doomed.begin(), doomed.end());
+    std::unordered_set<WebPage*> neighbours;
+    for (WebPage* page : doomed) {
+        for (const PtrList* edges : { &page->children, &page->referrers }) {
+            for (int i = 0; i < edges->len(); ++i) {
+                auto* other = static_cast<WebPage*>(edges->get(i));
+                if (!gone.count(other))
+                    neighbours.insert(other);
             }
         }
     }
+    for (WebPage* page : neighbours) {
+        dropEdges(page->children, gone);
+        dropEdges(page->referrers, gone);
+    }
+    for (WebPage* page : doomed) {
+        page->children.clear();
+        page->referrers.clear();
+        deletePage(page);
+    }
+}
+
+void SiteExplorer::dropEdges(PtrList& edges, const std::unordered_set<const void*>& gone)
+{
+    std::vector<void*> kept;
+    kept.reserve(static_cast<size_t>(edges.len()));
+    for (int i = 0; i < edges.len(); ++i) {
+        if (!gone.count(edges.get(i)))
+            kept.push_back(edges.get(i));
+    }
+    if (kept.size() == static_cast<size_t>(edges.len()))
+        return;
+    edges.clear();
+    for (void* page : kept)
+        edges.add(page);
 }
 
 void SiteExplorer::clearAll()
@@ -494,6 +629,7 @@ void SiteExplorer::clearAll()
             job->thread.join();
         delete job;
     }
+    m_takeOver = TakeOver();
     // Every page goes, so the graph's edges can simply be dropped first;
     // detaching page by page would cost a scan of each neighbour's lists.
     for (PtrList* list : { &pages, &waiting }) {

@@ -6,12 +6,17 @@
 #include "retrieval/AgentManager.h"
 #include "site/FileTypeTable.h"
 
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class OutputBoskFile;
 class SiteMapSource;
 class URL;
+class WebLink;
 class WebPage;
 
 // The crawl engine: owns every page of the run and explores sites page by
@@ -24,6 +29,14 @@ class WebPage;
 // Pages are found by address through an index keyed like URL::sameURL, so
 // the cost of a lookup does not grow with the site. Pages therefore enter
 // and leave the two lists only through the operations of this class.
+//
+// Other threads (the search) may read the two lists and the referrers and
+// children of finished pages while they hold `lock`: this class changes
+// those only while it holds the lock.
+//
+// Agents and parsing threads work for pages this class owns: whoever owns
+// the engine stops and joins them (AgentManager::stopAll, stopParsing)
+// before calling an operation that deletes pages.
 class SiteExplorer : public PageDelivery {
 public:
     using PageChangedCallback = void (*)(WebPage* page, int reason);
@@ -60,29 +73,44 @@ public:
     // "%d pages (%d waiting)".
     void statusText(Str& out) const;
 
-    // One crawl step: clears finished parsing threads, then (unless stopped or
-    // more than two parse jobs exist) takes over the links of one parsed page
-    // or requests one waiting page from a background agent. 1 when it did
-    // something or must be called again soon, 0 when there was nothing to do.
+    // One crawl step: clears finished parsing threads, then (unless stopped,
+    // or more than two parse jobs existed when the step began) takes over the
+    // next `linksPerStep` links of a parsed page or requests one waiting page
+    // from a background agent. A page whose links take several steps stays
+    // parsed until its last link is taken over, and is finished before any
+    // other page's links are taken. 1 when it did something or must be
+    // called again soon, 0 when there was nothing to do.
     int pump();
-    // True when the last pump() returned 1 only because more than two parse
-    // jobs held new requests back; the caller may then wait for a worker.
+    // True when the last pump() returned 1 without doing anything because
+    // more than two parse jobs existed when it began (finished ones among
+    // them were cleared); the caller may then wait for a worker.
     bool heldBack() const { return m_heldBack; }
 
     // Asks for one page's text: from the cache unless checking for updates,
     // else from an agent (conditionally when a dated copy is cached). 0 when
     // the request was made or served, 1 when stopped or no agent is free.
     int request(WebPage* page, int background);
-    // Scans a retrieved or cached response: inline below `inlineParseLimit`
-    // bytes (and then takes over the links), else on a parsing thread.
-    void takeResponse(WebPage* page, const Str& text) override;
+    // Scans a retrieved or cached response, resolving its links against
+    // `base` (the address it was finally fetched from): inline below
+    // `inlineParseLimit` bytes (and then takes over all the links at once),
+    // else on a parsing thread.
+    void takeResponse(WebPage* page, const Str& text, const URL& base) override;
+    // The same for a response of the page's own address.
+    void takeResponse(WebPage* page, const Str& text);
 
     void failPage(WebPage* page, const Str& message) override;
     void requeuePage(WebPage* page) override;
+    void setRealm(WebPage* page, const Str& realm) override;
+    void showStatus(WebPage* page, const Str& text) override;
     void reloadPage(WebPage* page);
+    // Waits for every parsing thread; their pages are then parsed.
     void stopParsing();
     void requeueWaiting();
+    // Deletes every page that no view shows (and no parsing thread works for).
     void discardUnshown();
+    // The same for unfinished pages only: finished pages stay.
+    void discardUnshownWaiting();
+    // Waits for every parsing thread, then deletes every page.
     void clearAll();
 
     // Adds a finished page made elsewhere (a page read from a site map) to
@@ -111,6 +139,10 @@ public:
     int stopped = 0;
     Sync lock;
     int inlineParseLimit = 16384;
+    // Links of a parsed page taken over in one pump() step. It bounds the
+    // step's time (a few milliseconds per thousand links), so the loop lets
+    // a stop through between steps however many links a page has.
+    int linksPerStep = 4096;
     int linkNameLimit = 45;
     int scope = kEntireDomain;
     int maxLevels = 0;
@@ -119,8 +151,8 @@ public:
     PageChangedCallback onPageChanged = nullptr;
     TypeIconCallback onTypeIcon = nullptr;
     RatePageCallback onRatePage = nullptr;
-    PtrList pages;     // WebPage*, owned; read freely, changed only by this class
-    PtrList waiting;   // WebPage*, owned; read freely, changed only by this class
+    PtrList pages; // WebPage*, owned; changed only by this class, under `lock`
+    PtrList waiting; // WebPage*, owned; changed only by this class, under `lock`
     PtrList parseJobs; // ParseJob*, owned
     FileTypeTable fileTypes;
 
@@ -130,20 +162,41 @@ private:
         WebPage* page;
         bool finished; // in `pages` rather than `waiting`
     };
+    // How far the links of one page have been taken over.
+    struct TakeOver {
+        // The page's children so far. Their nodes come from one arena, so
+        // dropping a set of hundreds of thousands frees a few blocks rather
+        // than every node.
+        struct Children {
+            std::pmr::monotonic_buffer_resource arena;
+            std::pmr::unordered_set<const WebPage*> set { &arena };
+        };
+        WebPage* page = nullptr;
+        int next = 0; // index of the next link
+        std::unique_ptr<Children> children;
+    };
 
     static std::string indexKey(const URL& url);
     WebPage* createPage(const URL& url, int level, std::string&& key);
     static void runParseJob(ParseJob* job);
 
-    void takeOverLinks(WebPage* page, int waitingIndex);
+    void beginTakeOver(TakeOver& progress, WebPage* page);
+    bool takeOverLinks(TakeOver& progress, int limit);
+    void takeOverLink(TakeOver& progress, const WebLink* link);
+    void finishTakeOver(WebPage* page);
+    void abandonTakeOver(const WebPage* page);
     bool inScope(const URL& from, const URL& to) const;
+    void takeUnshown(PtrList& list, std::vector<WebPage*>& doomed);
+    void deletePages(const std::vector<WebPage*>& doomed);
+    static void dropEdges(PtrList& edges, const std::unordered_set<const void*>& gone);
     void moveToFinished(WebPage* page, int waitingIndex);
     void forget(WebPage* page);
     void finishJob(ParseJob* job);
     void deletePage(WebPage* page);
-    int startParseJob(WebPage* page, const Str& text);
+    int startParseJob(WebPage* page, const Str& text, const URL& base);
 
     AgentManager* m_agents = nullptr;
     std::unordered_map<std::string, IndexEntry> m_index;
+    TakeOver m_takeOver; // the parsed page pump() is taking over, if any
     bool m_heldBack = false;
 };

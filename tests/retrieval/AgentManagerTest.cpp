@@ -1,8 +1,7 @@
 // The agent pools, delivery of finished exchanges to their pages and the
 // page cache, credentials per realm, and the status messages of busy pages.
-#include "cache/Cache.h"
 #include "retrieval/AgentManager.h"
-#include "site/WebPage.h"
+#include "cache/Cache.h"
 #include "support/FaultServer.h"
 #include "support/TempDir.h"
 
@@ -32,29 +31,59 @@ URL makeURL(const std::string& text)
     return url;
 }
 
-std::string str(const Str& s) { return std::string(static_cast<const char*>(s)); }
+std::string str(const Str& s)
+{
+    return std::string(static_cast<const char*>(s));
+}
+
+// The crawl's page as this test keeps it. Retrieval sees only an opaque
+// WebPage pointer and hands it back to the delivery, which alone looks inside.
+struct TestPage {
+    explicit TestPage(const URL& address)
+        : url(address)
+    {
+    }
+    URL url;
+    int state = 1;
+    Str text;
+    Str realm;
+};
+
+WebPage* handle(TestPage& page)
+{
+    return reinterpret_cast<WebPage*>(&page);
+}
+TestPage& pageOf(WebPage* page)
+{
+    return *reinterpret_cast<TestPage*>(page);
+}
 
 // Records what the manager hands to the crawl, and behaves like it.
 struct RecordingDelivery : PageDelivery {
     std::vector<std::string> calls;
-    void takeResponse(WebPage* page, const Str& text) override
+    std::string lastBase; // the address the last response's links resolve against
+    void takeResponse(WebPage* page, const Str& text, const URL& finalUrl) override
     {
         calls.push_back("take " + str(text));
-        page->state = 3;
+        Str address;
+        finalUrl.getURLString(address, 0);
+        lastBase = str(address);
+        pageOf(page).state = 3;
     }
     void failPage(WebPage* page, const Str& message) override
     {
         calls.push_back("fail " + str(message));
-        page->state = 5;
-        page->text = message;
+        pageOf(page).state = 5;
+        pageOf(page).text = message;
     }
     void requeuePage(WebPage* page) override
     {
-        calls.push_back("requeue " + str(page->realm));
-        page->state = 1;
-        page->size = 0;
-        page->text.clear();
+        calls.push_back("requeue " + str(pageOf(page).realm));
+        pageOf(page).state = 1;
+        pageOf(page).text.clear();
     }
+    void setRealm(WebPage* page, const Str& realm) override { pageOf(page).realm = realm; }
+    void showStatus(WebPage* page, const Str& text) override { pageOf(page).text = text; }
 };
 
 // Answers from the prompt, counting how often it was asked.
@@ -90,13 +119,14 @@ protected:
         return false;
     }
 
-    // Starts a background fetch of `url` for `page`.
-    FetchAgent* start(WebPage& page)
+    // Starts a background fetch of the page under its realm, as the crawl does.
+    FetchAgent* start(TestPage& page)
     {
         FetchAgent* agent = manager.acquireBackground();
-        if (agent && agent->startFetch(page.url, &page) == 0)
-            return agent;
-        return nullptr;
+        if (!agent)
+            return nullptr;
+        agent->setRealm(page.realm);
+        return agent->startFetch(page.url, handle(page)) == 0 ? agent : nullptr;
     }
 
     AgentManager manager;
@@ -112,7 +142,12 @@ TEST_F(AgentManagerTest, RebalanceGrowsShrinksAndMovesIdleAgents)
         int expectF, expectB;
     };
     const Step steps[] = {
-        { 2, 3, 2, 3 }, { 4, 1, 4, 1 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 9, 9, 9, 9 }, { 0, 0, 0, 0 },
+        { 2, 3, 2, 3 },
+        { 4, 1, 4, 1 },
+        { 0, 1, 0, 1 },
+        { 1, 0, 1, 0 },
+        { 9, 9, 9, 9 },
+        { 0, 0, 0, 0 },
     };
     for (const Step& s : steps) {
         manager.configure(s.foreground, s.background);
@@ -126,7 +161,7 @@ TEST_F(AgentManagerTest, BusyAgentsStayUntilIdleAndNothingToDeliver)
     FaultServer server(FaultServer::stallAfter("HTTP/1.1 200 OK\r\n\r\n"));
     ASSERT_TRUE(server.ok());
     manager.configure(0, 2);
-    WebPage a(makeURL(server.url("/a.html"))), b(makeURL(server.url("/b.html")));
+    TestPage a(makeURL(server.url("/a.html"))), b(makeURL(server.url("/b.html")));
     ASSERT_TRUE(start(a));
     ASSERT_TRUE(start(b));
     EXPECT_EQ(manager.acquireBackground(), nullptr);
@@ -175,10 +210,10 @@ TEST_F(AgentManagerTest, ForegroundRequestPreemptsBusyBackgroundAgent)
     FaultServer server(FaultServer::silent());
     ASSERT_TRUE(server.ok());
     manager.configure(2, 1);
-    WebPage f1(makeURL(server.url("/f1.html"))), f2(makeURL(server.url("/f2.html")));
-    WebPage bg(makeURL(server.url("/bg.html")));
-    ASSERT_EQ(manager.acquireForeground()->startFetch(f1.url, &f1), 0);
-    ASSERT_EQ(manager.acquireForeground()->startFetch(f2.url, &f2), 0);
+    TestPage f1(makeURL(server.url("/f1.html"))), f2(makeURL(server.url("/f2.html")));
+    TestPage bg(makeURL(server.url("/bg.html")));
+    ASSERT_EQ(manager.acquireForeground()->startFetch(f1.url, handle(f1)), 0);
+    ASSERT_EQ(manager.acquireForeground()->startFetch(f2.url, handle(f2)), 0);
     FetchAgent* background = start(bg);
     ASSERT_NE(background, nullptr);
     bg.state = 2;
@@ -202,7 +237,8 @@ TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)
     const std::string page200
         = "HTTP/1.1 200 OK\r\nLast-Modified: Sat, 12 Dec 2026 10:00:00 GMT\r\n\r\n<html>target</html>";
     FaultServer target(FaultServer::reply(page200));
-    FaultServer origin(FaultServer::reply("HTTP/1.1 302 Found\r\nLocation: " + target.url("/t.html") + "\r\n\r\n"));
+    FaultServer origin(
+        FaultServer::reply("HTTP/1.1 302 Found\r\nLocation: " + target.url("/t.html") + "\r\n\r\n"));
     FaultServer bare(FaultServer::reply("<html>no status</html>"));
     FaultServer missing(FaultServer::reply("HTTP/1.1 404 Not Found\r\n\r\n"));
     FaultServer notModified(FaultServer::reply("HTTP/1.1 304 Not Modified\r\n\r\n"));
@@ -212,25 +248,30 @@ TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)
         const char* name;
         std::string url;
         std::string call;
+        std::string base; // where the links resolve; none for a failure
         std::string cachedText;
         std::string cachedDate;
     };
     const Case cases[] = {
-        { "redirected", origin.url("/o.html"), "take " + page200, page200, "Sat, 12 Dec 2026 10:00:00 GMT" },
-        { "no status line", bare.url("/b.html"), "take <html>no status</html>", "<html>no status</html>", "" },
-        { "404", missing.url("/m.html"), "fail HTTP/1.1 404 Not Found", "", "" },
-        { "304", notModified.url("/n.html"), "take cached copy", "", "" },
+        { "redirected", origin.url("/o.html"), "take " + page200, target.url("/t.html"), page200,
+            "Sat, 12 Dec 2026 10:00:00 GMT" },
+        { "no status line", bare.url("/b.html"), "take <html>no status</html>", bare.url("/b.html"),
+            "<html>no status</html>", "" },
+        { "404", missing.url("/m.html"), "fail HTTP/1.1 404 Not Found", "", "", "" },
+        { "304", notModified.url("/n.html"), "take cached copy", notModified.url("/n.html"), "", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delivery.calls.clear();
-        WebPage page(makeURL(c.url));
+        delivery.lastBase.clear();
+        TestPage page(makeURL(c.url));
         FetchAgent* agent = manager.acquireBackground();
         ASSERT_NE(agent, nullptr);
         agent->setConditional(Str("date"), Str("cached copy"));
-        ASSERT_EQ(agent->startFetch(page.url, &page), 0);
+        ASSERT_EQ(agent->startFetch(page.url, handle(page)), 0);
         ASSERT_TRUE(pumpOne());
         EXPECT_EQ(delivery.calls, std::vector<std::string> { c.call });
+        EXPECT_EQ(delivery.lastBase, c.base);
         EXPECT_EQ(agent->state.load(), AGENT_IDLE);
         Str text, date;
         CacheLoadPage(page.url, text);
@@ -250,7 +291,7 @@ TEST_F(AgentManagerTest, CredentialsRetryFlow)
     ASSERT_TRUE(server.ok());
     manager.configure(0, 1);
     manager.setCredentialsPrompt(&Prompt::ask);
-    WebPage page(makeURL(server.url("/private.html")));
+    TestPage page(makeURL(server.url("/private.html")));
 
     // First 401: no credentials yet, so the user is asked, and the page is
     // requeued under the realm; the retry carries them and succeeds.
@@ -264,7 +305,7 @@ TEST_F(AgentManagerTest, CredentialsRetryFlow)
     EXPECT_EQ(delivery.calls.back(), "take " + ok);
 
     // Another page of the realm: stored credentials are used without asking.
-    WebPage other(makeURL(server.url("/other.html")));
+    TestPage other(makeURL(server.url("/other.html")));
     ASSERT_TRUE(start(other));
     ASSERT_TRUE(pumpOne());
     EXPECT_EQ(Prompt::asked, 1);
@@ -282,7 +323,7 @@ TEST_F(AgentManagerTest, WrongCredentialsPromptAgainAndRefusalSticks)
     manager.configure(0, 1);
     manager.setCredentialsPrompt(&Prompt::ask);
     manager.settings().storeCredentials(Str("Staff"), Str("Aladdin"), Str("wrong"));
-    WebPage page(makeURL(server.url("/p.html")));
+    TestPage page(makeURL(server.url("/p.html")));
 
     ASSERT_TRUE(start(page)); // no realm yet: stored credentials, no prompt
     ASSERT_TRUE(pumpOne());
@@ -297,7 +338,7 @@ TEST_F(AgentManagerTest, WrongCredentialsPromptAgainAndRefusalSticks)
     Str user, password;
     EXPECT_EQ(manager.lookupCredentials(Str("Staff"), user, password), 1);
 
-    WebPage later(makeURL(server.url("/q.html")));
+    TestPage later(makeURL(server.url("/q.html")));
     ASSERT_TRUE(start(later)); // refused realm: fails at once, no prompt
     ASSERT_TRUE(pumpOne());
     EXPECT_EQ(Prompt::asked, 1);
@@ -315,7 +356,7 @@ TEST_F(AgentManagerTest, AuthenticationSwitchedOffFailsAt401)
     manager.configure(0, 1);
     manager.setAuthEnabled(0);
     manager.setCredentialsPrompt(&Prompt::ask);
-    WebPage page(makeURL(server.url("/p.html")));
+    TestPage page(makeURL(server.url("/p.html")));
     ASSERT_TRUE(start(page));
     ASSERT_TRUE(pumpOne());
     EXPECT_EQ(Prompt::asked, 0);
@@ -327,7 +368,7 @@ TEST_F(AgentManagerTest, BusyPageShowsProgressMessage)
     FaultServer server(FaultServer::stallAfter("HTTP/1.1 200 OK\r\n"));
     ASSERT_TRUE(server.ok());
     manager.configure(0, 1);
-    WebPage page(makeURL(server.url("/p.html")));
+    TestPage page(makeURL(server.url("/p.html")));
     ASSERT_TRUE(start(page));
     for (int i = 0; i < 500 && str(page.text) != "receiving data from host"; ++i) {
         EXPECT_EQ(manager.pump(), 0);
@@ -339,15 +380,17 @@ TEST_F(AgentManagerTest, BusyPageShowsProgressMessage)
     EXPECT_TRUE(delivery.calls.empty());
 }
 
-TEST_F(AgentManagerTest, WithoutDeliveryPagesAreUpdatedDirectly)
+TEST_F(AgentManagerTest, WithoutDeliveryResultsAreDroppedAndPagesLeftAlone)
 {
     FaultServer server(FaultServer::reply("HTTP/1.1 500 Broken\r\n\r\n"));
     ASSERT_TRUE(server.ok());
     manager.setDelivery(nullptr);
     manager.configure(0, 1);
-    WebPage page(makeURL(server.url("/p.html")));
-    ASSERT_TRUE(start(page));
+    TestPage page(makeURL(server.url("/p.html")));
+    FetchAgent* agent = start(page);
+    ASSERT_NE(agent, nullptr);
     ASSERT_TRUE(pumpOne());
-    EXPECT_EQ(page.state, 5);
-    EXPECT_EQ(str(page.text), "HTTP/1.1 500 Broken");
+    EXPECT_EQ(agent->state.load(), AGENT_IDLE);
+    EXPECT_EQ(page.state, 1);
+    EXPECT_EQ(str(page.text), "");
 }

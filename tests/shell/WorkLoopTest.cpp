@@ -5,6 +5,7 @@
 
 #include "cache/Cache.h"
 #include "retrieval/AgentManager.h"
+#include "shell/CrawlSession.h"
 #include "shell/WorkLoop.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
@@ -30,18 +31,11 @@ struct Engine {
     Engine()
     {
         usePrivateRuntimeDir();
-        explorer.setAgentManager(&agents);
         agents.configure(1, 2);
     }
-    ~Engine()
-    {
-        explorer.stopped = 1;
-        agents.suspended = 1;
-        agents.stopAll();
-        explorer.clearAll();
-    }
-    AgentManager agents;
-    SiteExplorer explorer;
+    CrawlSession session;
+    AgentManager& agents = session.agents();
+    SiteExplorer& explorer = session.explorer();
 };
 
 URL at(const std::string& address)

@@ -1,9 +1,9 @@
 // Crawls against a real nginx and against small in-process servers: the
 // whole example site, cache use with and without update checking, the
 // credentials retry, stalled exchanges and a stop with pages in every state.
+#include "SiteExplorerFixture.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
-#include "SiteExplorerFixture.h"
 
 #include "cache/Cache.h"
 #include "retrieval/AgentManager.h"
@@ -17,6 +17,8 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,8 @@ struct Crawl {
     bool run(double seconds = 30)
     {
         auto deadline = std::chrono::steady_clock::now()
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(seconds));
         while (explorer.isBusy()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -82,7 +85,6 @@ struct Crawl {
     AgentManager agents;
     SiteExplorer explorer;
 };
-
 
 // nginx serving a copy of examples/site.
 class ExampleSiteTest : public ::testing::Test {
@@ -125,7 +127,8 @@ TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
         const WebPage* page = pages[address];
         EXPECT_EQ(page->level, want.first) << address;
         EXPECT_STREQ(page->text, want.second.c_str()) << address;
-        EXPECT_EQ(page->state, address.find("members") != std::string::npos ? WebPage::kError : WebPage::kDone);
+        EXPECT_EQ(
+            page->state, address.find("members") != std::string::npos ? WebPage::kError : WebPage::kDone);
     }
     // The pages went into the cache under the address they were asked for.
     Str cached;
@@ -141,8 +144,9 @@ TEST_F(ExampleSiteTest, LargePagesArePassedToParsingThreads)
     // Each generated page is above the inline limit and links to the next.
     for (int i = 0; i < 30; ++i) {
         std::string body = htmlResponse("Generated " + std::to_string(i),
-                                        "<a href=\"p" + std::to_string((i + 1) % 30) + ".html\">next</a>", 40000);
-        ASSERT_TRUE(m_nginx.writeFile("gen/p" + std::to_string(i) + ".html", body.substr(body.find("<html>"))));
+            "<a href=\"p" + std::to_string((i + 1) % 30) + ".html\">next</a>", 40000);
+        ASSERT_TRUE(
+            m_nginx.writeFile("gen/p" + std::to_string(i) + ".html", body.substr(body.find("<html>"))));
     }
     ASSERT_TRUE(m_nginx.writeFile("gen.html", "<html><title>Gen</title>" + links + "</html>"));
     Crawl crawl;
@@ -163,7 +167,8 @@ TEST(SiteExplorerNetwork, CachedCopiesAreUsedOrRevalidated)
 {
     const std::string page = "HTTP/1.1 200 OK\r\nLast-Modified: Tue, 01 Dec 2026 10:00:00 GMT\r\n"
                              "Connection: close\r\n\r\n<html><title>Cached</title></html>";
-    FaultServer server(FaultServer::sequence({ page, "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n" }));
+    FaultServer server(
+        FaultServer::sequence({ page, "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n" }));
     ASSERT_TRUE(server.ok());
     URL address = at(server.url("/cached.html"));
     {
@@ -194,7 +199,8 @@ TEST(SiteExplorerNetwork, CachedCopiesAreUsedOrRevalidated)
         EXPECT_STREQ(crawl.explorer.pageAt(0)->text, "Cached");
     }
     EXPECT_EQ(server.connectionCount(), 2);
-    EXPECT_NE(server.lastRequest().find("If-Modified-Since: Tue, 01 Dec 2026 10:00:00 GMT\r\n"), std::string::npos)
+    EXPECT_NE(
+        server.lastRequest().find("If-Modified-Since: Tue, 01 Dec 2026 10:00:00 GMT\r\n"), std::string::npos)
         << server.lastRequest();
 }
 
@@ -215,8 +221,8 @@ int prompt(const Str& realm, Str& user, Str& password)
 
 TEST(SiteExplorerNetwork, CredentialsAreAskedForAndRetried)
 {
-    FaultServer server(FaultServer::basicAuth("Members", "ann", "secret",
-                                              "HTTP/1.1 200 OK\r\n\r\n<html><title>Inside</title></html>"));
+    FaultServer server(FaultServer::basicAuth(
+        "Members", "ann", "secret", "HTTP/1.1 200 OK\r\n\r\n<html><title>Inside</title></html>"));
     ASSERT_TRUE(server.ok());
     struct Case {
         const char* password;
@@ -249,7 +255,7 @@ TEST(SiteExplorerNetwork, CredentialsAreAskedForAndRetried)
         EXPECT_STREQ(result->realm, "Members");
     }
     EXPECT_NE(server.lastRequest().find("Authorization: Basic " + FaultServer::base64("ann:wrong") + "\r\n"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(SiteExplorerNetwork, StalledExchangeFailsAfterTheStallLimit)
@@ -329,6 +335,108 @@ TEST(SiteExplorerNetwork, StopLeavesOnlyFinishedPages)
         }
     }
     server.stop();
+}
+
+// Answers each request by its path from a table; 404 for any other path.
+FaultHandler routes(std::map<std::string, std::string> answers)
+{
+    return [answers](FaultConnection& c) {
+        std::string request = c.readRequest();
+        size_t start = request.find(' ') + 1;
+        std::string path = request.substr(start, request.find(' ', start) - start);
+        auto found = answers.find(path);
+        c.send(found != answers.end() ? found->second : "HTTP/1.1 404 Not Found\r\n\r\n");
+    };
+}
+
+std::vector<std::string> requestedPaths(const FaultServer& server)
+{
+    std::vector<std::string> paths;
+    for (const std::string& request : server.requests())
+        paths.push_back(request.substr(4, request.find(" HTTP/") - 4));
+    return paths;
+}
+
+TEST(SiteExplorerNetwork, RedirectedPageLinksResolveAgainstTheFinalAddress)
+{
+    auto page = [](const std::string& title, const std::string& body) {
+        return "HTTP/1.1 200 OK\r\n\r\n<html><title>" + title + "</title>" + body + "</html>";
+    };
+    FaultServer server(routes({
+        { "/a.html", "HTTP/1.1 302 Found\r\nLocation: /sub/b.html\r\n\r\n" },
+        { "/sub/b.html", page("B", "<a href=\"c.html\">c</a>") },
+        { "/sub/c.html", page("C", "") },
+        { "/c.html", page("Wrong", "") },
+    }));
+    ASSERT_TRUE(server.ok());
+    Crawl crawl(1);
+    WebPage* start = crawl.explorer.addStartPage(at(server.url("/a.html")));
+    ASSERT_TRUE(crawl.run(10));
+    EXPECT_EQ(requestedPaths(server), (std::vector<std::string> { "/a.html", "/sub/b.html", "/sub/c.html" }));
+    // The start page keeps its own address and is cached under it.
+    auto pages = crawl.finished();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[server.url("/a.html")], start);
+    EXPECT_STREQ(start->text, "B");
+    ASSERT_TRUE(pages.count(server.url("/sub/c.html")));
+    Str cached;
+    EXPECT_EQ(CacheLoadPage(at(server.url("/a.html")), cached), 0);
+    EXPECT_EQ(CacheLoadPage(at(server.url("/sub/b.html")), cached), 1);
+}
+
+// A site of `count` pages: page n links to pages 2n+1 and 2n+2 and back to
+// page 0, so finished pages keep gaining referrers while the crawl runs.
+std::map<std::string, std::string> linkedSite(int count)
+{
+    std::map<std::string, std::string> site;
+    for (int n = 0; n < count; ++n) {
+        std::string body = "<a href=\"p0.html\">home</a>";
+        for (int child : { 2 * n + 1, 2 * n + 2 }) {
+            if (child < count)
+                body += "<a href=\"p" + std::to_string(child) + ".html\">c</a>";
+        }
+        site["/p" + std::to_string(n) + ".html"]
+            = "HTTP/1.1 200 OK\r\n\r\n<html><title>P" + std::to_string(n) + "</title>" + body + "</html>";
+    }
+    return site;
+}
+
+TEST(SiteExplorerNetwork, ReadersUnderTheLockSeeConsistentFinishedPages)
+{
+    // A reader such as the search walks the finished pages and their edges
+    // under the engine's lock while the crawl goes on; the crawl changes
+    // them only under the lock (a sanitizer build reports any race).
+    const int count = 200;
+    FaultServer server(routes(linkedSite(count)));
+    ASSERT_TRUE(server.ok());
+    Crawl crawl(4);
+    crawl.explorer.addStartPage(at(server.url("/p0.html")));
+    std::atomic<bool> done { false };
+    std::atomic<long> walks { 0 };
+    std::atomic<long> nullEdges { 0 };
+    std::thread reader([&] {
+        while (!done.load() && crawl.explorer.lock.block() == 0) {
+            for (int i = 0; i < crawl.explorer.pages.len(); ++i) {
+                const WebPage* page = crawl.explorer.pageAt(i);
+                for (const PtrList* list : { &page->referrers, &page->children }) {
+                    for (int k = 0; k < list->len(); ++k)
+                        nullEdges += list->get(k) == nullptr;
+                }
+            }
+            crawl.explorer.lock.unblock();
+            ++walks;
+        }
+    });
+    bool finished = crawl.run(60);
+    done = true;
+    reader.join();
+    ASSERT_TRUE(finished);
+    EXPECT_GT(walks.load(), 0);
+    EXPECT_EQ(nullEdges.load(), 0);
+    ASSERT_EQ(crawl.explorer.pages.len(), count);
+    const WebPage* home = crawl.explorer.findPage(at(server.url("/p0.html")), 1, 0);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->referrers.len(), count - 1);
 }
 
 } // namespace

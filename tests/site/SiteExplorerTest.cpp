@@ -44,7 +44,7 @@ TEST(SiteExplorer, StartPageMustBeAnHtmlPageAddress)
 {
     SiteExplorer explorer;
     for (const char* address : { "http://h.test/x.htm?y=1", "http://h.test/r1.2/readme", "ftp://h.test/x.htm",
-                                 "http://h.test/logo.gif" }) {
+             "http://h.test/logo.gif" }) {
         EXPECT_EQ(explorer.addStartPage(at(address)), nullptr) << address;
     }
     EXPECT_FALSE(explorer.isBusy());
@@ -103,17 +103,20 @@ TEST(SiteExplorer, ScopeDecidesWhichLinksBecomePages)
         std::set<std::string> children;
     } cases[] = {
         { SiteExplorer::kEntireDomain,
-          { "http://www.a.test/e/sibling.html", "http://www.a.test/d/sub/child.html",
-            "http://WWW.A.TEST/d/upper.html", "http://x.a.test/d/other-host.html", "http://www.a.test/d2/deeper.html" } },
+            { "http://www.a.test/e/sibling.html", "http://www.a.test/d/sub/child.html",
+                "http://WWW.A.TEST/d/upper.html", "http://x.a.test/d/other-host.html",
+                "http://www.a.test/d2/deeper.html" } },
+        // Host names compare without regard to case: WWW.A.TEST is www.a.test.
         { SiteExplorer::kCurrentHost,
-          { "http://www.a.test/e/sibling.html", "http://www.a.test/d/sub/child.html",
-            "http://www.a.test/d2/deeper.html" } },
+            { "http://www.a.test/e/sibling.html", "http://www.a.test/d/sub/child.html",
+                "http://WWW.A.TEST/d/upper.html", "http://www.a.test/d2/deeper.html" } },
         // "/d2/" does begin with "/d" but not with "/d/".
-        { SiteExplorer::kCurrentPath, { "http://www.a.test/d/sub/child.html" } },
+        { SiteExplorer::kCurrentPath,
+            { "http://www.a.test/d/sub/child.html", "http://WWW.A.TEST/d/upper.html" } },
         { SiteExplorer::kNoLimit,
-          { "http://www.a.test/e/sibling.html", "http://www.a.test/d/sub/child.html",
-            "http://WWW.A.TEST/d/upper.html", "http://x.a.test/d/other-host.html",
-            "http://b.test/d/other-domain.html", "http://www.a.test/d2/deeper.html" } },
+            { "http://www.a.test/e/sibling.html", "http://www.a.test/d/sub/child.html",
+                "http://WWW.A.TEST/d/upper.html", "http://x.a.test/d/other-host.html",
+                "http://b.test/d/other-domain.html", "http://www.a.test/d2/deeper.html" } },
         { 7, {} },
     };
     for (const Case& c : cases) {
@@ -149,7 +152,8 @@ TEST(SiteExplorer, SelfLinksDuplicatesAndNonPageLinksAddNothing)
                         "<map name=\"m\"><area href=\"area.html\"></map>";
     explorer.takeResponse(page, Str(htmlResponse("Index", links).c_str()));
     EXPECT_EQ(childAddresses(page),
-              (std::set<std::string> { "http://h.test/a.html", "http://h.test/frame.html", "http://h.test/area.html" }));
+        (std::set<std::string> {
+            "http://h.test/a.html", "http://h.test/frame.html", "http://h.test/area.html" }));
     EXPECT_EQ(page->referrers.len(), 0);
     EXPECT_STREQ(page->text, "Index");
     EXPECT_EQ(explorer.waiting.len(), 3);
