@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <memory>
 #include <numeric>
@@ -66,7 +66,8 @@ std::vector<URL> makeUrls(int n, unsigned seed)
     std::shuffle(order.begin(), order.end(), std::mt19937(seed));
     std::vector<URL> urls(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::string text = "http://bench.example/dir/page" + std::to_string(order[static_cast<size_t>(i)]) + ".html";
+        const std::string text
+            = "http://bench.example/dir/page" + std::to_string(order[static_cast<size_t>(i)]) + ".html";
         urls[static_cast<size_t>(i)].setURL(Str(text.c_str()));
     }
     return urls;
@@ -178,7 +179,8 @@ void BM_SaveEvicting(benchmark::State& state)
                 start = Clock::now();
                 cpu = cpuMicros();
             }
-            const std::string text = "http://bench.example/evict/" + std::to_string(i * 7919 % kSaves) + ".html";
+            const std::string text
+                = "http://bench.example/evict/" + std::to_string(i * 7919 % kSaves) + ".html";
             URL url;
             url.setURL(Str(text.c_str()));
             CacheSavePage(url, "", content);

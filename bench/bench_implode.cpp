@@ -24,7 +24,8 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 constexpr size_t kSampleSize = 1 << 20;
 
-Bytes readFile(const std::string& path, size_t limit) {
+Bytes readFile(const std::string& path, size_t limit)
+{
     std::ifstream f(path, std::ios::binary);
     Bytes b((std::istreambuf_iterator<char>(f)), {});
     if (b.size() > limit) {
@@ -33,7 +34,8 @@ Bytes readFile(const std::string& path, size_t limit) {
     return b;
 }
 
-Bytes makeSample() {
+Bytes makeSample()
+{
     if (const char* path = std::getenv("TW_IMPLODE_SAMPLE")) {
         return readFile(path, kSampleSize);
     }
@@ -57,12 +59,14 @@ Bytes makeSample() {
     return sample;
 }
 
-const Bytes& sample() {
+const Bytes& sample()
+{
     static const Bytes s = makeSample();
     return s;
 }
 
-const Bytes& sample16() {
+const Bytes& sample16()
+{
     static const Bytes s = [] {
         Bytes b;
         while (!sample().empty() && b.size() < (16u << 20)) {
@@ -74,7 +78,8 @@ const Bytes& sample16() {
     return s;
 }
 
-void BM_ImplodeSample16(benchmark::State& state) {
+void BM_ImplodeSample16(benchmark::State& state)
+{
     const Bytes& in = sample16();
     Bytes out;
     out.reserve(in.size());
@@ -91,7 +96,8 @@ void BM_ImplodeSample16(benchmark::State& state) {
 }
 BENCHMARK(BM_ImplodeSample16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ExplodeSample16(benchmark::State& state) {
+void BM_ExplodeSample16(benchmark::State& state)
+{
     const Bytes& in = sample16();
     Bytes packed;
     implodeBytes(in.data(), in.size(), packed);
@@ -107,7 +113,8 @@ void BM_ExplodeSample16(benchmark::State& state) {
 }
 BENCHMARK(BM_ExplodeSample16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ImplodeRandom(benchmark::State& state) {
+void BM_ImplodeRandom(benchmark::State& state)
+{
     Bytes in(4u << 20);
     std::mt19937 gen(1);
     for (auto& c : in) {

@@ -40,9 +40,9 @@ void __libc_free(void*);
 }
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_current{0};
-std::atomic<long long> g_peak{0};
+std::atomic<bool> g_counting { false };
+std::atomic<long long> g_current { 0 };
+std::atomic<long long> g_peak { 0 };
 
 inline bool counting()
 {
@@ -53,8 +53,7 @@ void track(long long delta)
 {
     const long long now = g_current.fetch_add(delta, std::memory_order_relaxed) + delta;
     long long peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
 }
 } // namespace
 
@@ -112,13 +111,15 @@ std::string generatedLinkPage(int seed, int links)
     for (int i = 0; i < links; i++) {
         switch (i % 6) {
         case 0:
-            out << "<li><a href=\"section" << i << "/page" << seed << ".html\">Section " << i << " page</a>\n";
+            out << "<li><a href=\"section" << i << "/page" << seed << ".html\">Section " << i
+                << " page</a>\n";
             break;
         case 1:
             out << "<li><a href=\"../other/doc" << i << ".htm#part\"><b>Document</b> " << i << "</a>\n";
             break;
         case 2:
-            out << "<li><img src=\"img/pic" << i << ".gif\" alt=\"Picture " << i << "\" width=10 height=10>\n";
+            out << "<li><img src=\"img/pic" << i << ".gif\" alt=\"Picture " << i
+                << "\" width=10 height=10>\n";
             break;
         case 3:
             out << "<li><a href=\"http://www.example.org/a/b/" << i << ".pdf\">PDF &amp; more</a>\n";
@@ -257,17 +258,17 @@ BENCHMARK(BM_GumboMix)->Unit(benchmark::kMillisecond);
 // scanner must handle in linear time; the last three are hostile input, there
 // to show that no pass turns quadratic.
 enum Shape {
-    kMixShape,            // the page mix, concatenated
-    kLinkHeavy,           // nothing but links
-    kLongAnchor,          // one anchor around the whole page
-    kManyAttributes,      // tags of 5,000 attributes each
-    kOneGiantTag,         // one tag of attributes filling the page
+    kMixShape, // the page mix, concatenated
+    kLinkHeavy, // nothing but links
+    kLongAnchor, // one anchor around the whole page
+    kManyAttributes, // tags of 5,000 attributes each
+    kOneGiantTag, // one tag of attributes filling the page
     kUnterminatedComments,
-    kLongAttribute,       // 1 MiB attribute values
+    kLongAttribute, // 1 MiB attribute values
     kShapeCount
 };
-const char* const kShapeNames[] = {"mix", "link_heavy", "long_anchor", "many_attributes",
-                                   "one_giant_tag", "unterminated_comments", "long_attribute"};
+const char* const kShapeNames[] = { "mix", "link_heavy", "long_anchor", "many_attributes", "one_giant_tag",
+    "unterminated_comments", "long_attribute" };
 
 std::string manyAttributes(int count)
 {
@@ -293,7 +294,8 @@ std::string makePage(int shape, size_t size)
         break;
     case kLinkHeavy:
         for (int i = 0; page.size() < size; i++)
-            page += "<a href=\"d" + std::to_string(i % 97) + "/p" + std::to_string(i) + ".html\">Link " + std::to_string(i) + "</a>\n";
+            page += "<a href=\"d" + std::to_string(i % 97) + "/p" + std::to_string(i) + ".html\">Link "
+                + std::to_string(i) + "</a>\n";
         break;
     case kLongAnchor:
         page = "<title>Long</title><a href=\"long.html\">";
@@ -348,7 +350,7 @@ void BM_ScanShape(benchmark::State& state)
     const int shape = static_cast<int>(state.range(0));
     const size_t size = static_cast<size_t>(state.range(1)) << 20;
     const std::string page = makePage(shape, size);
-    const std::vector<Str> texts{Str(page.c_str())};
+    const std::vector<Str> texts { Str(page.c_str()) };
     const URL url = pageUrl();
     PtrList links;
     for (auto _ : state) {
@@ -363,7 +365,7 @@ void BM_ScanShape(benchmark::State& state)
     measureAllocation(state, texts);
 }
 BENCHMARK(BM_ScanShape)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kShapeCount - 1, 1), {2, 20}})
+    ->ArgsProduct({ benchmark::CreateDenseRange(0, kShapeCount - 1, 1), { 2, 20 } })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

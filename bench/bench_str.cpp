@@ -80,7 +80,7 @@ void BM_StdStringAppend(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kTotal);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_StrAppend)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshCopyAppend)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::vector<unsigned char> out;
     int result = explodeBytes(data, size, out, size_t(1) << 22);
     if (result == kImplodeOk && size < 3) {

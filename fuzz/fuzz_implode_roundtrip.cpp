@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     ImplodeOptions options;
     if (size > 0) {
         options.literalMode = data[0] & 1;
@@ -20,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     std::vector<unsigned char> out;
-    if (explodeBytes(packed.data(), packed.size(), out, size) != kImplodeOk || out.size() != size ||
-        (size > 0 && !std::equal(out.begin(), out.end(), data))) {
+    if (explodeBytes(packed.data(), packed.size(), out, size) != kImplodeOk || out.size() != size
+        || (size > 0 && !std::equal(out.begin(), out.end(), data))) {
         __builtin_trap();
     }
     return 0;

@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
             }
             check(r == 0);
             int expected = bytesOf(width) == 1 ? static_cast<int8_t>(u)
-                : bytesOf(width) == 2           ? static_cast<int16_t>(u)
-                                                : static_cast<int32_t>(u);
+                : bytesOf(width) == 2          ? static_cast<int16_t>(u)
+                                               : static_cast<int32_t>(u);
             check(v == expected);
             break;
         }

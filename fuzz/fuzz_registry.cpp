@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(file);
 
     Registry store(path);
-    const char* keys[] = { "Software\\Corvenhall\\Trellisway\\Global", "Software\\Corvenhall\\Trellisway\\Window",
-                           "Software\\Corvenhall\\Trellisway\\LastUrl", "General" };
+    const char* keys[] = { "Software\\Corvenhall\\Trellisway\\Global",
+        "Software\\Corvenhall\\Trellisway\\Window", "Software\\Corvenhall\\Trellisway\\LastUrl", "General" };
     const char* names[] = { "NumBGAgents", "UserAgent", "LastUrl0", "TreeWidth", "a", "" };
     for (const char* key : keys) {
         store.hasKey(key);

@@ -27,7 +27,7 @@ bool sameText(const Str& s, const std::string& t)
     return s.len() == static_cast<int>(t.size()) && std::strcmp(s, t.c_str()) == 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string pat = bar == std::string::npos ? std::string() : rest.substr(0, bar);
     const std::string body = bar == std::string::npos ? rest : rest.substr(bar + 1);
     const Str text(body.c_str());
-    const std::string plain(text);  // the text up to its first NUL
+    const std::string plain(text); // the text up to its first NUL
 
     // decodeISO never lengthens the text and never lets a NUL in.
     Str iso(text);
@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int word = (flags >> 1) & 1;
     const int start = (flags >> 2) - 8;
     const Str p(pat.c_str());
-    for (const int at : {text.find(p, start < 0 ? 0 : start, exact, word), text.findr(p, start, exact, word)}) {
+    for (const int at :
+        { text.find(p, start < 0 ? 0 : start, exact, word), text.findr(p, start, exact, word) }) {
         check(at == -1 || (at >= 0 && at + p.len() <= text.len()));
         if (at >= 0) {
             Str piece;

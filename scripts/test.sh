@@ -10,6 +10,9 @@ JOBS=$(nproc)
 
 bash scripts/deps.sh
 
+echo "== $(date +%T) source format"
+bash scripts/check-format.sh
+
 echo "== $(date +%T) optimised build and tests"
 rm -rf build/release
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <strings.h>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>

@@ -7,7 +7,7 @@
 // and registers itself with a static CliCommandRegistration, so adding one
 // touches no shared file.
 struct CliCommand {
-    const char* name;     // word on the command line, e.g. "fetch"
+    const char* name; // word on the command line, e.g. "fetch"
     const char* synopsis; // one line for --help
     int (*run)(const std::vector<std::string>& args); // args after the name; returns the exit status
 };

@@ -14,13 +14,13 @@ std::vector<CliCommand>& cliCommands()
 static void printHelp(FILE* out)
 {
     std::fprintf(out,
-                 "Usage: trellisway-cli [--help] [--version] COMMAND [ARGS...]\n"
-                 "\n"
-                 "Explores web sites without a display: the same engine as the Trellisway window.\n"
-                 "\n"
-                 "Options:\n"
-                 "  --help       show this help and exit\n"
-                 "  --version    show the version and exit\n");
+        "Usage: trellisway-cli [--help] [--version] COMMAND [ARGS...]\n"
+        "\n"
+        "Explores web sites without a display: the same engine as the Trellisway window.\n"
+        "\n"
+        "Options:\n"
+        "  --help       show this help and exit\n"
+        "  --version    show the version and exit\n");
     if (!cliCommands().empty()) {
         std::fprintf(out, "\nCommands:\n");
         for (const CliCommand& command : cliCommands())

@@ -19,13 +19,15 @@ namespace {
 // memory used follows the bytes actually in the file, not the length it claims.
 constexpr int kBlockPiece = 65536;
 
-void putLittleEndian32(unsigned char* p, unsigned v) {
+void putLittleEndian32(unsigned char* p, unsigned v)
+{
     for (int i = 0; i < 4; ++i) {
         p[i] = static_cast<unsigned char>(v >> (8 * i));
     }
 }
 
-unsigned getLittleEndian32(const unsigned char* p) {
+unsigned getLittleEndian32(const unsigned char* p)
+{
     return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24;
 }
 
@@ -38,19 +40,25 @@ struct BoskFileCodecIo {
     InputBoskFile* in;
     OutputBoskFile* out;
 
-    static int read(unsigned char* buf, int size, void* param) {
+    static int read(unsigned char* buf, int size, void* param)
+    {
         return static_cast<BoskFileCodecIo*>(param)->in->readSome(buf, size);
     }
-    static int write(const unsigned char* buf, int size, void* param) {
+    static int write(const unsigned char* buf, int size, void* param)
+    {
         return static_cast<BoskFileCodecIo*>(param)->out->write(buf, size);
     }
 };
 
 // ---- BoskFile
 
-BoskFile::~BoskFile() { close(); }
+BoskFile::~BoskFile()
+{
+    close();
+}
 
-void BoskFile::close() {
+void BoskFile::close()
+{
     if (m_fd >= 0) {
         // Closing the last descriptor of the open file releases its lock.
         ::close(m_fd);
@@ -58,7 +66,8 @@ void BoskFile::close() {
     }
 }
 
-int BoskFile::openLocked(const Str& name, int flags) {
+int BoskFile::openLocked(const Str& name, int flags)
+{
     close();
     if (name.len() == 0) {
         return 1;
@@ -73,7 +82,8 @@ int BoskFile::openLocked(const Str& name, int flags) {
     return adopt(fd);
 }
 
-int BoskFile::adopt(int fd) {
+int BoskFile::adopt(int fd)
+{
     close();
     int r;
     do {
@@ -89,21 +99,27 @@ int BoskFile::adopt(int fd) {
 
 // ---- InputBoskFile
 
-InputBoskFile::InputBoskFile(const Str& name) { open(name); }
+InputBoskFile::InputBoskFile(const Str& name)
+{
+    open(name);
+}
 
-InputBoskFile::~InputBoskFile() {
+InputBoskFile::~InputBoskFile()
+{
     close();
     removeTempFile();
 }
 
-void InputBoskFile::removeTempFile() {
+void InputBoskFile::removeTempFile()
+{
     if (m_tempName.len() > 0) {
         ::unlink(m_tempName);
         m_tempName.clear();
     }
 }
 
-int InputBoskFile::open(const Str& name) {
+int InputBoskFile::open(const Str& name)
+{
     if (openLocked(name, O_RDONLY) != 0) {
         return 1;
     }
@@ -116,7 +132,8 @@ int InputBoskFile::open(const Str& name) {
     return 0;
 }
 
-int InputBoskFile::readSome(void* buf, int n) {
+int InputBoskFile::readSome(void* buf, int n)
+{
     if (m_fd < 0 || buf == nullptr || n < 0) {
         return -1;
     }
@@ -139,7 +156,8 @@ int InputBoskFile::readSome(void* buf, int n) {
     return total;
 }
 
-int InputBoskFile::read(void* buf, int n, int* got) {
+int InputBoskFile::read(void* buf, int n, int* got)
+{
     int r = readSome(buf, n);
     if (r <= 0) {
         return 1;
@@ -150,7 +168,8 @@ int InputBoskFile::read(void* buf, int n, int* got) {
     return 0;
 }
 
-int InputBoskFile::read(Str& s, int n, int* got) {
+int InputBoskFile::read(Str& s, int n, int* got)
+{
     if (n < 0) {
         return 1;
     }
@@ -162,14 +181,16 @@ int InputBoskFile::read(Str& s, int n, int* got) {
     return 0;
 }
 
-int InputBoskFile::readExact(void* buf, int n) {
+int InputBoskFile::readExact(void* buf, int n)
+{
     if (n == 0) {
         return m_fd >= 0 ? 0 : 1;
     }
     return readSome(buf, n) == n ? 0 : 1;
 }
 
-int InputBoskFile::read(MemBlock& m) {
+int InputBoskFile::read(MemBlock& m)
+{
     m.clear();
     unsigned char count[4];
     if (readExact(count, 4) != 0) {
@@ -201,7 +222,8 @@ int InputBoskFile::read(MemBlock& m) {
     return 0;
 }
 
-int InputBoskFile::openCompressed(const Str& name) {
+int InputBoskFile::openCompressed(const Str& name)
+{
     close();
     // A temporary file from an earlier openCompressed is no longer needed.
     removeTempFile();
@@ -211,7 +233,7 @@ int InputBoskFile::openCompressed(const Str& name) {
     if (!packed.isOpen() || !plain.isOpen()) {
         return 1;
     }
-    BoskFileCodecIo io{&packed, &plain};
+    BoskFileCodecIo io { &packed, &plain };
     int result = explode(BoskFileCodecIo::read, BoskFileCodecIo::write, &io);
     packed.close();
     plain.close();
@@ -228,9 +250,13 @@ int InputBoskFile::openCompressed(const Str& name) {
 
 // ---- OutputBoskFile
 
-OutputBoskFile::OutputBoskFile(const Str& name) { open(name); }
+OutputBoskFile::OutputBoskFile(const Str& name)
+{
+    open(name);
+}
 
-int OutputBoskFile::open(const Str& name) {
+int OutputBoskFile::open(const Str& name)
+{
     // Truncate only once the lock is held, so a file in use by another opener
     // keeps its content.
     if (openLocked(name, O_WRONLY | O_CREAT) != 0) {
@@ -251,7 +277,8 @@ int OutputBoskFile::open(const Str& name) {
     return 0;
 }
 
-int OutputBoskFile::write(const void* p, int n) {
+int OutputBoskFile::write(const void* p, int n)
+{
     if (m_fd < 0 || n < 0 || (n > 0 && p == nullptr)) {
         return 1;
     }
@@ -270,9 +297,13 @@ int OutputBoskFile::write(const void* p, int n) {
     return 0;
 }
 
-int OutputBoskFile::write(const Str& s) { return write(static_cast<const char*>(s), s.len()); }
+int OutputBoskFile::write(const Str& s)
+{
+    return write(static_cast<const char*>(s), s.len());
+}
 
-int OutputBoskFile::write(const MemBlock& m) {
+int OutputBoskFile::write(const MemBlock& m)
+{
     unsigned char count[4];
     putLittleEndian32(count, static_cast<unsigned>(m.len()));
     if (write(count, 4) != 0) {
@@ -283,7 +314,8 @@ int OutputBoskFile::write(const MemBlock& m) {
 
 // ---- TempBoskFile
 
-TempBoskFile::TempBoskFile() {
+TempBoskFile::TempBoskFile()
+{
     std::string path;
     int fd = TempFile::create(path);
     if (fd < 0) {
@@ -296,14 +328,16 @@ TempBoskFile::TempBoskFile() {
     m_name = path.c_str();
 }
 
-TempBoskFile::~TempBoskFile() {
+TempBoskFile::~TempBoskFile()
+{
     close();
     if (m_name.len() > 0) {
         ::unlink(m_name);
     }
 }
 
-int TempBoskFile::compress(const Str& dest) {
+int TempBoskFile::compress(const Str& dest)
+{
     close();
     if (m_name.len() == 0) {
         return 1;
@@ -313,14 +347,15 @@ int TempBoskFile::compress(const Str& dest) {
     if (!plain.isOpen() || !packed.isOpen()) {
         return 1;
     }
-    BoskFileCodecIo io{&plain, &packed};
+    BoskFileCodecIo io { &plain, &packed };
     int result = implode(BoskFileCodecIo::read, BoskFileCodecIo::write, &io);
     plain.close();
     packed.close();
     return result == kImplodeOk ? 0 : 1;
 }
 
-void TempBoskFile::releaseFile(Str& out) {
+void TempBoskFile::releaseFile(Str& out)
+{
     close();
     out = m_name;
     m_name.clear();

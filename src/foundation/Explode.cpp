@@ -32,8 +32,8 @@ struct ExplodeWork {
     uint16_t distances[1 << kMaxDistanceCodeBits];
 };
 
-template <int N, int Bits>
-void buildDecodeTable(const CodeTable<N>& code, uint16_t (&table)[1 << Bits]) {
+template <int N, int Bits> void buildDecodeTable(const CodeTable<N>& code, uint16_t (&table)[1 << Bits])
+{
     for (int symbol = 0; symbol < N; ++symbol) {
         const CodeWord& word = code[symbol];
         for (int index = word.bits; index < (1 << Bits); index += 1 << word.length) {
@@ -42,7 +42,8 @@ void buildDecodeTable(const CodeTable<N>& code, uint16_t (&table)[1 << Bits]) {
     }
 }
 
-uint64_t loadLittleEndian64(const unsigned char* p) {
+uint64_t loadLittleEndian64(const unsigned char* p)
+{
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) {
         v = (v << 8) | p[i];
@@ -52,7 +53,8 @@ uint64_t loadLittleEndian64(const unsigned char* p) {
 
 } // namespace
 
-int explode(ImplodeReadFn read, ImplodeWriteFn write, void* param) {
+int explode(ImplodeReadFn read, ImplodeWriteFn write, void* param)
+{
     std::unique_ptr<ExplodeWork> work(new (std::nothrow) ExplodeWork);
     if (!work) {
         return kImplodeNoMemory;
@@ -128,7 +130,7 @@ int explode(ImplodeReadFn read, ImplodeWriteFn write, void* param) {
     const bool codedLiterals = literalMode == kAsciiLiterals;
     const uint64_t dictionaryMask = (1u << dictionaryBits) - 1;
 
-    int pos = 0;     // next write position in the window
+    int pos = 0; // next write position in the window
     int flushed = 0; // window bytes before this position have been written out
     for (;;) {
         if (pos >= kWindowLimit) {

@@ -5,8 +5,7 @@
 // Arrays of fixed-width numbers kept in one ByteArray, in machine byte order:
 // IntArray and UIntArray hold 4-byte elements, ShortArray and UShortArray
 // 2-byte ones. All four behave alike; only the element type differs.
-template <class T>
-class FixedArray {
+template <class T> class FixedArray {
 public:
     int len() const { return m_bytes.len() / static_cast<int>(sizeof(T)); }
 
@@ -40,7 +39,7 @@ private:
     ByteArray m_bytes;
 };
 
-class IntArray : public FixedArray<int> {};
-class UIntArray : public FixedArray<unsigned int> {};
-class ShortArray : public FixedArray<short> {};
-class UShortArray : public FixedArray<unsigned short> {};
+class IntArray : public FixedArray<int> { };
+class UIntArray : public FixedArray<unsigned int> { };
+class ShortArray : public FixedArray<short> { };
+class UShortArray : public FixedArray<unsigned short> { };

@@ -92,7 +92,8 @@ struct ImplodeWork {
 
 // Hash of the three bytes at p. On little-endian machines one 4-byte load
 // serves (the fourth byte is masked off; the window has slack after its data).
-inline uint32_t hash3(const unsigned char* p) {
+inline uint32_t hash3(const unsigned char* p)
+{
     uint32_t v;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&v, p, 4);
@@ -103,30 +104,41 @@ inline uint32_t hash3(const unsigned char* p) {
     return (v * 2654435761u) >> (32 - kHash3Bits);
 }
 
-inline uint32_t load16(const unsigned char* p) {
+inline uint32_t load16(const unsigned char* p)
+{
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
 }
 
 // The two bytes at p as a table index (in either byte order).
-inline uint32_t key2(const unsigned char* p) { return load16(p); }
+inline uint32_t key2(const unsigned char* p)
+{
+    return load16(p);
+}
 
-inline uint32_t load32(const unsigned char* p) {
+inline uint32_t load32(const unsigned char* p)
+{
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
 
 // The mask that keeps the first n bytes of a load32 value.
-constexpr uint32_t firstBytes(int n) {
-    return std::endian::native == std::endian::little ? 0xFFFFFFFFu >> (8 * (4 - n)) : 0xFFFFFFFFu << (8 * (4 - n));
+constexpr uint32_t firstBytes(int n)
+{
+    return std::endian::native == std::endian::little ? 0xFFFFFFFFu >> (8 * (4 - n))
+                                                      : 0xFFFFFFFFu << (8 * (4 - n));
 }
 
 // All ones when the condition holds, else zero: a selection without a branch.
-inline uint32_t choose(bool condition) { return 0u - static_cast<uint32_t>(condition); }
+inline uint32_t choose(bool condition)
+{
+    return 0u - static_cast<uint32_t>(condition);
+}
 
-inline uint64_t load64(const unsigned char* p) {
+inline uint64_t load64(const unsigned char* p)
+{
     uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
@@ -134,7 +146,8 @@ inline uint64_t load64(const unsigned char* p) {
 
 // Length of the common prefix of a and b, at most limit; both may be read up
 // to limit rounded up to a multiple of eight.
-inline int commonLength(const unsigned char* a, const unsigned char* b, int limit) {
+inline int commonLength(const unsigned char* a, const unsigned char* b, int limit)
+{
     int n = 0;
     if constexpr (std::endian::native == std::endian::little) {
         while (n < limit) {
@@ -156,9 +169,16 @@ inline int commonLength(const unsigned char* a, const unsigned char* b, int limi
 class Imploder {
 public:
     Imploder(ImplodeWork& work, ImplodeReadFn read, ImplodeWriteFn write, void* param, int literalMode,
-             int dictionaryBits)
-        : m_w(work), m_read(read), m_write(write), m_param(param), m_literalMode(literalMode),
-          m_dictionaryBits(dictionaryBits), m_dictionarySize(64 << dictionaryBits) {}
+        int dictionaryBits)
+        : m_w(work)
+        , m_read(read)
+        , m_write(write)
+        , m_param(param)
+        , m_literalMode(literalMode)
+        , m_dictionaryBits(dictionaryBits)
+        , m_dictionarySize(64 << dictionaryBits)
+    {
+    }
 
     int run();
 
@@ -167,8 +187,7 @@ private:
     int fillWindow();
     void insert(int index);
     int parseBlock(int pos, int size);
-    template <bool kSteady>
-    int parseBlockAs(int pos, int size);
+    template <bool kSteady> int parseBlockAs(int pos, int size);
     void putBits(uint32_t bits, int count);
     int putItems(int pos, int end);
     int writeOutput();
@@ -183,7 +202,7 @@ private:
     int m_dictionarySize;
 
     uint64_t m_base = 0; // stream offset of window[0]
-    int m_avail = 0;     // bytes held in the window
+    int m_avail = 0; // bytes held in the window
     bool m_endOfInput = false;
 
     uint64_t m_bitBuf = 0;
@@ -191,7 +210,8 @@ private:
     int m_outLen = 0;
 };
 
-void Imploder::buildCostTables() {
+void Imploder::buildCostTables()
+{
     for (int symbol = 0; symbol < kLengthSymbols; ++symbol) {
         const CodeWord& word = lengthCode()[symbol];
         for (int extra = 0; extra < (1 << kLengthExtra[symbol]); ++extra) {
@@ -204,8 +224,9 @@ void Imploder::buildCostTables() {
     }
     for (int c = 0; c < 256; ++c) {
         const CodeWord& word = literalCode()[c];
-        m_w.literal[c] = m_literalMode == kBinaryLiterals ? Bits{static_cast<uint32_t>(c) << 1, 9}
-                                                          : Bits{static_cast<uint32_t>(word.bits) << 1, 1 + word.length};
+        m_w.literal[c] = m_literalMode == kBinaryLiterals
+            ? Bits { static_cast<uint32_t>(c) << 1, 9 }
+            : Bits { static_cast<uint32_t>(word.bits) << 1, 1 + word.length };
         m_w.literalBits[c] = static_cast<uint32_t>(m_w.literal[c].count);
     }
     for (int symbol = 0; symbol < kDistanceSymbols; ++symbol) {
@@ -218,7 +239,8 @@ void Imploder::buildCostTables() {
     }
 }
 
-int Imploder::fillWindow() {
+int Imploder::fillWindow()
+{
     while (m_avail < kWindowCapacity && !m_endOfInput) {
         int want = kWindowCapacity - m_avail;
         int got = m_read(m_w.window + m_avail, want, m_param);
@@ -235,7 +257,8 @@ int Imploder::fillWindow() {
 }
 
 // Enters the position at window index i in the hash tables without searching it.
-void Imploder::insert(int i) {
+void Imploder::insert(int i)
+{
     const unsigned char* p = m_w.window + i;
     const uint16_t tag = static_cast<uint16_t>(m_base + static_cast<uint64_t>(i));
     if (i + 2 < m_avail) {
@@ -248,7 +271,8 @@ void Imploder::insert(int i) {
     }
 }
 
-int Imploder::parseBlock(int pos, int size) {
+int Imploder::parseBlock(int pos, int size)
+{
     const uint64_t streamPos = m_base + static_cast<uint64_t>(pos);
     if (streamPos >= static_cast<uint64_t>(m_dictionarySize) && m_avail - pos >= size + kMaxMatch) {
         return parseBlockAs<true>(pos, size);
@@ -265,8 +289,8 @@ int Imploder::parseBlock(int pos, int size) {
 // negative result code. In a steady block the whole dictionary lies behind
 // every position and the longest match fits ahead of each, which spares the
 // per-position limits.
-template <bool kSteady>
-int Imploder::parseBlockAs(int pos, int size) {
+template <bool kSteady> int Imploder::parseBlockAs(int pos, int size)
+{
     uint32_t* const price = m_w.parse.price;
     uint32_t* const last = m_w.parse.last;
     uint16_t* const next = m_w.parse.next;
@@ -285,7 +309,8 @@ int Imploder::parseBlockAs(int pos, int size) {
 
     // Distances reach back to the start of the stream at most.
     const uint64_t streamPos = m_base + static_cast<uint64_t>(pos);
-    const int history = streamPos < static_cast<uint64_t>(dictionarySize) ? static_cast<int>(streamPos) : dictionarySize;
+    const int history
+        = streamPos < static_cast<uint64_t>(dictionarySize) ? static_cast<int>(streamPos) : dictionarySize;
     uint16_t tag = static_cast<uint16_t>(streamPos);
 
     // Offers reach at most kNiceLength - 1 bytes ahead (a longer match ends the
@@ -337,19 +362,22 @@ int Imploder::parseBlockAs(int pos, int size) {
 #if defined(__SSE2__)
             {
                 // Prices stay below 2^31, so signed comparisons serve.
-                const __m128i bits = _mm_add_epi32(_mm_setr_epi32(static_cast<int>(firstBase), static_cast<int>(base),
-                                                                  static_cast<int>(base), static_cast<int>(base)),
-                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(lengthCost32 + from)));
+                const __m128i bits
+                    = _mm_add_epi32(_mm_setr_epi32(static_cast<int>(firstBase), static_cast<int>(base),
+                                        static_cast<int>(base), static_cast<int>(base)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(lengthCost32 + from)));
                 const __m128i oldBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-                const __m128i inRange = _mm_cmpgt_epi32(_mm_set1_epi32(to - from + 1), _mm_setr_epi32(0, 1, 2, 3));
+                const __m128i inRange
+                    = _mm_cmpgt_epi32(_mm_set1_epi32(to - from + 1), _mm_setr_epi32(0, 1, 2, 3));
                 const __m128i better = _mm_and_si128(_mm_cmpgt_epi32(oldBits, bits), inRange);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p + from),
-                                 _mm_or_si128(_mm_and_si128(better, bits), _mm_andnot_si128(better, oldBits)));
-                const __m128i items = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(from) << 16 | distance)),
-                                                    _mm_setr_epi32(0, 1 << 16, 2 << 16, 3 << 16));
+                    _mm_or_si128(_mm_and_si128(better, bits), _mm_andnot_si128(better, oldBits)));
+                const __m128i items = _mm_add_epi32(
+                    _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(from) << 16 | distance)),
+                    _mm_setr_epi32(0, 1 << 16, 2 << 16, 3 << 16));
                 const __m128i oldLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + from));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(l + from),
-                                 _mm_or_si128(_mm_and_si128(better, items), _mm_andnot_si128(better, oldLast)));
+                    _mm_or_si128(_mm_and_si128(better, items), _mm_andnot_si128(better, oldLast)));
                 length += 4;
             }
 #else
@@ -387,7 +415,7 @@ int Imploder::parseBlockAs(int pos, int size) {
                 // Length 2 takes a short distance code; farther ones price
                 // beyond any real offer.
                 offer(2, longest, cost + shortDistanceBits[(distance - 1) >> kShortMatchDistanceBits],
-                      cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
+                    cost + longDistanceBits[(distance - 1) >> dictionaryBits], distance);
             }
         }
 
@@ -488,7 +516,8 @@ int Imploder::parseBlockAs(int pos, int size) {
     return end;
 }
 
-void Imploder::putBits(uint32_t bits, int count) {
+void Imploder::putBits(uint32_t bits, int count)
+{
     m_bitBuf |= static_cast<uint64_t>(bits) << m_bitCount;
     m_bitCount += count;
     if (m_bitCount >= 32) {
@@ -502,7 +531,8 @@ void Imploder::putBits(uint32_t bits, int count) {
     }
 }
 
-int Imploder::writeOutput() {
+int Imploder::writeOutput()
+{
     if (m_outLen > 0) {
         if (m_write(m_w.output, m_outLen, m_param) != 0) {
             return kImplodeWriteError;
@@ -512,7 +542,8 @@ int Imploder::writeOutput() {
     return kImplodeOk;
 }
 
-int Imploder::putItems(int pos, int end) {
+int Imploder::putItems(int pos, int end)
+{
     // A block codes into at most kMaxBlockOutput bytes; make room for it first.
     if (m_outLen > kOutputSize - kMaxBlockOutput) {
         if (int r = writeOutput()) {
@@ -539,13 +570,14 @@ int Imploder::putItems(int pos, int end) {
         const int matchCount = code.count + word.length + lowBits;
         const uint32_t isLiteral = choose(length == 1);
         putBits((literal.bits & isLiteral) | (matchBits & ~isLiteral),
-                static_cast<int>((static_cast<uint32_t>(literal.count) & isLiteral) |
-                                 (static_cast<uint32_t>(matchCount) & ~isLiteral)));
+            static_cast<int>((static_cast<uint32_t>(literal.count) & isLiteral)
+                | (static_cast<uint32_t>(matchCount) & ~isLiteral)));
     }
     return kImplodeOk;
 }
 
-int Imploder::finish() {
+int Imploder::finish()
+{
     const Bits& end = m_w.lengthBits[kEndOfData];
     putBits(end.bits, end.count);
     // Whole bytes of the bits left, the last padded with zero bits.
@@ -556,7 +588,8 @@ int Imploder::finish() {
     return writeOutput();
 }
 
-int Imploder::run() {
+int Imploder::run()
+{
     buildCostTables();
     m_w.output[0] = static_cast<unsigned char>(m_literalMode);
     m_w.output[1] = static_cast<unsigned char>(m_dictionaryBits);
@@ -595,7 +628,8 @@ int Imploder::run() {
 
 } // namespace
 
-int implode(ImplodeReadFn read, ImplodeWriteFn write, void* param, const ImplodeOptions& options) {
+int implode(ImplodeReadFn read, ImplodeWriteFn write, void* param, const ImplodeOptions& options)
+{
     if (options.literalMode != kBinaryLiterals && options.literalMode != kAsciiLiterals) {
         return kImplodeBadOptions;
     }

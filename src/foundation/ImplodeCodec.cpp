@@ -18,7 +18,8 @@ struct MemoryStreams {
     size_t maxOutput;
 };
 
-int readMemory(unsigned char* buf, int size, void* param) {
+int readMemory(unsigned char* buf, int size, void* param)
+{
     MemoryReader& in = static_cast<MemoryStreams*>(param)->in;
     size_t n = std::min(static_cast<size_t>(size), in.size - in.pos);
     if (n > 0) {
@@ -28,7 +29,8 @@ int readMemory(unsigned char* buf, int size, void* param) {
     return static_cast<int>(n);
 }
 
-int writeMemory(const unsigned char* buf, int size, void* param) {
+int writeMemory(const unsigned char* buf, int size, void* param)
+{
     MemoryStreams& s = *static_cast<MemoryStreams*>(param);
     if (size < 0 || static_cast<size_t>(size) > s.maxOutput - s.out->size()) {
         return 1;
@@ -39,7 +41,8 @@ int writeMemory(const unsigned char* buf, int size, void* param) {
 
 } // namespace
 
-const char* implodeResultText(int result) {
+const char* implodeResultText(int result)
+{
     switch (result) {
     case kImplodeOk:
         return "success";
@@ -64,15 +67,17 @@ const char* implodeResultText(int result) {
     }
 }
 
-int implodeBytes(const unsigned char* data, size_t size, std::vector<unsigned char>& out,
-                 const ImplodeOptions& options) {
+int implodeBytes(
+    const unsigned char* data, size_t size, std::vector<unsigned char>& out, const ImplodeOptions& options)
+{
     out.clear();
-    MemoryStreams s{{data, size, 0}, &out, SIZE_MAX};
+    MemoryStreams s { { data, size, 0 }, &out, SIZE_MAX };
     return implode(readMemory, writeMemory, &s, options);
 }
 
-int explodeBytes(const unsigned char* data, size_t size, std::vector<unsigned char>& out, size_t maxOutput) {
+int explodeBytes(const unsigned char* data, size_t size, std::vector<unsigned char>& out, size_t maxOutput)
+{
     out.clear();
-    MemoryStreams s{{data, size, 0}, &out, maxOutput};
+    MemoryStreams s { { data, size, 0 }, &out, maxOutput };
     return explode(readMemory, writeMemory, &s);
 }

@@ -18,10 +18,10 @@ using ImplodeWriteFn = int (*)(const unsigned char* buf, int size, void* param);
 
 enum ImplodeResult : int {
     kImplodeOk = 0,
-    kImplodeBadLiteralMode = 1,     // first header byte is neither 0 nor 1
-    kImplodeBadDictionarySize = 2,  // second header byte is not 4, 5 or 6
-    kImplodeBadDistance = 3,        // a match reaches before the start of the output
-    kImplodeTruncated = 4,          // the input ends before the end-of-data code
+    kImplodeBadLiteralMode = 1, // first header byte is neither 0 nor 1
+    kImplodeBadDictionarySize = 2, // second header byte is not 4, 5 or 6
+    kImplodeBadDistance = 3, // a match reaches before the start of the output
+    kImplodeTruncated = 4, // the input ends before the end-of-data code
     kImplodeReadError = 5,
     kImplodeWriteError = 6,
     kImplodeNoMemory = 7,
@@ -31,7 +31,7 @@ enum ImplodeResult : int {
 // How the compressor codes its output. The defaults (binary literals, a
 // 2048-byte dictionary) are what the system's compressed files use.
 struct ImplodeOptions {
-    int literalMode = 0;      // 0 binary, 1 ASCII (coded literals)
+    int literalMode = 0; // 0 binary, 1 ASCII (coded literals)
     int dictionarySize = 2048; // 1024, 2048 or 4096
 };
 
@@ -49,6 +49,5 @@ const char* implodeResultText(int result);
 // In-memory forms of the above. explodeBytes fails with kImplodeWriteError
 // when the output would grow beyond maxOutput bytes.
 int implodeBytes(const unsigned char* data, size_t size, std::vector<unsigned char>& out,
-                 const ImplodeOptions& options = {});
-int explodeBytes(const unsigned char* data, size_t size, std::vector<unsigned char>& out,
-                 size_t maxOutput);
+    const ImplodeOptions& options = {});
+int explodeBytes(const unsigned char* data, size_t size, std::vector<unsigned char>& out, size_t maxOutput);

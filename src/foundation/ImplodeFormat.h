@@ -41,10 +41,10 @@ constexpr int kMaxLengthCodeBits = 7;
 constexpr int kMaxDistanceCodeBits = 8;
 
 // Match lengths: symbol s stands for kLengthBase[s] plus kLengthExtra[s] plain bits.
-constexpr std::array<uint16_t, kLengthSymbols> kLengthBase = {3,  2,  4,  5,  6,  7,  8,   9,
-                                                              10, 12, 16, 24, 40, 72, 136, 264};
-constexpr std::array<uint8_t, kLengthSymbols> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0,
-                                                              1, 2, 3, 4, 5, 6, 7, 8};
+constexpr std::array<uint16_t, kLengthSymbols> kLengthBase
+    = { 3, 2, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264 };
+constexpr std::array<uint8_t, kLengthSymbols> kLengthExtra
+    = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 };
 
 // One prefix code word, with its bits in stream order: the first bit to send is bit 0.
 struct CodeWord {
@@ -52,8 +52,7 @@ struct CodeWord {
     uint8_t length = 0;
 };
 
-template <int N>
-using CodeTable = std::array<CodeWord, N>;
+template <int N> using CodeTable = std::array<CodeWord, N>;
 
 const CodeTable<kLiteralSymbols>& literalCode();
 const CodeTable<kLengthSymbols>& lengthCode();

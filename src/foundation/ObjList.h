@@ -9,8 +9,7 @@
 #include <new>
 #include <utility>
 
-template <class T>
-class ObjList {
+template <class T> class ObjList {
 public:
     ObjList() = default;
     ObjList(const ObjList& o) { copyFrom(o); }
@@ -51,7 +50,7 @@ public:
     // Inserts a copy of v before item i; i >= len() appends, i < 0 inserts at 0.
     void ins(const T& v, int i)
     {
-        T* item = new T(v);  // copied first: v may be an item of this list
+        T* item = new T(v); // copied first: v may be an item of this list
         grow();
         if (i > m_count)
             i = m_count;

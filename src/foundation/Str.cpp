@@ -9,7 +9,7 @@
 #include <ostream>
 #include <utility>
 
-const char Str::s_empty[1] = {0};
+const char Str::s_empty[1] = { 0 };
 
 namespace {
 
@@ -28,8 +28,17 @@ bool sameChar(char a, char b, int exact)
 bool isWordSeparator(char c)
 {
     switch (c) {
-    case ' ': case '\t': case '\n': case '\r':
-    case ',': case '.': case '?': case '!': case ':': case ';': case '"':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ',':
+    case '.':
+    case '?':
+    case '!':
+    case ':':
+    case ';':
+    case '"':
         return true;
     default:
         return false;
@@ -96,7 +105,7 @@ int parseInt(const char* p)
     for (; *p >= '0' && *p <= '9'; p++) {
         v = v * 10 + (*p - '0');
         if (v > limit) {
-            v = limit;  // keep consuming digits, the value stays saturated
+            v = limit; // keep consuming digits, the value stays saturated
         }
     }
     return static_cast<int>(negative ? -v : v);
@@ -113,44 +122,148 @@ struct Entity {
 // Named character references, matched with exact case.
 const Entity kEntities[] = {
     // HTML 4 Latin-1 set, ISO 8859-1 160..255.
-    {"&nbsp;", 160}, {"&iexcl;", 161}, {"&cent;", 162}, {"&pound;", 163},
-    {"&curren;", 164}, {"&yen;", 165}, {"&brvbar;", 166}, {"&sect;", 167},
-    {"&uml;", 168}, {"&copy;", 169}, {"&ordf;", 170}, {"&laquo;", 171},
-    {"&not;", 172}, {"&shy;", 173}, {"&reg;", 174}, {"&macr;", 175},
-    {"&deg;", 176}, {"&plusmn;", 177}, {"&sup2;", 178}, {"&sup3;", 179},
-    {"&acute;", 180}, {"&micro;", 181}, {"&para;", 182}, {"&middot;", 183},
-    {"&cedil;", 184}, {"&sup1;", 185}, {"&ordm;", 186}, {"&raquo;", 187},
-    {"&frac14;", 188}, {"&frac12;", 189}, {"&frac34;", 190}, {"&iquest;", 191},
-    {"&Agrave;", 192}, {"&Aacute;", 193}, {"&Acirc;", 194}, {"&Atilde;", 195},
-    {"&Auml;", 196}, {"&Aring;", 197}, {"&AElig;", 198}, {"&Ccedil;", 199},
-    {"&Egrave;", 200}, {"&Eacute;", 201}, {"&Ecirc;", 202}, {"&Euml;", 203},
-    {"&Igrave;", 204}, {"&Iacute;", 205}, {"&Icirc;", 206}, {"&Iuml;", 207},
-    {"&ETH;", 208}, {"&Ntilde;", 209}, {"&Ograve;", 210}, {"&Oacute;", 211},
-    {"&Ocirc;", 212}, {"&Otilde;", 213}, {"&Ouml;", 214}, {"&times;", 215},
-    {"&Oslash;", 216}, {"&Ugrave;", 217}, {"&Uacute;", 218}, {"&Ucirc;", 219},
-    {"&Uuml;", 220}, {"&Yacute;", 221}, {"&THORN;", 222}, {"&szlig;", 223},
-    {"&agrave;", 224}, {"&aacute;", 225}, {"&acirc;", 226}, {"&atilde;", 227},
-    {"&auml;", 228}, {"&aring;", 229}, {"&aelig;", 230}, {"&ccedil;", 231},
-    {"&egrave;", 232}, {"&eacute;", 233}, {"&ecirc;", 234}, {"&euml;", 235},
-    {"&igrave;", 236}, {"&iacute;", 237}, {"&icirc;", 238}, {"&iuml;", 239},
-    {"&eth;", 240}, {"&ntilde;", 241}, {"&ograve;", 242}, {"&oacute;", 243},
-    {"&ocirc;", 244}, {"&otilde;", 245}, {"&ouml;", 246}, {"&divide;", 247},
-    {"&oslash;", 248}, {"&ugrave;", 249}, {"&uacute;", 250}, {"&ucirc;", 251},
-    {"&uuml;", 252}, {"&yacute;", 253}, {"&thorn;", 254}, {"&yuml;", 255},
+    { "&nbsp;", 160 },
+    { "&iexcl;", 161 },
+    { "&cent;", 162 },
+    { "&pound;", 163 },
+    { "&curren;", 164 },
+    { "&yen;", 165 },
+    { "&brvbar;", 166 },
+    { "&sect;", 167 },
+    { "&uml;", 168 },
+    { "&copy;", 169 },
+    { "&ordf;", 170 },
+    { "&laquo;", 171 },
+    { "&not;", 172 },
+    { "&shy;", 173 },
+    { "&reg;", 174 },
+    { "&macr;", 175 },
+    { "&deg;", 176 },
+    { "&plusmn;", 177 },
+    { "&sup2;", 178 },
+    { "&sup3;", 179 },
+    { "&acute;", 180 },
+    { "&micro;", 181 },
+    { "&para;", 182 },
+    { "&middot;", 183 },
+    { "&cedil;", 184 },
+    { "&sup1;", 185 },
+    { "&ordm;", 186 },
+    { "&raquo;", 187 },
+    { "&frac14;", 188 },
+    { "&frac12;", 189 },
+    { "&frac34;", 190 },
+    { "&iquest;", 191 },
+    { "&Agrave;", 192 },
+    { "&Aacute;", 193 },
+    { "&Acirc;", 194 },
+    { "&Atilde;", 195 },
+    { "&Auml;", 196 },
+    { "&Aring;", 197 },
+    { "&AElig;", 198 },
+    { "&Ccedil;", 199 },
+    { "&Egrave;", 200 },
+    { "&Eacute;", 201 },
+    { "&Ecirc;", 202 },
+    { "&Euml;", 203 },
+    { "&Igrave;", 204 },
+    { "&Iacute;", 205 },
+    { "&Icirc;", 206 },
+    { "&Iuml;", 207 },
+    { "&ETH;", 208 },
+    { "&Ntilde;", 209 },
+    { "&Ograve;", 210 },
+    { "&Oacute;", 211 },
+    { "&Ocirc;", 212 },
+    { "&Otilde;", 213 },
+    { "&Ouml;", 214 },
+    { "&times;", 215 },
+    { "&Oslash;", 216 },
+    { "&Ugrave;", 217 },
+    { "&Uacute;", 218 },
+    { "&Ucirc;", 219 },
+    { "&Uuml;", 220 },
+    { "&Yacute;", 221 },
+    { "&THORN;", 222 },
+    { "&szlig;", 223 },
+    { "&agrave;", 224 },
+    { "&aacute;", 225 },
+    { "&acirc;", 226 },
+    { "&atilde;", 227 },
+    { "&auml;", 228 },
+    { "&aring;", 229 },
+    { "&aelig;", 230 },
+    { "&ccedil;", 231 },
+    { "&egrave;", 232 },
+    { "&eacute;", 233 },
+    { "&ecirc;", 234 },
+    { "&euml;", 235 },
+    { "&igrave;", 236 },
+    { "&iacute;", 237 },
+    { "&icirc;", 238 },
+    { "&iuml;", 239 },
+    { "&eth;", 240 },
+    { "&ntilde;", 241 },
+    { "&ograve;", 242 },
+    { "&oacute;", 243 },
+    { "&ocirc;", 244 },
+    { "&otilde;", 245 },
+    { "&ouml;", 246 },
+    { "&divide;", 247 },
+    { "&oslash;", 248 },
+    { "&ugrave;", 249 },
+    { "&uacute;", 250 },
+    { "&ucirc;", 251 },
+    { "&uuml;", 252 },
+    { "&yacute;", 253 },
+    { "&thorn;", 254 },
+    { "&yuml;", 255 },
     // Further Latin-1 names.
-    {"&brkbar;", 166}, {"&die;", 168}, {"&hibar;", 175}, {"&half;", 189},
-    {"&angst;", 197}, {"&Dstrok;", 208},
+    { "&brkbar;", 166 },
+    { "&die;", 168 },
+    { "&hibar;", 175 },
+    { "&half;", 189 },
+    { "&angst;", 197 },
+    { "&Dstrok;", 208 },
     // ASCII names.
-    {"&sp;", 32}, {"&blank;", 32}, {"&excl;", 33}, {"&quot;", 34},
-    {"&num;", 35}, {"&dollar;", 36}, {"&percnt;", 37}, {"&amp;", 38},
-    {"&apos;", 39}, {"&lpar;", 40}, {"&rpar;", 41}, {"&ast;", 42},
-    {"&plus;", 43}, {"&comma;", 44}, {"&hyphen;", 45}, {"&minus;", 45},
-    {"&dash;", 45}, {"&period;", 46}, {"&sol;", 47}, {"&colon;", 58},
-    {"&semi;", 59}, {"&lt;", 60}, {"&equals;", 61}, {"&gt;", 62},
-    {"&quest;", 63}, {"&commat;", 64}, {"&lsqb;", 91}, {"&bsol;", 92},
-    {"&rsqb;", 93}, {"&circ;", 94}, {"&caret;", 94}, {"&lowbar;", 95},
-    {"&grave;", 96}, {"&lcub;", 123}, {"&verbar;", 124}, {"&rcub;", 125},
-    {"&tilde;", 126}, {"&sim;", 126},
+    { "&sp;", 32 },
+    { "&blank;", 32 },
+    { "&excl;", 33 },
+    { "&quot;", 34 },
+    { "&num;", 35 },
+    { "&dollar;", 36 },
+    { "&percnt;", 37 },
+    { "&amp;", 38 },
+    { "&apos;", 39 },
+    { "&lpar;", 40 },
+    { "&rpar;", 41 },
+    { "&ast;", 42 },
+    { "&plus;", 43 },
+    { "&comma;", 44 },
+    { "&hyphen;", 45 },
+    { "&minus;", 45 },
+    { "&dash;", 45 },
+    { "&period;", 46 },
+    { "&sol;", 47 },
+    { "&colon;", 58 },
+    { "&semi;", 59 },
+    { "&lt;", 60 },
+    { "&equals;", 61 },
+    { "&gt;", 62 },
+    { "&quest;", 63 },
+    { "&commat;", 64 },
+    { "&lsqb;", 91 },
+    { "&bsol;", 92 },
+    { "&rsqb;", 93 },
+    { "&circ;", 94 },
+    { "&caret;", 94 },
+    { "&lowbar;", 95 },
+    { "&grave;", 96 },
+    { "&lcub;", 123 },
+    { "&verbar;", 124 },
+    { "&rcub;", 125 },
+    { "&tilde;", 126 },
+    { "&sim;", 126 },
 };
 static_assert(sizeof(kEntities) / sizeof(kEntities[0]) == 140);
 
@@ -171,7 +284,7 @@ int referenceValue(const char* ref, int n)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Storage
@@ -305,7 +418,7 @@ Str& Str::operator=(Str&& s) noexcept
 
 Str& Str::operator=(char c)
 {
-    const char text[2] = {c, 0};
+    const char text[2] = { c, 0 };
     clear();
     append(text);
     return *this;
@@ -331,7 +444,7 @@ void Str::setchar(int pos, int c)
         return;
     m_buf[pos] = static_cast<char>(c);
     if (m_buf[pos] == 0)
-        m_len = pos;  // the length always ends at the first NUL
+        m_len = pos; // the length always ends at the first NUL
 }
 
 Str& Str::cat(const char* s)
@@ -365,14 +478,38 @@ Str& Str::lower()
 // ---------------------------------------------------------------------------
 // Comparison
 
-int Str::cmp(const Str& s) const { return compareText(buf(), s.buf(), -1, false); }
-int Str::cmp(const char* s) const { return compareText(buf(), s, -1, false); }
-int Str::icmp(const Str& s) const { return compareText(buf(), s.buf(), -1, true); }
-int Str::icmp(const char* s) const { return compareText(buf(), s, -1, true); }
-int Str::ncmp(const Str& s, int n) const { return n <= 0 ? 0 : compareText(buf(), s.buf(), n, false); }
-int Str::ncmp(const char* s, int n) const { return n <= 0 ? 0 : compareText(buf(), s, n, false); }
-int Str::nicmp(const Str& s, int n) const { return n <= 0 ? 0 : compareText(buf(), s.buf(), n, true); }
-int Str::nicmp(const char* s, int n) const { return n <= 0 ? 0 : compareText(buf(), s, n, true); }
+int Str::cmp(const Str& s) const
+{
+    return compareText(buf(), s.buf(), -1, false);
+}
+int Str::cmp(const char* s) const
+{
+    return compareText(buf(), s, -1, false);
+}
+int Str::icmp(const Str& s) const
+{
+    return compareText(buf(), s.buf(), -1, true);
+}
+int Str::icmp(const char* s) const
+{
+    return compareText(buf(), s, -1, true);
+}
+int Str::ncmp(const Str& s, int n) const
+{
+    return n <= 0 ? 0 : compareText(buf(), s.buf(), n, false);
+}
+int Str::ncmp(const char* s, int n) const
+{
+    return n <= 0 ? 0 : compareText(buf(), s, n, false);
+}
+int Str::nicmp(const Str& s, int n) const
+{
+    return n <= 0 ? 0 : compareText(buf(), s.buf(), n, true);
+}
+int Str::nicmp(const char* s, int n) const
+{
+    return n <= 0 ? 0 : compareText(buf(), s, n, true);
+}
 
 std::ostream& operator<<(std::ostream& os, const Str& s)
 {
@@ -454,7 +591,7 @@ int Str::findr(char c, int start, int exact) const
 
 void Str::substr(int off, int n, Str& out) const
 {
-    Str piece;  // built apart, so out may be this string
+    Str piece; // built apart, so out may be this string
     if (n >= 1 && off >= 0 && off <= m_len - n)
         piece.append(m_buf + off, n);
     out = std::move(piece);
@@ -548,7 +685,7 @@ Str& Str::strip()
     if (m_len == 0)
         return *this;
     int b = 0;
-    int e = m_len;  // the remaining range is [b, e)
+    int e = m_len; // the remaining range is [b, e)
     while (b < e && isStripSpace(m_buf[b]))
         b++;
     while (e > b && isStripSpace(m_buf[e - 1]))
@@ -611,7 +748,7 @@ int Str::printf(const char* format, ...)
         clear();
         return -1;
     }
-    cpy(text);  // vsnprintf cut the text at 1023 characters
+    cpy(text); // vsnprintf cut the text at 1023 characters
     return n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1;
 }
 
@@ -632,14 +769,14 @@ int Str::getnumlines() const
 
 void Str::getline(int n, Str& out) const
 {
-    Str line;  // built apart, so out may be this string
+    Str line; // built apart, so out may be this string
     if (n >= 0) {
         int p = 0;
         for (int k = 0; k < n && p < m_len; k++) {
             while (p < m_len && m_buf[p] != '\r' && m_buf[p] != '\n')
                 p++;
             if (p == m_len) {
-                p = -1;  // there is no line n
+                p = -1; // there is no line n
                 break;
             }
             if (m_buf[p] == '\r' && p + 1 < m_len && m_buf[p + 1] == '\n')
@@ -694,16 +831,17 @@ int Str::decode64()
         return 1;
     if (m_len == 0)
         return 0;
-    unsigned char value[256] = {};  // symbols outside the alphabet count as 0
+    unsigned char value[256] = {}; // symbols outside the alphabet count as 0
     for (int i = 0; i < 64; i++)
         value[static_cast<unsigned char>(kBase64[i])] = static_cast<unsigned char>(i);
     Str out;
     out.realloc(m_len / 4 * 3 + 1);
     char* o = out.m_buf;
     const unsigned char* in = reinterpret_cast<const unsigned char*>(m_buf);
-    bool ended = false;  // a zero byte ends the text
+    bool ended = false; // a zero byte ends the text
     for (int i = 0; i < m_len && !ended; i += 4) {
-        const unsigned v = (value[in[i]] << 18) | (value[in[i + 1]] << 12) | (value[in[i + 2]] << 6) | value[in[i + 3]];
+        const unsigned v
+            = (value[in[i]] << 18) | (value[in[i + 1]] << 12) | (value[in[i + 2]] << 6) | value[in[i + 3]];
         const char bytes[3] = {
             static_cast<char>(v >> 16),
             static_cast<char>(in[i + 2] == '=' ? 0 : (v >> 8) & 0xff),
@@ -733,7 +871,7 @@ void Str::decodeISO()
     // Longest reference, '&' and ';' included.
     const int kMaxReference = 32;
     Str out;
-    out.realloc(m_len + 1);  // decoding never lengthens the text
+    out.realloc(m_len + 1); // decoding never lengthens the text
     char* o = out.m_buf;
     int i = 0;
     while (i < m_len) {

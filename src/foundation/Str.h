@@ -19,27 +19,26 @@
 #include <cstdarg>
 #include <iosfwd>
 
-template <class T>
-class ObjList;
+template <class T> class ObjList;
 
 class Str {
 public:
     // Construction, assignment and conversion.
     Str();
-    Str(const char* s);  // null gives an empty string
+    Str(const char* s); // null gives an empty string
     Str(const Str& s);
     Str(Str&& s) noexcept;
     ~Str();
 
-    void clear();  // frees the buffer; length and capacity become 0
+    void clear(); // frees the buffer; length and capacity become 0
 
     Str& cpy(const char* s);
     Str& cpy(const Str& s);
     Str& operator=(const char* s);
     Str& operator=(const Str& s);
     Str& operator=(Str&& s) noexcept;
-    Str& operator=(char c);  // the one character c; '\0' gives an empty string
-    Str& operator=(int n);   // decimal text of n
+    Str& operator=(char c); // the one character c; '\0' gives an empty string
+    Str& operator=(int n); // decimal text of n
 
     // Leading decimal integer by the rules of atoi (leading white space,
     // optional sign, digits up to the first non-digit; 0 when there is none).
@@ -61,7 +60,7 @@ public:
     Str& cat(const char* s);
     Str& cat(const Str& s);
 
-    Str& upper();  // ASCII letters only
+    Str& upper(); // ASCII letters only
     Str& lower();
 
     // Comparison: 0 equal, negative when this string sorts first, positive
@@ -97,11 +96,11 @@ public:
     // and off + n <= len().
     // substr: out is cleared, then receives the range when it is valid.
     void substr(int off, int n, Str& out) const;
-    void substr(int off, Str& out) const;  // the rest from off
+    void substr(int off, Str& out) const; // the rest from off
     // extract: as substr; with remove non-zero a valid range is also cut out.
     void extract(int off, int n, Str& out, int remove);
     void extract(int off, Str& out, int remove);
-    void collapse(int off, int n);  // removes a valid range, else nothing
+    void collapse(int off, int n); // removes a valid range, else nothing
     // 0 clears; 0 < n < len() cuts to n characters; anything else: no change.
     void truncate(int n);
     // Inserts s before character pos (pos == len() appends); nothing when s
@@ -158,7 +157,7 @@ private:
 
     static const char s_empty[1];
 
-    int m_len;    // characters before the terminating NUL
-    int m_cap;    // bytes in m_buf, a multiple of 8; 0 when m_buf is null
-    char* m_buf;  // owned, NUL-terminated, or null
+    int m_len; // characters before the terminating NUL
+    int m_cap; // bytes in m_buf, a multiple of 8; 0 when m_buf is null
+    char* m_buf; // owned, NUL-terminated, or null
 };

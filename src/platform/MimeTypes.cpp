@@ -14,7 +14,8 @@ public:
             return 1;
         // A name made of the extension alone ("x.png") so that only the glob
         // patterns of the database decide; the file itself is never opened.
-        const QString name = QStringLiteral("x") + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+        const QString name
+            = QStringLiteral("x") + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
         QMimeDatabase db;
         const QMimeType type = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
         if (!type.isValid() || type.isDefault())

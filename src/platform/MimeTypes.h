@@ -5,7 +5,7 @@
 // The system's description and icon for files of one extension.
 struct MimeTypeInfo {
     std::string description; // human-readable type name, e.g. "PNG image"
-    std::string iconName;    // icon theme name, e.g. "image-png"
+    std::string iconName; // icon theme name, e.g. "image-png"
 };
 
 // Looks up what the desktop knows about a file extension. The file-type table

@@ -15,7 +15,7 @@ bool ensurePrivateDir(const std::string& dir, std::string& error)
         error = "cannot create folder " + dir + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (lstat(dir.c_str(), &st) != 0) {
         error = "cannot inspect folder " + dir + ": " + std::strerror(errno);
         return false;

@@ -7,7 +7,8 @@
 
 namespace TempFile {
 
-std::string folder() {
+std::string folder()
+{
     const char* dir = std::getenv("TMPDIR");
     std::string path = dir && *dir ? dir : "/tmp";
     while (path.size() > 1 && path.back() == '/') {
@@ -16,7 +17,8 @@ std::string folder() {
     return path;
 }
 
-int create(std::string& path) {
+int create(std::string& path)
+{
     std::string pattern = folder() + "/trellisway-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

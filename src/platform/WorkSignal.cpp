@@ -12,13 +12,13 @@ namespace WorkSignal {
 
 namespace {
 
-// Made on first use; lives until the process ends, so a worker that finishes
-// during shutdown can still signal safely.
-int theDescriptor()
-{
-    static const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    return fd;
-}
+    // Made on first use; lives until the process ends, so a worker that finishes
+    // during shutdown can still signal safely.
+    int theDescriptor()
+    {
+        static const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        return fd;
+    }
 
 } // namespace
 
@@ -38,7 +38,8 @@ int wait(int timeoutMs)
     int fd = theDescriptor();
     if (fd < 0) {
         // Without a descriptor the loop degrades to a short sleep.
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs < 0 || timeoutMs > 10 ? 10 : timeoutMs));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(timeoutMs < 0 || timeoutMs > 10 ? 10 : timeoutMs));
         return 0;
     }
     pollfd entry { fd, POLLIN, 0 };

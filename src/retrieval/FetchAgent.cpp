@@ -272,7 +272,8 @@ void FetchAgent::buildRequest(std::string& request) const
     request += "Host: " + hostWithPort(url) + "\r\n";
 
     Str user, password;
-    if (settings.authEnabled && m_realm.len() > 0 && m_settings->lookupCredentials(m_realm, user, password) == 0) {
+    if (settings.authEnabled && m_realm.len() > 0
+        && m_settings->lookupCredentials(m_realm, user, password) == 0) {
         Str pair(user);
         pair.cat(":").cat(password);
         request += "Authorization: Basic " + standardBase64(pair) + "\r\n";

@@ -87,7 +87,7 @@ public:
 
     std::atomic<int> state { AGENT_IDLE };
     WebPage* page = nullptr; // opaque: handed back to the delivery only
-    URL requestedUrl;        // the address startFetch was given; url follows redirects
+    URL requestedUrl; // the address startFetch was given; url follows redirects
     DataSink dataSink = nullptr;
     void* sinkContext = nullptr;
     Str response;

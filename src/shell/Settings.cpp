@@ -30,78 +30,79 @@ const char* const kDefaultUserAgent = "Trellisway/2.0";
 
 namespace {
 
-// Text values are read into buffers of 256 bytes; a history entry into 135.
-constexpr int kTextBuffer = 256;
-constexpr int kHistoryBuffer = 135;
-constexpr int kHistoryValueBytes = 130;
+    // Text values are read into buffers of 256 bytes; a history entry into 135.
+    constexpr int kTextBuffer = 256;
+    constexpr int kHistoryBuffer = 135;
+    constexpr int kHistoryValueBytes = 130;
 
-bool readNumber(const Registry& store, const char* key, const char* name, int& field)
-{
-    unsigned value = 0;
-    if (store.getDword(key, name, value) != 0)
-        return false;
-    field = static_cast<int>(value);
-    return true;
-}
+    bool readNumber(const Registry& store, const char* key, const char* name, int& field)
+    {
+        unsigned value = 0;
+        if (store.getDword(key, name, value) != 0)
+            return false;
+        field = static_cast<int>(value);
+        return true;
+    }
 
-void readText(const Registry& store, const char* key, const char* name, Str& field, int buffer = kTextBuffer)
-{
-    std::string value;
-    if (store.getString(key, name, value, buffer) == 0)
-        field = value.c_str();
-}
+    void readText(
+        const Registry& store, const char* key, const char* name, Str& field, int buffer = kTextBuffer)
+    {
+        std::string value;
+        if (store.getString(key, name, value, buffer) == 0)
+            field = value.c_str();
+    }
 
-void writeNumber(Registry& store, const char* key, const char* name, int value)
-{
-    store.setDword(key, name, static_cast<unsigned>(value));
-}
+    void writeNumber(Registry& store, const char* key, const char* name, int value)
+    {
+        store.setDword(key, name, static_cast<unsigned>(value));
+    }
 
-void writeText(Registry& store, const char* key, const char* name, const Str& value)
-{
-    store.setString(key, name, std::string(static_cast<const char*>(value)));
-}
+    void writeText(Registry& store, const char* key, const char* name, const Str& value)
+    {
+        store.setString(key, name, std::string(static_cast<const char*>(value)));
+    }
 
-std::string xdgDir(const char* variable, const char* fallbackBelowHome)
-{
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] ? home : "/tmp") + "/" + fallbackBelowHome;
-}
+    std::string xdgDir(const char* variable, const char* fallbackBelowHome)
+    {
+        const char* value = std::getenv(variable);
+        if (value && value[0] == '/')
+            return value;
+        const char* home = std::getenv("HOME");
+        return std::string(home && home[0] ? home : "/tmp") + "/" + fallbackBelowHome;
+    }
 
-// The three fonts share one pattern of four values each.
-struct FontNames {
-    const char* face;
-    const char* size;
-    const char* weight;
-    const char* italic;
-};
-const FontNames kTreeFont { "TreeFont", "TreeSize", "TreeWeight", "TreeItalic" };
-const FontNames kListFont { "ListFont", "ListSize", "ListWeight", "ListItalic" };
-const FontNames kHtmlFont { "HTMLFont", "HTMLSize", "HTMLWeight", "HTMLItalic" };
+    // The three fonts share one pattern of four values each.
+    struct FontNames {
+        const char* face;
+        const char* size;
+        const char* weight;
+        const char* italic;
+    };
+    const FontNames kTreeFont { "TreeFont", "TreeSize", "TreeWeight", "TreeItalic" };
+    const FontNames kListFont { "ListFont", "ListSize", "ListWeight", "ListItalic" };
+    const FontNames kHtmlFont { "HTMLFont", "HTMLSize", "HTMLWeight", "HTMLItalic" };
 
-void readFont(const Registry& store, const FontNames& names, FontChoice& font)
-{
-    readText(store, kGlobalKey, names.face, font.face);
-    readNumber(store, kGlobalKey, names.size, font.size);
-    readNumber(store, kGlobalKey, names.weight, font.weight);
-    readNumber(store, kGlobalKey, names.italic, font.italic);
-}
+    void readFont(const Registry& store, const FontNames& names, FontChoice& font)
+    {
+        readText(store, kGlobalKey, names.face, font.face);
+        readNumber(store, kGlobalKey, names.size, font.size);
+        readNumber(store, kGlobalKey, names.weight, font.weight);
+        readNumber(store, kGlobalKey, names.italic, font.italic);
+    }
 
-void writeFont(Registry& store, const FontNames& names, const FontChoice& font)
-{
-    writeText(store, kGlobalKey, names.face, font.face);
-    writeNumber(store, kGlobalKey, names.size, font.size);
-    writeNumber(store, kGlobalKey, names.weight, font.weight);
-    writeNumber(store, kGlobalKey, names.italic, font.italic);
-}
+    void writeFont(Registry& store, const FontNames& names, const FontChoice& font)
+    {
+        writeText(store, kGlobalKey, names.face, font.face);
+        writeNumber(store, kGlobalKey, names.size, font.size);
+        writeNumber(store, kGlobalKey, names.weight, font.weight);
+        writeNumber(store, kGlobalKey, names.italic, font.italic);
+    }
 
-void ensureTrailingSlash(Str& folder)
-{
-    if (folder.len() > 0 && folder[folder.len() - 1] != '/')
-        folder.cat("/");
-}
+    void ensureTrailingSlash(Str& folder)
+    {
+        if (folder.len() > 0 && folder[folder.len() - 1] != '/')
+            folder.cat("/");
+    }
 
 } // namespace
 
@@ -151,53 +152,53 @@ void saveWindow(Registry& store, const WindowSettings& window)
 
 namespace {
 
-// The values of the "Global" key, by kind, as they are stored.
-struct GlobalNumber {
-    const char* name;
-    int GlobalSettings::*field;
-};
-struct GlobalText {
-    const char* name;
-    Str GlobalSettings::*field;
-};
-struct GlobalFont {
-    const FontNames* names;
-    FontChoice GlobalSettings::*field;
-};
+    // The values of the "Global" key, by kind, as they are stored.
+    struct GlobalNumber {
+        const char* name;
+        int GlobalSettings::*field;
+    };
+    struct GlobalText {
+        const char* name;
+        Str GlobalSettings::*field;
+    };
+    struct GlobalFont {
+        const FontNames* names;
+        FontChoice GlobalSettings::*field;
+    };
 
-const GlobalNumber kGlobalNumbers[] = {
-    { "AutoExpand", &GlobalSettings::autoExpand },
-    { "DupChildren", &GlobalSettings::dupChildren },
-    { "AutoLaunch", &GlobalSettings::autoLaunch },
-    { "DoneBeep", &GlobalSettings::doneBeep },
-    { "PersistantCache", &GlobalSettings::persistantCache },
-    { "CacheSize", &GlobalSettings::cacheSize },
-    { "SmartCache", &GlobalSettings::smartCache },
-    { "NumDomains", &GlobalSettings::numDomains },
-    { "NumFGAgents", &GlobalSettings::numFGAgents },
-    { "NumBGAgents", &GlobalSettings::numBGAgents },
-    { "NumLevels", &GlobalSettings::numLevels },
-    { "LimitLevels", &GlobalSettings::limitLevels },
-    { "NumPages", &GlobalSettings::numPages },
-    { "LimitPages", &GlobalSettings::limitPages },
-    { "UseProxy", &GlobalSettings::useProxy },
-    { "ProxyPort", &GlobalSettings::proxyPort },
-    { "UseUserPass", &GlobalSettings::useUserPass },
-    { "useUserAgent", &GlobalSettings::useUserAgent },
-};
+    const GlobalNumber kGlobalNumbers[] = {
+        { "AutoExpand", &GlobalSettings::autoExpand },
+        { "DupChildren", &GlobalSettings::dupChildren },
+        { "AutoLaunch", &GlobalSettings::autoLaunch },
+        { "DoneBeep", &GlobalSettings::doneBeep },
+        { "PersistantCache", &GlobalSettings::persistantCache },
+        { "CacheSize", &GlobalSettings::cacheSize },
+        { "SmartCache", &GlobalSettings::smartCache },
+        { "NumDomains", &GlobalSettings::numDomains },
+        { "NumFGAgents", &GlobalSettings::numFGAgents },
+        { "NumBGAgents", &GlobalSettings::numBGAgents },
+        { "NumLevels", &GlobalSettings::numLevels },
+        { "LimitLevels", &GlobalSettings::limitLevels },
+        { "NumPages", &GlobalSettings::numPages },
+        { "LimitPages", &GlobalSettings::limitPages },
+        { "UseProxy", &GlobalSettings::useProxy },
+        { "ProxyPort", &GlobalSettings::proxyPort },
+        { "UseUserPass", &GlobalSettings::useUserPass },
+        { "useUserAgent", &GlobalSettings::useUserAgent },
+    };
 
-const GlobalText kGlobalTexts[] = {
-    { "DefaultWebBrower", &GlobalSettings::defaultWebBrowser },
-    { "CacheDir", &GlobalSettings::cacheDir },
-    { "ProxyServer", &GlobalSettings::proxyServer },
-    { "UserAgent", &GlobalSettings::userAgent },
-};
+    const GlobalText kGlobalTexts[] = {
+        { "DefaultWebBrower", &GlobalSettings::defaultWebBrowser },
+        { "CacheDir", &GlobalSettings::cacheDir },
+        { "ProxyServer", &GlobalSettings::proxyServer },
+        { "UserAgent", &GlobalSettings::userAgent },
+    };
 
-const GlobalFont kGlobalFonts[] = {
-    { &kTreeFont, &GlobalSettings::treeFont },
-    { &kListFont, &GlobalSettings::listFont },
-    { &kHtmlFont, &GlobalSettings::htmlFont },
-};
+    const GlobalFont kGlobalFonts[] = {
+        { &kTreeFont, &GlobalSettings::treeFont },
+        { &kListFont, &GlobalSettings::listFont },
+        { &kHtmlFont, &GlobalSettings::htmlFont },
+    };
 
 } // namespace
 
@@ -240,7 +241,8 @@ std::vector<Str> loadHistory(const Registry& store)
 
 void saveHistory(Registry& store, const std::vector<Str>& history)
 {
-    int count = static_cast<int>(history.size()) < kHistorySize ? static_cast<int>(history.size()) : kHistorySize;
+    int count
+        = static_cast<int>(history.size()) < kHistorySize ? static_cast<int>(history.size()) : kHistorySize;
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "LastUrl%d", i);
@@ -354,67 +356,67 @@ int resolveProxy(const GlobalSettings& settings, unsigned& address, int& port)
 
 namespace {
 
-// Writes `content` to `path` unless it already holds exactly that; the new
-// file replaces the old one by rename, so a reader never sees half a file.
-// Sets `changed` when the file was written.
-bool writeIfChanged(const std::filesystem::path& path, const std::string& content, bool& changed)
-{
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::string old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-        if (old == content)
-            return true;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::filesystem::path temporary = path;
-    temporary += ".new";
+    // Writes `content` to `path` unless it already holds exactly that; the new
+    // file replaces the old one by rename, so a reader never sees half a file.
+    // Sets `changed` when the file was written.
+    bool writeIfChanged(const std::filesystem::path& path, const std::string& content, bool& changed)
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out.flush())
+        std::ifstream existing(path, std::ios::binary);
+        if (existing) {
+            std::string old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+            if (old == content)
+                return true;
+        }
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        std::filesystem::path temporary = path;
+        temporary += ".new";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << content;
+            if (!out.flush())
+                return false;
+        }
+        std::filesystem::rename(temporary, path, error);
+        if (error) {
+            std::filesystem::remove(temporary, error);
             return false;
+        }
+        changed = true;
+        return true;
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    changed = true;
-    return true;
-}
 
-// Runs a helper program with its output discarded and waits for it; a
-// missing program is not an error worth reporting.
-void runQuietly(const char* program, const std::string& argument)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string name = program;
-    std::string arg = argument;
-    char* argv[] = { name.data(), arg.data(), nullptr };
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    // Runs a helper program with its output discarded and waits for it; a
+    // missing program is not an error worth reporting.
+    void runQuietly(const char* program, const std::string& argument)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string name = program;
+        std::string arg = argument;
+        char* argv[] = { name.data(), arg.data(), nullptr };
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        }
+        posix_spawn_file_actions_destroy(&actions);
     }
-    posix_spawn_file_actions_destroy(&actions);
-}
 
-// A desktop entry's Exec argument in double quotes, with the characters
-// that are special inside them escaped.
-std::string quoteExec(const std::string& program)
-{
-    std::string quoted = "\"";
-    for (char c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += "\\\\";
-        quoted += c;
+    // A desktop entry's Exec argument in double quotes, with the characters
+    // that are special inside them escaped.
+    std::string quoteExec(const std::string& program)
+    {
+        std::string quoted = "\"";
+        for (char c : program) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                quoted += "\\\\";
+            quoted += c;
+        }
+        return quoted + "\"";
     }
-    return quoted + "\"";
-}
 
 } // namespace
 

@@ -22,7 +22,7 @@ struct WindowSettings {
     int mainRight = 0;
     int mainBottom = 0;
     bool hasPlacement = false; // the four edges were all stored
-    int treeWidth = 0;         // 0: a quarter of the client width
+    int treeWidth = 0; // 0: a quarter of the client width
     int linkWidth = 200;
     int typeWidth = 65;
     int urlWidth = 200;
@@ -30,8 +30,8 @@ struct WindowSettings {
 
 // One of the three fonts (tree, link list, source view).
 struct FontChoice {
-    Str face;       // empty: none stored
-    int size = 0;   // cell height; 0 means the default GUI font
+    Str face; // empty: none stored
+    int size = 0; // cell height; 0 means the default GUI font
     int weight = 0;
     int italic = 0;
 };
@@ -68,9 +68,9 @@ struct GlobalSettings {
 
 // What the crawl engine takes from the settings.
 struct CrawlLimits {
-    int scope = 0;     // 0 domain, 1 host, 2 path, 3 no limit
+    int scope = 0; // 0 domain, 1 host, 2 path, 3 no limit
     int maxLevels = 0; // 0: no limit
-    int maxPages = 0;  // 0: no limit
+    int maxPages = 0; // 0: no limit
     int checkForUpdates = 0;
 };
 
@@ -84,9 +84,9 @@ struct CacheSetup {
 
 namespace Settings {
 
-extern const char* const kMainKey;    // "Software\Corvenhall\Trellisway"
-extern const char* const kWindowKey;  // ...\Window
-extern const char* const kGlobalKey;  // ...\Global
+extern const char* const kMainKey; // "Software\Corvenhall\Trellisway"
+extern const char* const kWindowKey; // ...\Window
+extern const char* const kGlobalKey; // ...\Global
 extern const char* const kLastUrlKey; // ...\LastUrl
 extern const char* const kDefaultUserAgent;
 constexpr int kHistorySize = 5;

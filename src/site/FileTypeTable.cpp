@@ -6,7 +6,7 @@
 
 #include <string>
 
-std::atomic<FileTypeTable*> FileTypeTable::s_installed{nullptr};
+std::atomic<FileTypeTable*> FileTypeTable::s_installed { nullptr };
 
 FileTypeTable::FileTypeTable()
     : FileTypeTable(&MimeTypes::system())
@@ -28,20 +28,20 @@ FileTypeTable::~FileTypeTable()
 void FileTypeTable::addBuiltins()
 {
     static const char* const kBuiltins[][2] = {
-        {".htm", "Html Page"},
-        {".html", "Html Page"},
-        {".com", "Html Page"},
-        {".shtm", "Html (SSI) Page"},
-        {".shtml", "Html (SSI) Page"},
-        {".cgi", "CGI-bin"},
-        {".exe", "CGI-bin"},
-        {".pl", "CGI-bin"},
-        {".dll", "CGI-bin"},
-        {".map", "Server ImageMap"},
-        {".asp", "Active Server Page"},
-        {".aspx", "Active Server Page"},
-        {".msnw", "Active Server Page (MSN)"},
-        {".cfm", "Cold Fusion Page"},
+        { ".htm", "Html Page" },
+        { ".html", "Html Page" },
+        { ".com", "Html Page" },
+        { ".shtm", "Html (SSI) Page" },
+        { ".shtml", "Html (SSI) Page" },
+        { ".cgi", "CGI-bin" },
+        { ".exe", "CGI-bin" },
+        { ".pl", "CGI-bin" },
+        { ".dll", "CGI-bin" },
+        { ".map", "Server ImageMap" },
+        { ".asp", "Active Server Page" },
+        { ".aspx", "Active Server Page" },
+        { ".msnw", "Active Server Page (MSN)" },
+        { ".cfm", "Cold Fusion Page" },
     };
     for (const auto& entry : kBuiltins)
         addBuiltinType(Str(entry[0]), Str(entry[1]));
@@ -161,7 +161,8 @@ void FileTypeTable::addBuiltinType(const Str& extension, const Str& name)
     m_types.push_back(std::move(info));
 }
 
-void FileTypeTable::addDiscoveredType(const Str& extension, const Str& name, const Str& iconFile, int iconNumber)
+void FileTypeTable::addDiscoveredType(
+    const Str& extension, const Str& name, const Str& iconFile, int iconNumber)
 {
     FileTypeInfo info;
     info.extension = extension;

@@ -13,9 +13,9 @@ class WebLink;
 
 // One known file type: an extension and what is shown for it.
 struct FileTypeInfo {
-    Str extension;      // with its dot, lower case (".html")
-    Str typeName;       // display name ("Html Page")
-    Str iconFile;       // icon named by the system; empty for built-in entries
+    Str extension; // with its dot, lower case (".html")
+    Str typeName; // display name ("Html Page")
+    Str iconFile; // icon named by the system; empty for built-in entries
     int iconNumber = 0; // icon number within iconFile; 0 for built-in entries
     int imageIndex = 0; // index in the shell's image lists; 0 when none
 };

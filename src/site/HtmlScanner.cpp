@@ -18,18 +18,65 @@ struct TagEntry {
 };
 
 constexpr TagEntry kTags[] = {
-    {"a", 12},       {"address", 14},   {"applet", 50},  {"area", 51},   {"b", 30},
-    {"base", 45},    {"blockquote", 39}, {"body", 4},    {"br", 44},     {"center", 54},
-    {"cite", 38},    {"code", 34},      {"dd", 21},      {"dir", 27},    {"dl", 19},
-    {"dt", 20},      {"em", 32},        {"font", 53},    {"form", 42},   {"frame", 57},
-    {"h1", 6},       {"h2", 7},         {"h3", 8},       {"h4", 9},      {"h5", 10},
-    {"h6", 11},      {"head", 5},       {"hr", 43},      {"html", 3},    {"i", 31},
-    {"iframe", 58},  {"image", 28},     {"img", 28},     {"input", 41},  {"isindex", 25},
-    {"kbd", 36},     {"li", 18},        {"listing", 24}, {"map", 52},    {"menu", 26},
-    {"meta", 56},    {"object", 59},    {"ol", 17},      {"p", 13},      {"param", 55},
-    {"plaintext", 23}, {"pre", 22},     {"samp", 35},    {"strike", 40}, {"strong", 33},
-    {"table", 46},   {"td", 47},        {"th", 49},      {"title", 2},   {"tr", 48},
-    {"tt", 29},      {"ul", 16},        {"var", 37},     {"xmp", 15},
+    { "a", 12 },
+    { "address", 14 },
+    { "applet", 50 },
+    { "area", 51 },
+    { "b", 30 },
+    { "base", 45 },
+    { "blockquote", 39 },
+    { "body", 4 },
+    { "br", 44 },
+    { "center", 54 },
+    { "cite", 38 },
+    { "code", 34 },
+    { "dd", 21 },
+    { "dir", 27 },
+    { "dl", 19 },
+    { "dt", 20 },
+    { "em", 32 },
+    { "font", 53 },
+    { "form", 42 },
+    { "frame", 57 },
+    { "h1", 6 },
+    { "h2", 7 },
+    { "h3", 8 },
+    { "h4", 9 },
+    { "h5", 10 },
+    { "h6", 11 },
+    { "head", 5 },
+    { "hr", 43 },
+    { "html", 3 },
+    { "i", 31 },
+    { "iframe", 58 },
+    { "image", 28 },
+    { "img", 28 },
+    { "input", 41 },
+    { "isindex", 25 },
+    { "kbd", 36 },
+    { "li", 18 },
+    { "listing", 24 },
+    { "map", 52 },
+    { "menu", 26 },
+    { "meta", 56 },
+    { "object", 59 },
+    { "ol", 17 },
+    { "p", 13 },
+    { "param", 55 },
+    { "plaintext", 23 },
+    { "pre", 22 },
+    { "samp", 35 },
+    { "strike", 40 },
+    { "strong", 33 },
+    { "table", 46 },
+    { "td", 47 },
+    { "th", 49 },
+    { "title", 2 },
+    { "tr", 48 },
+    { "tt", 29 },
+    { "ul", 16 },
+    { "var", 37 },
+    { "xmp", 15 },
 };
 static_assert(sizeof(kTags) / sizeof(kTags[0]) == 59);
 
@@ -73,7 +120,10 @@ struct Span {
 class Tokenizer {
 public:
     Tokenizer(const char* text, int begin, int end)
-        : m_p(text), m_begin(begin), m_end(end), m_noCommentEndFrom(end + 1)
+        : m_p(text)
+        , m_begin(begin)
+        , m_end(end)
+        , m_noCommentEndFrom(end + 1)
     {
     }
 
@@ -141,8 +191,7 @@ private:
 // Splits the inclusive range [s, e] of `t` into attributes and hands each
 // pair with a non-empty name, as spans of `t`, to visit(name, value), which
 // returns false when it needs no more.
-template <class Visit>
-void splitAttributes(const char* t, int s, int e, Visit&& visit)
+template <class Visit> void splitAttributes(const char* t, int s, int e, Visit&& visit)
 {
     int p = s;
     while (p < e) {
@@ -153,7 +202,7 @@ void splitAttributes(const char* t, int s, int e, Visit&& visit)
         int q = p;
         while (q <= e && !isSpace(t[q]) && t[q] != '=')
             q++;
-        const Span name{p, q - p};
+        const Span name { p, q - p };
 
         // Where the value starts: right after '=', or after " = " when the
         // name is followed by one space and an '='.
@@ -167,13 +216,13 @@ void splitAttributes(const char* t, int s, int e, Visit&& visit)
                 v = eq + 2;
         }
         if (v < 0) {
-            if (name.length > 0 && !visit(name, Span{q, 0}))
+            if (name.length > 0 && !visit(name, Span { q, 0 }))
                 return;
             p = q;
             continue;
         }
 
-        Span value{v, 0};
+        Span value { v, 0 };
         const char c = t[v];
         if (isSpace(c)) {
             p = v + 1;
@@ -184,13 +233,13 @@ void splitAttributes(const char* t, int s, int e, Visit&& visit)
             if (!close)
                 return;
             const int cq = static_cast<int>(static_cast<const char*>(close) - t);
-            value = {v + 1, cq - v - 1};
+            value = { v + 1, cq - v - 1 };
             p = cq + 1;
         } else {
             int end = v;
             while (end <= e && !isSpace(t[end]))
                 end++;
-            value = {v, end - v};
+            value = { v, end - v };
             p = end + 1;
         }
         if (name.length > 0 && !visit(name, value))
@@ -213,7 +262,7 @@ public:
         m_count = 0;
         for (const char* name : names) {
             if (m_count < kMaxNames)
-                m_entries[m_count++] = {name, false, Span()};
+                m_entries[m_count++] = { name, false, Span() };
         }
         int missing = m_count;
         splitAttributes(t, s, e, [&](const Span& name, const Span& value) {
@@ -354,7 +403,7 @@ Str anchorTextRange(const Str& text, int begin, int end, bool clamp)
     while (tokens.next(from, t) >= 0) {
         kept.append(p + from, static_cast<size_t>(t.tagStart - from));
         if (t.code == HtmlScanner::kImage && !t.isEndTag && t.hasAttributes) {
-            attrs.parse(p, t.attrStart, t.attrEnd, {"alt", "src"});
+            attrs.parse(p, t.attrStart, t.attrEnd, { "alt", "src" });
             const Span* a = findAttribute(p, attrs, "alt");
             const Span* s = findAttribute(p, attrs, "src");
             alt = a ? *a : Span();
@@ -469,7 +518,8 @@ int HtmlScanner::nextTag(const Str& text, int from, HtmlToken& token)
     return tokens.next(from, token);
 }
 
-void HtmlScanner::parseAttributes(const Str& text, int start, int end, ObjList<Str>& names, ObjList<Str>& values)
+void HtmlScanner::parseAttributes(
+    const Str& text, int start, int end, ObjList<Str>& names, ObjList<Str>& values)
 {
     if (start < 0)
         start = 0;
@@ -485,7 +535,8 @@ void HtmlScanner::parseAttributes(const Str& text, int start, int end, ObjList<S
     });
 }
 
-bool HtmlScanner::getAttribute(const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value)
+bool HtmlScanner::getAttribute(
+    const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value)
 {
     const int count = names.len() < values.len() ? names.len() : values.len();
     for (int i = 0; i < count; i++) {
@@ -562,7 +613,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 titleEnd = t.tagStart - 1;
             titleOpen = false;
             if (t.hasAttributes) {
-                attrs.parse(p, t.attrStart, t.attrEnd, {"background"});
+                attrs.parse(p, t.attrStart, t.attrEnd, { "background" });
                 if (attributeValue(text, attrs, "background", value))
                     addResolvedLink(links, WebLink::kImage, pageUrl, value, Str("Background"));
             }
@@ -572,7 +623,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (start) {
                 if (!t.hasAttributes)
                     break;
-                attrs.parse(p, t.attrStart, t.attrEnd, {"href"});
+                attrs.parse(p, t.attrStart, t.attrEnd, { "href" });
                 // An anchor without a target inside an open one (a named
                 // anchor, say) leaves the open anchor's target alone.
                 if (attributeValue(text, attrs, "href", value)) {
@@ -583,8 +634,8 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             } else if (anchorOpen) {
                 anchorOpen = false;
                 const int rawEnd = t.tagStart; // exclusive
-                name = anchorTextRange(text, anchorTextStart, rawEnd > anchorTextStart ? rawEnd : anchorTextStart,
-                                       true);
+                name = anchorTextRange(
+                    text, anchorTextStart, rawEnd > anchorTextStart ? rawEnd : anchorTextStart, true);
                 addResolvedLink(links, WebLink::kAnchor, pageUrl, pendingHref, name);
             }
             break;
@@ -592,7 +643,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kImage:
             if (!start || !t.hasAttributes)
                 break;
-            attrs.parse(p, t.attrStart, t.attrEnd, {"src", "alt"});
+            attrs.parse(p, t.attrStart, t.attrEnd, { "src", "alt" });
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "alt", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
@@ -603,7 +654,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kApplet: {
             if (!start || !t.hasAttributes)
                 break;
-            attrs.parse(p, t.attrStart, t.attrEnd, {"alt", "code", "codebase"});
+            attrs.parse(p, t.attrStart, t.attrEnd, { "alt", "code", "codebase" });
             if (!attributeName(text, attrs, "alt", name))
                 attributeName(text, attrs, "code", name);
             URL target;
@@ -616,7 +667,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kArea:
             if (!start || !t.hasAttributes || !insideMap)
                 break;
-            attrs.parse(p, t.attrStart, t.attrEnd, {"href"});
+            attrs.parse(p, t.attrStart, t.attrEnd, { "href" });
             if (attributeValue(text, attrs, "href", value))
                 addResolvedLink(links, WebLink::kImageMap, pageUrl, value, mapName);
             break;
@@ -626,7 +677,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 insideMap = true;
                 mapName.clear();
                 if (t.hasAttributes) {
-                    attrs.parse(p, t.attrStart, t.attrEnd, {"name"});
+                    attrs.parse(p, t.attrStart, t.attrEnd, { "name" });
                     attributeName(text, attrs, "name", mapName);
                 }
             } else {
@@ -643,7 +694,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kIFrame:
             if (!start || !t.hasAttributes)
                 break;
-            attrs.parse(p, t.attrStart, t.attrEnd, {"src", "name"});
+            attrs.parse(p, t.attrStart, t.attrEnd, { "src", "name" });
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "name", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
@@ -654,7 +705,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
         case kObject: {
             if (!start || !t.hasAttributes)
                 break;
-            attrs.parse(p, t.attrStart, t.attrEnd, {"alt", "codebase"});
+            attrs.parse(p, t.attrStart, t.attrEnd, { "alt", "codebase" });
             if (!attributeName(text, attrs, "alt", name))
                 attributeName(text, attrs, "codebase", name);
             const int hash = name.find('#', 0, 1);

@@ -8,13 +8,13 @@ class URL;
 
 // One step of the tag tokenizer. Positions index the scanned text.
 struct HtmlToken {
-    int tagStart = -1;     // position of the '<'
-    int tagEnd = -1;       // position of the closing '>', or the text length when there is none
-    int isEndTag = 0;      // 1 for "</name ...>"
-    int code = -1;         // tag code from the tag table, 1 for a comment, -1 otherwise
+    int tagStart = -1; // position of the '<'
+    int tagEnd = -1; // position of the closing '>', or the text length when there is none
+    int isEndTag = 0; // 1 for "</name ...>"
+    int code = -1; // tag code from the tag table, 1 for a comment, -1 otherwise
     int hasAttributes = 0; // start tag with at least two characters between its name and '>'
-    int attrStart = 0;     // first position after the name
-    int attrEnd = -1;      // last position before the tag end (inclusive)
+    int attrStart = 0; // first position after the name
+    int attrEnd = -1; // last position before the tag end (inclusive)
 };
 
 // The page scanner: one forward pass over the tags of a retrieved response
@@ -62,12 +62,14 @@ public:
     // and values, verbatim, in the order met. Values may be unquoted, or
     // quoted with " or '; an unterminated quote ends the parsing and drops
     // that attribute and any later one.
-    static void parseAttributes(const Str& text, int start, int end, ObjList<Str>& names, ObjList<Str>& values);
+    static void parseAttributes(
+        const Str& text, int start, int end, ObjList<Str>& names, ObjList<Str>& values);
 
     // The value of the first attribute named `name` (ignoring case). True
     // only when that value is non-empty; `value` is emptied when no attribute
     // has the name.
-    static bool getAttribute(const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value);
+    static bool getAttribute(
+        const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value);
 
     // The link name for the raw content of an anchor: its text without tags,
     // trimmed and with character references decoded; else the alt text, or

@@ -9,7 +9,8 @@ WebLink::WebLink(int type, const URL& url, const Str& name)
 }
 
 WebLink::WebLink(int type, const URL& url, const Str& name, const Str& foundOn)
-    : url(url), foundOn(foundOn)
+    : url(url)
+    , foundOn(foundOn)
 {
     init(type, name);
 }

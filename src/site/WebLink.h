@@ -47,9 +47,9 @@ public:
     // whose target is an HTML page: only such links become child pages.
     bool isPageLink() const;
 
-    int type;    // stored type code
-    URL url;     // target, resolved against the page; empty for objects
-    Str name;    // at most kNameLimit characters
+    int type; // stored type code
+    URL url; // target, resolved against the page; empty for objects
+    Str name; // at most kNameLimit characters
     Str foundOn; // URL text of the page it was found on (Find results only)
 
 private:

@@ -25,12 +25,12 @@ struct MapEntry {
 class WebPage {
 public:
     enum State {
-        kWaiting = 1,  // queued, not yet requested
+        kWaiting = 1, // queued, not yet requested
         kFetching = 2, // an agent is retrieving it
-        kParsing = 3,  // its text is being scanned
-        kParsed = 4,   // scanned on a parsing thread, links not yet taken over
-        kError = 5,    // retrieval failed; text holds the message
-        kDone = 6,     // scanned and its links taken over
+        kParsing = 3, // its text is being scanned
+        kParsed = 4, // scanned on a parsing thread, links not yet taken over
+        kError = 5, // retrieval failed; text holds the message
+        kDone = 6, // scanned and its links taken over
     };
 
     // Opaque handle of one place where the tree view shows the page.
@@ -52,7 +52,7 @@ public:
     // dropped.
     void reset();
 
-    void addViewItem(ViewHandle handle);    // unless already present
+    void addViewItem(ViewHandle handle); // unless already present
     void removeViewItem(ViewHandle handle); // if present
     // Moves the handle to the front, keeping the others in order. 0 when the
     // handle is present, 1 when it is not.
@@ -91,8 +91,8 @@ public:
     int ratingVerdict;
     Str realm;
     PtrList referrers; // WebPage*, not owned
-    PtrList children;  // WebPage*, not owned, in link order
-    PtrList links;     // WebLink*, owned, in document order
+    PtrList children; // WebPage*, not owned, in link order
+    PtrList links; // WebLink*, owned, in document order
     std::vector<ViewHandle> viewItems;
     std::unique_ptr<MapEntry> mapEntry;
 

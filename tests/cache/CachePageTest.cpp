@@ -95,7 +95,8 @@ TEST_F(CacheTest, KeysIgnoreTheFragmentButKeepCase)
 TEST_F(CacheTest, IndexStaysSortedWhateverTheInsertionOrder)
 {
     configure();
-    const char* pages[] = { "http://m/", "http://a/", "http://z/", "http://b/x.html", "http://b/", "http://y/" };
+    const char* pages[]
+        = { "http://m/", "http://a/", "http://z/", "http://b/x.html", "http://b/", "http://y/" };
     for (const char* page : pages)
         ASSERT_EQ(CacheSavePage(url(page), "", page), 0);
     for (const char* page : pages) {

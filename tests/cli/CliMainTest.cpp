@@ -5,7 +5,10 @@
 
 namespace {
 
-ProgramRun runCli(const std::string& args) { return runProgram(builtProgram("src/cli/trellisway-cli") + " " + args); }
+ProgramRun runCli(const std::string& args)
+{
+    return runProgram(builtProgram("src/cli/trellisway-cli") + " " + args);
+}
 
 } // namespace
 

@@ -11,25 +11,31 @@
 
 namespace {
 
-std::string twpack() { return builtProgram("src/cli/twpack"); }
+std::string twpack()
+{
+    return builtProgram("src/cli/twpack");
+}
 
 // Runs twpack with `args`, standard input from `in` and standard output to `out`
 // (the subshell keeps these redirections over the /dev/null runProgram adds).
-ProgramRun runTwpack(const std::string& args, const std::string& in, const std::string& out) {
+ProgramRun runTwpack(const std::string& args, const std::string& in, const std::string& out)
+{
     std::string command = "(";
     command += twpack();
     command += " " + args + " <'" + in + "' >'" + out + "')";
     return runProgram(command);
 }
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string& path)
+{
     std::ifstream f(path, std::ios::binary);
     std::ostringstream text;
     text << f.rdbuf();
     return text.str();
 }
 
-std::string randomText(size_t n, unsigned seed) {
+std::string randomText(size_t n, unsigned seed)
+{
     std::mt19937 gen(seed);
     std::string s(n, '\0');
     for (char& c : s) {
@@ -38,7 +44,8 @@ std::string randomText(size_t n, unsigned seed) {
     return s;
 }
 
-std::string repeatedText(size_t n) {
+std::string repeatedText(size_t n)
+{
     std::string s;
     while (s.size() < n) {
         s += "Permission is hereby granted, free of charge, to any person obtaining a copy\n";
@@ -47,16 +54,17 @@ std::string repeatedText(size_t n) {
     return s;
 }
 
-TEST(Twpack, CompressAndDecompressRoundTripThroughFiles) {
+TEST(Twpack, CompressAndDecompressRoundTripThroughFiles)
+{
     struct Case {
         const char* name;
         std::string content;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"one byte", "x"},
-        {"text", repeatedText(300000)},
-        {"random", randomText(100000, 5)},
+        { "empty", "" },
+        { "one byte", "x" },
+        { "text", repeatedText(300000) },
+        { "random", randomText(100000, 5) },
     };
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
@@ -81,17 +89,18 @@ TEST(Twpack, CompressAndDecompressRoundTripThroughFiles) {
     EXPECT_LT(readFile(dir.file("packed")).size(), 300000u / 10);
 }
 
-TEST(Twpack, BadStreamsExitWithStatusOneAndAMessage) {
+TEST(Twpack, BadStreamsExitWithStatusOneAndAMessage)
+{
     struct Case {
         const char* name;
         std::string stream;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"unknown literal mode", std::string("\x07\x05\x01\xff", 4)},
-        {"unknown dictionary size", std::string("\x00\x09\x01\xff", 4)},
-        {"truncated", std::string("\x00\x05\x82", 3)},
-        {"text, not a stream", "hello, world\n"},
+        { "empty", "" },
+        { "unknown literal mode", std::string("\x07\x05\x01\xff", 4) },
+        { "unknown dictionary size", std::string("\x00\x09\x01\xff", 4) },
+        { "truncated", std::string("\x00\x05\x82", 3) },
+        { "text, not a stream", "hello, world\n" },
     };
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
@@ -103,11 +112,12 @@ TEST(Twpack, BadStreamsExitWithStatusOneAndAMessage) {
     }
 }
 
-TEST(Twpack, FullDestinationExitsWithStatusOne) {
+TEST(Twpack, FullDestinationExitsWithStatusOne)
+{
     TempDir dir;
     ASSERT_TRUE(dir.write("plain", repeatedText(100000)));
     ASSERT_EQ(runTwpack("-c", dir.file("plain"), dir.file("packed")).status, 0);
-    for (const char* args : {"-c", "-d"}) {
+    for (const char* args : { "-c", "-d" }) {
         const std::string in = dir.file(args[1] == 'c' ? "plain" : "packed");
         ProgramRun run = runTwpack(args, in, "/dev/full");
         EXPECT_EQ(run.status, 1) << args;
@@ -115,8 +125,9 @@ TEST(Twpack, FullDestinationExitsWithStatusOne) {
     }
 }
 
-TEST(Twpack, WrongUsageExitsWithStatusTwo) {
-    const char* argumentLists[] = {"", "-x", "-c -d", "c", "--compress"};
+TEST(Twpack, WrongUsageExitsWithStatusTwo)
+{
+    const char* argumentLists[] = { "", "-x", "-c -d", "c", "--compress" };
     for (const char* args : argumentLists) {
         ProgramRun run = runProgram(twpack() + " " + args);
         EXPECT_EQ(run.status, 2) << "'" << args << "'";

@@ -20,12 +20,14 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
+std::string readAll(const std::string& path)
+{
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path)
+{
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
@@ -34,7 +36,8 @@ bool exists(const std::string& path) {
 // temporary files the classes create can be counted and checked.
 class BoskFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(m_dir.path().empty());
         const char* old = std::getenv("TMPDIR");
         m_hadTmpdir = old != nullptr;
@@ -45,7 +48,8 @@ protected:
         ASSERT_EQ(::mkdir(m_tmp.c_str(), 0700), 0);
         ::setenv("TMPDIR", m_tmp.c_str(), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (m_hadTmpdir) {
             ::setenv("TMPDIR", m_oldTmpdir.c_str(), 1);
         } else {
@@ -53,7 +57,8 @@ protected:
         }
     }
 
-    std::vector<std::string> tempFiles() const {
+    std::vector<std::string> tempFiles() const
+    {
         std::vector<std::string> names;
         if (DIR* d = ::opendir(m_tmp.c_str())) {
             while (dirent* e = ::readdir(d)) {
@@ -69,16 +74,17 @@ protected:
     Str path(const std::string& name) const { return Str(m_dir.file(name).c_str()); }
     void put(const std::string& name, const std::string& content) { ASSERT_TRUE(m_dir.write(name, content)); }
 
-    TempDir m_dir{"tw-boskfile"};
+    TempDir m_dir { "tw-boskfile" };
     std::string m_tmp;
     std::string m_oldTmpdir;
     bool m_hadTmpdir = false;
 };
 
-std::string sampleText(size_t n) {
+std::string sampleText(size_t n)
+{
     std::string s;
     std::mt19937 gen(3);
-    const char* words[] = {"site ", "map ", "page ", "link ", "title\n", "Trellisway ", "\x01\x02 "};
+    const char* words[] = { "site ", "map ", "page ", "link ", "title\n", "Trellisway ", "\x01\x02 " };
     while (s.size() < n) {
         s += words[gen() % 7];
     }
@@ -86,7 +92,8 @@ std::string sampleText(size_t n) {
     return s;
 }
 
-TEST_F(BoskFileTest, WrittenBytesReadBackInPiecesUntilEndOfFile) {
+TEST_F(BoskFileTest, WrittenBytesReadBackInPiecesUntilEndOfFile)
+{
     const std::string content = sampleText(10000);
     {
         OutputBoskFile out(path("plain"));
@@ -109,7 +116,8 @@ TEST_F(BoskFileTest, WrittenBytesReadBackInPiecesUntilEndOfFile) {
     EXPECT_EQ(in.read(buf, sizeof buf, nullptr), 1);
 }
 
-TEST_F(BoskFileTest, ShortAndEmptyReads) {
+TEST_F(BoskFileTest, ShortAndEmptyReads)
+{
     put("empty", "");
     put("three", "abc");
     char buf[8] = {};
@@ -134,7 +142,8 @@ TEST_F(BoskFileTest, ShortAndEmptyReads) {
     EXPECT_EQ(buf[0], 'c');
 }
 
-TEST_F(BoskFileTest, ReadIntoStrStopsAtZeroByteAndKeepsStrOnFailure) {
+TEST_F(BoskFileTest, ReadIntoStrStopsAtZeroByteAndKeepsStrOnFailure)
+{
     put("text", std::string("ab\0cd", 5));
     InputBoskFile in(path("text"));
     Str s("old");
@@ -146,7 +155,8 @@ TEST_F(BoskFileTest, ReadIntoStrStopsAtZeroByteAndKeepsStrOnFailure) {
     EXPECT_STREQ(s, "ab");
 }
 
-TEST_F(BoskFileTest, ClosedObjectsFailEveryOperation) {
+TEST_F(BoskFileTest, ClosedObjectsFailEveryOperation)
+{
     InputBoskFile in;
     OutputBoskFile out;
     EXPECT_EQ(in.isOpen(), 0);
@@ -166,10 +176,11 @@ TEST_F(BoskFileTest, ClosedObjectsFailEveryOperation) {
     in.close();
 }
 
-TEST_F(BoskFileTest, FailedOpenLeavesObjectClosed) {
+TEST_F(BoskFileTest, FailedOpenLeavesObjectClosed)
+{
     put("there", "x");
     ASSERT_EQ(::mkdir(m_dir.file("folder").c_str(), 0700), 0);
-    const char* missing[] = {"missing", "folder", "no/such/dir/file"};
+    const char* missing[] = { "missing", "folder", "no/such/dir/file" };
     for (const char* name : missing) {
         InputBoskFile in(path("there"));
         ASSERT_TRUE(in.isOpen());
@@ -184,7 +195,8 @@ TEST_F(BoskFileTest, FailedOpenLeavesObjectClosed) {
     EXPECT_EQ(InputBoskFile().open(Str("")), 1);
 }
 
-TEST_F(BoskFileTest, OutputOpenReplacesExistingContent) {
+TEST_F(BoskFileTest, OutputOpenReplacesExistingContent)
+{
     put("file", "long old content");
     {
         OutputBoskFile out(path("file"));
@@ -194,7 +206,8 @@ TEST_F(BoskFileTest, OutputOpenReplacesExistingContent) {
     EXPECT_EQ(readAll(m_dir.file("file")), "new");
 }
 
-TEST_F(BoskFileTest, WriteToFullDeviceFails) {
+TEST_F(BoskFileTest, WriteToFullDeviceFails)
+{
     OutputBoskFile out(Str("/dev/full"));
     if (!out.isOpen()) {
         GTEST_SKIP() << "/dev/full not available";
@@ -202,7 +215,8 @@ TEST_F(BoskFileTest, WriteToFullDeviceFails) {
     EXPECT_EQ(out.write("x", 1), 1);
 }
 
-TEST_F(BoskFileTest, MemBlocksAreLengthPrefixed) {
+TEST_F(BoskFileTest, MemBlocksAreLengthPrefixed)
+{
     MemBlock empty;
     MemBlock small("hello", 5);
     std::string bigText = sampleText(200000); // larger than one read piece
@@ -232,16 +246,23 @@ TEST_F(BoskFileTest, MemBlocksAreLengthPrefixed) {
     EXPECT_EQ(in.read(m), 1); // end of file
 }
 
-TEST_F(BoskFileTest, DamagedBlocksFail) {
+TEST_F(BoskFileTest, DamagedBlocksFail)
+{
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
-        {"short count", std::string("\5\0\0", 3)},
-        {"short body", std::string("\5\0\0\0hel", 7)},
-        {"length far beyond the file", std::string("\xff\xff\xff\x7f" "abc", 7)},
-        {"length with the top bit set", std::string("\0\0\0\x80" "abc", 7)},
+        { "short count", std::string("\5\0\0", 3) },
+        { "short body", std::string("\5\0\0\0hel", 7) },
+        { "length far beyond the file",
+            std::string("\xff\xff\xff\x7f"
+                        "abc",
+                7) },
+        { "length with the top bit set",
+            std::string("\0\0\0\x80"
+                        "abc",
+                7) },
     };
     for (const Case& c : cases) {
         put("bad", c.bytes);
@@ -252,17 +273,16 @@ TEST_F(BoskFileTest, DamagedBlocksFail) {
     }
 }
 
-TEST_F(BoskFileTest, SecondOpenerInThisProcessFailsUntilFirstCloses) {
+TEST_F(BoskFileTest, SecondOpenerInThisProcessFailsUntilFirstCloses)
+{
     put("shared", "content");
     struct Case {
         const char* name;
         bool firstWrites;
         bool secondWrites;
     };
-    const Case cases[] = {{"read, read", false, false},
-                          {"read, write", false, true},
-                          {"write, read", true, false},
-                          {"write, write", true, true}};
+    const Case cases[] = { { "read, read", false, false }, { "read, write", false, true },
+        { "write, read", true, false }, { "write, write", true, true } };
     for (const Case& c : cases) {
         put("shared", "content");
         std::unique_ptr<BoskFile> first;
@@ -288,7 +308,8 @@ TEST_F(BoskFileTest, SecondOpenerInThisProcessFailsUntilFirstCloses) {
     }
 }
 
-TEST_F(BoskFileTest, SecondOpenerInAnotherProcessFails) {
+TEST_F(BoskFileTest, SecondOpenerInAnotherProcessFails)
+{
     put("shared", "content");
     auto childOpens = [&](bool writes) {
         pid_t pid = ::fork();
@@ -317,7 +338,8 @@ TEST_F(BoskFileTest, SecondOpenerInAnotherProcessFails) {
     EXPECT_TRUE(childOpens(false));
 }
 
-TEST_F(BoskFileTest, TempFileLivesInTmpdirUntilDestroyed) {
+TEST_F(BoskFileTest, TempFileLivesInTmpdirUntilDestroyed)
+{
     std::string name;
     {
         TempBoskFile t;
@@ -331,7 +353,8 @@ TEST_F(BoskFileTest, TempFileLivesInTmpdirUntilDestroyed) {
     EXPECT_TRUE(tempFiles().empty());
 }
 
-TEST_F(BoskFileTest, ReleasedTempFileStaysAndCannotBeCompressed) {
+TEST_F(BoskFileTest, ReleasedTempFileStaysAndCannotBeCompressed)
+{
     Str released;
     {
         TempBoskFile t;
@@ -351,7 +374,8 @@ TEST_F(BoskFileTest, ReleasedTempFileStaysAndCannotBeCompressed) {
     EXPECT_FALSE(exists(m_dir.file("dest")));
 }
 
-TEST_F(BoskFileTest, UnusableTempFolderLeavesTempFileClosed) {
+TEST_F(BoskFileTest, UnusableTempFolderLeavesTempFileClosed)
+{
     ::setenv("TMPDIR", m_dir.file("does-not-exist").c_str(), 1);
     TempBoskFile t;
     EXPECT_EQ(t.isOpen(), 0);
@@ -362,8 +386,9 @@ TEST_F(BoskFileTest, UnusableTempFolderLeavesTempFileClosed) {
     EXPECT_EQ(name.len(), 0);
 }
 
-TEST_F(BoskFileTest, CompressedFilesRoundTripThroughTemporaryFiles) {
-    const std::string sizes[] = {std::string(), std::string("x"), sampleText(5000), sampleText(300000)};
+TEST_F(BoskFileTest, CompressedFilesRoundTripThroughTemporaryFiles)
+{
+    const std::string sizes[] = { std::string(), std::string("x"), sampleText(5000), sampleText(300000) };
     for (const std::string& content : sizes) {
         {
             TempBoskFile t;
@@ -391,7 +416,8 @@ TEST_F(BoskFileTest, CompressedFilesRoundTripThroughTemporaryFiles) {
     }
 }
 
-TEST_F(BoskFileTest, CompressedBlocksReadBack) {
+TEST_F(BoskFileTest, CompressedBlocksReadBack)
+{
     MemBlock a("first", 5);
     MemBlock b("second block", 12);
     {
@@ -409,7 +435,8 @@ TEST_F(BoskFileTest, CompressedBlocksReadBack) {
     EXPECT_EQ(std::string(m.getAddr(), 12), "second block");
 }
 
-TEST_F(BoskFileTest, OpenCompressedTwiceKeepsOnlyTheNewTemporaryFile) {
+TEST_F(BoskFileTest, OpenCompressedTwiceKeepsOnlyTheNewTemporaryFile)
+{
     {
         TempBoskFile t;
         ASSERT_EQ(t.write("abc", 3), 0);
@@ -422,7 +449,8 @@ TEST_F(BoskFileTest, OpenCompressedTwiceKeepsOnlyTheNewTemporaryFile) {
     ASSERT_EQ(in.open(path("packed")), 0);
 }
 
-TEST_F(BoskFileTest, BadCompressedFilesFailAndLeaveNothingBehind) {
+TEST_F(BoskFileTest, BadCompressedFilesFailAndLeaveNothingBehind)
+{
     std::string good;
     {
         TempBoskFile t;
@@ -436,12 +464,12 @@ TEST_F(BoskFileTest, BadCompressedFilesFailAndLeaveNothingBehind) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"plain text", "This is not in the compressed format.\n"},
-        {"unknown dictionary size", std::string("\0\7\1\xff", 4)},
-        {"truncated", good.substr(0, good.size() / 2)},
-        {"missing last byte", good.substr(0, good.size() - 1)},
-        {"distance before the start", std::string("\0\5\x1f\x04\xfc\x03", 6)},
+        { "empty", "" },
+        { "plain text", "This is not in the compressed format.\n" },
+        { "unknown dictionary size", std::string("\0\7\1\xff", 4) },
+        { "truncated", good.substr(0, good.size() / 2) },
+        { "missing last byte", good.substr(0, good.size() - 1) },
+        { "distance before the start", std::string("\0\5\x1f\x04\xfc\x03", 6) },
     };
     for (const Case& c : cases) {
         put("bad", c.bytes);
@@ -456,7 +484,8 @@ TEST_F(BoskFileTest, BadCompressedFilesFailAndLeaveNothingBehind) {
     EXPECT_TRUE(tempFiles().empty());
 }
 
-TEST_F(BoskFileTest, CompressFailsWhenDestinationCannotBeOpenedOrWritten) {
+TEST_F(BoskFileTest, CompressFailsWhenDestinationCannotBeOpenedOrWritten)
+{
     TempBoskFile t;
     ASSERT_EQ(t.write("content", 7), 0);
     EXPECT_EQ(t.compress(path("no/such/dir/packed")), 1);
@@ -474,12 +503,12 @@ TEST_F(BoskFileTest, CompressFailsWhenDestinationCannotBeOpenedOrWritten) {
 
 // Runs body in a child process whose files may not grow beyond `limit` bytes,
 // so writes fail the way they do on a full disk; returns the child's status.
-template <typename Body>
-int withFileSizeLimit(rlim_t limit, Body body) {
+template <typename Body> int withFileSizeLimit(rlim_t limit, Body body)
+{
     pid_t pid = ::fork();
     if (pid == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        rlimit r{limit, limit};
+        rlimit r { limit, limit };
         ::setrlimit(RLIMIT_FSIZE, &r);
         ::_exit(body());
     }
@@ -488,7 +517,8 @@ int withFileSizeLimit(rlim_t limit, Body body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-TEST_F(BoskFileTest, WriteFailuresDuringCompressionAndDecompressionAreReported) {
+TEST_F(BoskFileTest, WriteFailuresDuringCompressionAndDecompressionAreReported)
+{
     const std::string content = sampleText(400000);
     {
         TempBoskFile t;

@@ -6,11 +6,10 @@
 
 namespace {
 
-template <class A>
-class FixedArraysTest : public ::testing::Test { };
+template <class A> class FixedArraysTest : public ::testing::Test {
+};
 
-template <class A, class T>
-struct Arr {
+template <class A, class T> struct Arr {
     using Array = A;
     using Element = T;
 };

@@ -26,11 +26,11 @@ TEST(ObjList, AddInsertAndGet)
     l.add("a");
     l.add("b");
     l.ins("p", -5);
-    EXPECT_EQ(items(l), (Texts{"p", "a", "b"}));
+    EXPECT_EQ(items(l), (Texts { "p", "a", "b" }));
     l.ins("q", 9);
-    EXPECT_EQ(items(l), (Texts{"p", "a", "b", "q"}));
+    EXPECT_EQ(items(l), (Texts { "p", "a", "b", "q" }));
     l.ins("r", 2);
-    EXPECT_EQ(items(l), (Texts{"p", "a", "r", "b", "q"}));
+    EXPECT_EQ(items(l), (Texts { "p", "a", "r", "b", "q" }));
     ASSERT_NE(l.get(4), nullptr);
     EXPECT_EQ(l.get(4)->cmp("q"), 0);
     EXPECT_EQ(l.get(5), nullptr);
@@ -40,19 +40,19 @@ TEST(ObjList, AddInsertAndGet)
 TEST(ObjList, DeleteRemovesAndFreesTheLastSlotArray)
 {
     ObjList<Str> l;
-    for (const char* t : {"a", "b", "c"})
+    for (const char* t : { "a", "b", "c" })
         l.add(t);
     l.del(3);
     l.del(-1);
-    EXPECT_EQ(items(l), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(items(l), (Texts { "a", "b", "c" }));
     l.del(1);
-    EXPECT_EQ(items(l), (Texts{"a", "c"}));
+    EXPECT_EQ(items(l), (Texts { "a", "c" }));
     l.del(0);
     l.del(0);
     EXPECT_EQ(l.len(), 0);
     EXPECT_EQ(l.get(0), nullptr);
     l.add("again");
-    EXPECT_EQ(items(l), (Texts{"again"}));
+    EXPECT_EQ(items(l), (Texts { "again" }));
 }
 
 TEST(ObjList, GrowsPastItsSlotBlocks)
@@ -79,7 +79,7 @@ TEST(ObjList, OwnsIndependentCopies)
     ObjList<Str> l;
     l.add(s);
     s.cat("y");
-    EXPECT_EQ(items(l), (Texts{"x"}));
+    EXPECT_EQ(items(l), (Texts { "x" }));
 
     // Inserting one of the list's own items copies it before the slots move.
     for (int i = 0; i < 40; i++)
@@ -102,4 +102,4 @@ TEST(ObjList, OwnsIndependentCopies)
     EXPECT_EQ(copy.len(), 41);
 }
 
-}  // namespace
+} // namespace

@@ -15,26 +15,26 @@ std::string text(const Str& s)
 struct RangeCase {
     const char* text;
     int off;
-    int n;  // -1: the form without a count (the rest of the text)
+    int n; // -1: the form without a count (the rest of the text)
     const char* piece;
-    const char* rest;  // what removing the range leaves
+    const char* rest; // what removing the range leaves
 };
 
 // A range is valid when n >= 1, off >= 0 and off + n <= length.
 const RangeCase kRanges[] = {
-    {"abcd", 1, 2, "bc", "ad"},
-    {"abcd", 0, 4, "abcd", ""},
-    {"abcd", 3, 1, "d", "abc"},
-    {"abcd", 3, 2, "", "abcd"},
-    {"abcd", 0, 0, "", "abcd"},
-    {"abcd", -1, 2, "", "abcd"},
-    {"abcd", 1, -1, "bcd", "a"},
-    {"abcd", 0, -1, "abcd", ""},
-    {"abcd", 4, -1, "", "abcd"},
-    {"abcd", 5, -1, "", "abcd"},
-    {"abcd", -1, -1, "", "abcd"},
-    {"", 0, -1, "", ""},
-    {"abcd", 2, 2147483647, "", "abcd"},
+    { "abcd", 1, 2, "bc", "ad" },
+    { "abcd", 0, 4, "abcd", "" },
+    { "abcd", 3, 1, "d", "abc" },
+    { "abcd", 3, 2, "", "abcd" },
+    { "abcd", 0, 0, "", "abcd" },
+    { "abcd", -1, 2, "", "abcd" },
+    { "abcd", 1, -1, "bcd", "a" },
+    { "abcd", 0, -1, "abcd", "" },
+    { "abcd", 4, -1, "", "abcd" },
+    { "abcd", 5, -1, "", "abcd" },
+    { "abcd", -1, -1, "", "abcd" },
+    { "", 0, -1, "", "" },
+    { "abcd", 2, 2147483647, "", "abcd" },
 };
 
 TEST(StrEdit, SubstrAndExtract)
@@ -87,8 +87,14 @@ TEST(StrEdit, Truncate)
         int n;
         const char* expected;
     } cases[] = {
-        {"abc", 10, "abc"}, {"abc", 3, "abc"}, {"abc", 2, "ab"}, {"abc", 1, "a"},
-        {"abc", 0, ""},     {"abc", -1, "abc"}, {"", 0, ""},      {"", 2, ""},
+        { "abc", 10, "abc" },
+        { "abc", 3, "abc" },
+        { "abc", 2, "ab" },
+        { "abc", 1, "a" },
+        { "abc", 0, "" },
+        { "abc", -1, "abc" },
+        { "", 0, "" },
+        { "", 2, "" },
     };
     for (const auto& c : cases) {
         Str s(c.text);
@@ -111,9 +117,14 @@ TEST(StrEdit, Insert)
         int pos;
         const char* expected;
     } cases[] = {
-        {"abc", "x", 3, "abcx"}, {"abc", "x", 4, "abc"},     {"abc", "x", 0, "xabc"},
-        {"abc", "xy", 1, "axybc"}, {"abc", "x", -1, "abc"},  {"abc", "", 1, "abc"},
-        {"", "x", 0, "x"},       {"", "x", 1, ""},
+        { "abc", "x", 3, "abcx" },
+        { "abc", "x", 4, "abc" },
+        { "abc", "x", 0, "xabc" },
+        { "abc", "xy", 1, "axybc" },
+        { "abc", "x", -1, "abc" },
+        { "abc", "", 1, "abc" },
+        { "", "x", 0, "x" },
+        { "", "x", 1, "" },
     };
     for (const auto& c : cases) {
         Str s(c.text);
@@ -137,18 +148,18 @@ TEST(StrEdit, Substitute)
         const char* expected;
     } cases[] = {
         // The search resumes at the start of the inserted text.
-        {"abbb", "ab", "a", "a"},
-        {"aaaa", "aa", "a", "a"},
-        {"hello world", "o", "0", "hell0 w0rld"},
-        {"abc", "b", "", "ac"},
-        {"abc", "", "x", "abc"},
-        {"xAbx", "ab", "y", "xAbx"},
-        {"", "a", "b", ""},
-        {"abc", "abc", "xyz", "xyz"},
+        { "abbb", "ab", "a", "a" },
+        { "aaaa", "aa", "a", "a" },
+        { "hello world", "o", "0", "hell0 w0rld" },
+        { "abc", "b", "", "ac" },
+        { "abc", "", "x", "abc" },
+        { "xAbx", "ab", "y", "xAbx" },
+        { "", "a", "b", "" },
+        { "abc", "abc", "xyz", "xyz" },
         // A replacement containing what it replaces is not replaced again.
-        {"aa", "a", "ba", "baba"},
-        {"abab", "ab", "abab", "abababab"},
-        {"a.b", ".", "..", "a..b"},
+        { "aa", "a", "ba", "baba" },
+        { "abab", "ab", "abab", "abababab" },
+        { "a.b", ".", "..", "a..b" },
     };
     for (const auto& c : cases) {
         Str s(c.text);
@@ -186,22 +197,22 @@ TEST(StrEdit, Strip)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"", ""},
-        {"x", "x"},
-        {"  'a b'  ", "a b"},
-        {"\"x", "\"x"},
-        {"' '", ""},
-        {"''", ""},
-        {"'", "'"},
-        {"\"a'", "\"a'"},
-        {"\" a \"", "a"},
-        {"''a''", "'a'"},
-        {"a\tb", "a b"},
-        {"a\r\nb", "a  b"},
-        {" \t\r\n", ""},
-        {"\t'x\ty'\n", "x y"},
-        {"' \"a\" '", "\"a\""},
-        {"a'", "a'"},
+        { "", "" },
+        { "x", "x" },
+        { "  'a b'  ", "a b" },
+        { "\"x", "\"x" },
+        { "' '", "" },
+        { "''", "" },
+        { "'", "'" },
+        { "\"a'", "\"a'" },
+        { "\" a \"", "a" },
+        { "''a''", "'a'" },
+        { "a\tb", "a b" },
+        { "a\r\nb", "a  b" },
+        { " \t\r\n", "" },
+        { "\t'x\ty'\n", "x y" },
+        { "' \"a\" '", "\"a\"" },
+        { "a'", "a'" },
     };
     for (const auto& c : cases) {
         Str s(c.text);
@@ -217,15 +228,15 @@ TEST(StrEdit, Quote)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"", "\"\""},
-        {"ab", "ab"},
-        {"a b", "\"a b\""},
-        {"a\tb", "\"a\tb\""},
-        {"a\nb", "\"a\nb\""},
-        {"a\rb", "a\rb"},
-        {"a'b", "\"a'b\""},
-        {"a\"b", "'a\"b'"},
-        {"'a\" b", "''a\" b'"},
+        { "", "\"\"" },
+        { "ab", "ab" },
+        { "a b", "\"a b\"" },
+        { "a\tb", "\"a\tb\"" },
+        { "a\nb", "\"a\nb\"" },
+        { "a\rb", "a\rb" },
+        { "a'b", "\"a'b\"" },
+        { "a\"b", "'a\"b'" },
+        { "'a\" b", "''a\" b'" },
     };
     for (const auto& c : cases) {
         Str s(c.text);
@@ -240,8 +251,16 @@ TEST(StrEdit, LineCount)
         const char* text;
         int lines;
     } cases[] = {
-        {"", 1},     {"a", 1},    {"a\r\nb", 2}, {"a\n\rb", 3}, {"a\n", 2},
-        {"\r\n", 2}, {"\n\n", 3}, {"\r\r", 3},   {"a\rb", 2},   {"\r\n\r\n", 3},
+        { "", 1 },
+        { "a", 1 },
+        { "a\r\nb", 2 },
+        { "a\n\rb", 3 },
+        { "a\n", 2 },
+        { "\r\n", 2 },
+        { "\n\n", 3 },
+        { "\r\r", 3 },
+        { "a\rb", 2 },
+        { "\r\n\r\n", 3 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str(c.text).getnumlines(), c.lines) << '[' << c.text << ']';
@@ -254,10 +273,21 @@ TEST(StrEdit, GetLine)
         int n;
         const char* expected;
     } cases[] = {
-        {"a\r\nb", 0, "a"}, {"a\r\nb", 1, "b"},  {"a\r\nb", 2, ""},  {"a\n", 0, "a"},
-        {"a\n", 1, ""},     {"a\n\rb", 1, ""},   {"a\n\rb", 2, "b"}, {"a\rb\nc", 2, "c"},
-        {"\nb", 0, ""},     {"\nb", 1, "b"},     {"a", -1, ""},      {"a", 1, ""},
-        {"", 0, ""},        {"one\ntwo\nthree", 1, "two"},           {"one\ntwo\nthree", 2, "three"},
+        { "a\r\nb", 0, "a" },
+        { "a\r\nb", 1, "b" },
+        { "a\r\nb", 2, "" },
+        { "a\n", 0, "a" },
+        { "a\n", 1, "" },
+        { "a\n\rb", 1, "" },
+        { "a\n\rb", 2, "b" },
+        { "a\rb\nc", 2, "c" },
+        { "\nb", 0, "" },
+        { "\nb", 1, "b" },
+        { "a", -1, "" },
+        { "a", 1, "" },
+        { "", 0, "" },
+        { "one\ntwo\nthree", 1, "two" },
+        { "one\ntwo\nthree", 2, "three" },
     };
     for (const auto& c : cases) {
         const Str s(c.text);
@@ -267,4 +297,4 @@ TEST(StrEdit, GetLine)
     }
 }
 
-}  // namespace
+} // namespace

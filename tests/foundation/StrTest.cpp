@@ -85,21 +85,21 @@ TEST(Str, IntConversionFollowsAtoiAndSaturates)
         const char* text;
         int value;
     } cases[] = {
-        {"  12ab", 12},
-        {"", 0},
-        {"abc", 0},
-        {"-42", -42},
-        {"+7", 7},
-        {"\t\n\v\f\r 5", 5},
-        {"- 5", 0},
-        {"12 34", 12},
-        {"007", 7},
-        {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"2147483648", INT_MAX},
-        {"-2147483649", INT_MIN},
-        {"99999999999999999999999999999999", INT_MAX},
-        {"-99999999999999999999999999999999", INT_MIN},
+        { "  12ab", 12 },
+        { "", 0 },
+        { "abc", 0 },
+        { "-42", -42 },
+        { "+7", 7 },
+        { "\t\n\v\f\r 5", 5 },
+        { "- 5", 0 },
+        { "12 34", 12 },
+        { "007", 7 },
+        { "2147483647", INT_MAX },
+        { "-2147483648", INT_MIN },
+        { "2147483648", INT_MAX },
+        { "-2147483649", INT_MIN },
+        { "99999999999999999999999999999999", INT_MAX },
+        { "-99999999999999999999999999999999", INT_MIN },
     };
     for (const auto& c : cases) {
         const Str s(c.text);
@@ -141,28 +141,28 @@ TEST(Str, Comparisons)
     const struct {
         const char* a;
         const char* b;
-        int n;  // -1: whole text
+        int n; // -1: whole text
         int cmp;
         int icmp;
     } cases[] = {
-        {"a", "a", -1, 0, 0},
-        {"", "", -1, 0, 0},
-        {"a", "b", -1, -1, -1},
-        {"b", "a", -1, 1, 1},
-        {"", "a", -1, -1, -1},
-        {"ab", "a", -1, 1, 1},
-        {"ABC", "abc", -1, -1, 0},
-        {"a", "B", -1, 1, -1},
+        { "a", "a", -1, 0, 0 },
+        { "", "", -1, 0, 0 },
+        { "a", "b", -1, -1, -1 },
+        { "b", "a", -1, 1, 1 },
+        { "", "a", -1, -1, -1 },
+        { "ab", "a", -1, 1, 1 },
+        { "ABC", "abc", -1, -1, 0 },
+        { "a", "B", -1, 1, -1 },
         // Bytes are unsigned: 0xE9 sorts after every ASCII character.
-        {"\xe9", "z", -1, 1, 1},
+        { "\xe9", "z", -1, 1, 1 },
         // Case folding goes to lower case, so '[' (0x5B) sorts before 'a'.
-        {"[", "A", -1, 1, -1},
-        {"abcd", "abxx", 2, 0, 0},
-        {"abcd", "abxx", 3, -1, -1},
-        {"ABcd", "abXX", 2, -1, 0},
-        {"ab", "abc", 2, 0, 0},
-        {"ab", "abc", 3, -1, -1},
-        {"x", "y", 0, 0, 0},
+        { "[", "A", -1, 1, -1 },
+        { "abcd", "abxx", 2, 0, 0 },
+        { "abcd", "abxx", 3, -1, -1 },
+        { "ABcd", "abXX", 2, -1, 0 },
+        { "ab", "abc", 2, 0, 0 },
+        { "ab", "abc", 3, -1, -1 },
+        { "x", "y", 0, 0, 0 },
     };
     for (const auto& c : cases) {
         const Str a(c.a);
@@ -247,4 +247,4 @@ TEST(Str, OperationsOnItselfKeepTheText)
     EXPECT_EQ(text(s), "aab");
 }
 
-}  // namespace
+} // namespace

@@ -34,8 +34,7 @@ Attempt timedBlock(Sync& s, int ms)
 }
 
 // Runs f on another thread and returns its result.
-template <class F>
-auto onOtherThread(F f)
+template <class F> auto onOtherThread(F f)
 {
     return std::async(std::launch::async, f).get();
 }
@@ -156,8 +155,7 @@ TEST_F(NamedSyncTest, NoMutexWhenItCannotBeOpened)
 }
 
 // Reads one value from fd within ms milliseconds.
-template <class T>
-bool readWithin(int fd, T& value, int ms)
+template <class T> bool readWithin(int fd, T& value, int ms)
 {
     pollfd p { fd, POLLIN, 0 };
     return poll(&p, 1, ms) == 1 && read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);

@@ -91,8 +91,7 @@ void sendByte(int fd)
 // A forked child running body(in, out) with a pipe each way; its exit code is body's result.
 class Child {
 public:
-    template <class Body>
-    explicit Child(Body body)
+    template <class Body> explicit Child(Body body)
     {
         int down[2], up[2];
         if (pipe(down) != 0 || pipe(up) != 0)
@@ -179,7 +178,7 @@ TEST_F(NamedMutexTest, LockFileLivesInPrivateRuntimeFolder)
         EXPECT_EQ(m->lockFilePath(), expected);
         EXPECT_TRUE(std::filesystem::exists(expected));
     }
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat((m_runtime.path() + "/trellisway").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -222,11 +221,13 @@ TEST_F(NamedMutexTest, RecursiveOwnershipAndStrayUnlocks)
     m->unlock();
     EXPECT_FALSE(m->ownedByCurrentThread());
     m->unlock(); // one too many: ignored
-    EXPECT_EQ(std::async(std::launch::async, [&] {
-        int r = m->lock(0);
-        m->unlock();
-        return r;
-    }).get(),
+    EXPECT_EQ(std::async(std::launch::async,
+                  [&] {
+                      int r = m->lock(0);
+                      m->unlock();
+                      return r;
+                  })
+                  .get(),
         0);
 }
 
@@ -357,7 +358,7 @@ TEST(RuntimeDirTest, ChoosesFolderByEnvironment)
             ? xdg + "/trellisway/"
             : tmp + "/trellisway-" + std::to_string(getuid()) + "/";
         EXPECT_EQ(RuntimeDir::path(), expected);
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(stat(expected.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
@@ -372,7 +373,7 @@ TEST(RuntimeDirTest, TightensExistingFolderAndRefusesLinks)
 
     mkdir(dir.c_str(), 0755);
     EXPECT_EQ(RuntimeDir::path(), dir + "/");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 

@@ -41,7 +41,8 @@ TEST_F(RegistryTest, DefaultFileFollowsXdgConfigHome)
     EXPECT_EQ(Registry::defaultFile(), m_file);
     // A relative value is ignored, as the XDG rules say.
     setenv("XDG_CONFIG_HOME", "relative/dir", 1);
-    EXPECT_EQ(Registry::defaultFile(), std::string(std::getenv("HOME")) + "/.config/trellisway/trellisway.conf");
+    EXPECT_EQ(
+        Registry::defaultFile(), std::string(std::getenv("HOME")) + "/.config/trellisway/trellisway.conf");
     if (old)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else

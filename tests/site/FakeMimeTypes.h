@@ -13,9 +13,9 @@ class FakeMimeTypes : public MimeTypes {
 public:
     FakeMimeTypes()
     {
-        known[".png"] = {"PNG image", "image-png"};
-        known[".pdf"] = {"PDF document", "application-pdf"};
-        known[".txt"] = {"plain text document", "text-plain"};
+        known[".png"] = { "PNG image", "image-png" };
+        known[".pdf"] = { "PDF document", "application-pdf" };
+        known[".txt"] = { "plain text document", "text-plain" };
     }
 
     int describe(const std::string& extension, MimeTypeInfo& out) const override
@@ -29,7 +29,7 @@ public:
     }
 
     std::map<std::string, MimeTypeInfo> known;
-    mutable std::atomic<int> asked{0};
+    mutable std::atomic<int> asked { 0 };
 };
 
 // Installs a table over FakeMimeTypes as the current one for one scope.

@@ -52,8 +52,8 @@ TEST_F(FileTypeTableTest, BuiltinTypeNamesInTableOrder)
     ObjList<Str> names;
     names.add(Str("stale"));
     types.table.listTypeNames(names);
-    const char* expected[] = {"Html Page", "Html (SSI) Page", "CGI-bin", "Server ImageMap",
-                              "Active Server Page", "Active Server Page (MSN)", "Cold Fusion Page"};
+    const char* expected[] = { "Html Page", "Html (SSI) Page", "CGI-bin", "Server ImageMap",
+        "Active Server Page", "Active Server Page (MSN)", "Cold Fusion Page" };
     ASSERT_EQ(names.len(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < names.len(); i++)
         EXPECT_STREQ(names[i], expected[i]);
@@ -70,27 +70,27 @@ TEST_F(FileTypeTableTest, NamesAndIconsByLinkType)
         int icon;
     };
     const Case cases[] = {
-        {10, "http://h/", "Html Page", 1},
-        {10, "sub/", "Html Page", 1},
-        {10, "page.HTML", "Html Page", 1},
-        {10, "http://h/r1.2/readme", "Unknown", 1}, // a file name without a dot
-        {10, "x.pl", "CGI-bin", 1},
-        {11, "s.shtml", "Html (SSI) Page", 1},
-        {10, "doc.pdf", "PDF document", 42},        // described by the system, with its icon
-        {10, "x.qqzx", "Unknown", 1},
-        {20, "a.png", "PNG image", 7},
-        {20, "a.qqzx", "Image", 7},
-        {20, "http://h/r1.2/noext", "Image", 7},
-        {10, "ftp://h/f.txt", "Ftp", 3},
-        {12, "ftp://h/f.txt", "Ftp", 3},
-        {10, "mailto:me@h", "Mail", 6},
-        {10, "news:comp.lang", "News", 5},
-        {10, "gopher://h/", "Gopher", 4},
-        {10, "file://c/x.txt", "File", 2},
-        {30, "a.html", "ImageMap", 8},
-        {40, "", "Java Applet", 9},
-        {50, "f.html", "Frame", 10},
-        {60, "", "ActiveX", 11},
+        { 10, "http://h/", "Html Page", 1 },
+        { 10, "sub/", "Html Page", 1 },
+        { 10, "page.HTML", "Html Page", 1 },
+        { 10, "http://h/r1.2/readme", "Unknown", 1 }, // a file name without a dot
+        { 10, "x.pl", "CGI-bin", 1 },
+        { 11, "s.shtml", "Html (SSI) Page", 1 },
+        { 10, "doc.pdf", "PDF document", 42 }, // described by the system, with its icon
+        { 10, "x.qqzx", "Unknown", 1 },
+        { 20, "a.png", "PNG image", 7 },
+        { 20, "a.qqzx", "Image", 7 },
+        { 20, "http://h/r1.2/noext", "Image", 7 },
+        { 10, "ftp://h/f.txt", "Ftp", 3 },
+        { 12, "ftp://h/f.txt", "Ftp", 3 },
+        { 10, "mailto:me@h", "Mail", 6 },
+        { 10, "news:comp.lang", "News", 5 },
+        { 10, "gopher://h/", "Gopher", 4 },
+        { 10, "file://c/x.txt", "File", 2 },
+        { 30, "a.html", "ImageMap", 8 },
+        { 40, "", "Java Applet", 9 },
+        { 50, "f.html", "Frame", 10 },
+        { 60, "", "ActiveX", 11 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.ref);
@@ -134,17 +134,22 @@ TEST_F(FileTypeTableTest, ResolveType)
     Str name;
     Str iconFile("stale");
     int iconNumber = -5;
-    EXPECT_EQ(types.table.resolveType(WebLink(10, resolve("x.htm"), Str("x")), name, iconFile, iconNumber), 0);
+    EXPECT_EQ(
+        types.table.resolveType(WebLink(10, resolve("x.htm"), Str("x")), name, iconFile, iconNumber), 0);
     EXPECT_STREQ(name, "Html Page");
     EXPECT_STREQ(iconFile, "");
     EXPECT_EQ(iconNumber, 0);
 
-    EXPECT_EQ(types.table.resolveType(WebLink(20, resolve("p.png"), Str("p")), name, iconFile, iconNumber), 0);
+    EXPECT_EQ(
+        types.table.resolveType(WebLink(20, resolve("p.png"), Str("p")), name, iconFile, iconNumber), 0);
     EXPECT_STREQ(name, "PNG image");
     EXPECT_STREQ(iconFile, "image-png");
 
-    EXPECT_EQ(types.table.resolveType(WebLink(50, resolve("f.html"), Str("f")), name, iconFile, iconNumber), 1);
-    EXPECT_EQ(types.table.resolveType(WebLink(10, resolve("http://h/r1.2/x"), Str("x")), name, iconFile, iconNumber), 1);
+    EXPECT_EQ(
+        types.table.resolveType(WebLink(50, resolve("f.html"), Str("f")), name, iconFile, iconNumber), 1);
+    EXPECT_EQ(types.table.resolveType(
+                  WebLink(10, resolve("http://h/r1.2/x"), Str("x")), name, iconFile, iconNumber),
+        1);
 }
 
 TEST_F(FileTypeTableTest, Lookups)
@@ -190,7 +195,7 @@ TEST_F(FileTypeTableTest, ConcurrentLinksLearnEachExtensionOnce)
 {
     const int extensions = 40;
     for (int e = 0; e < extensions; e++)
-        types.mime.known[".t" + std::to_string(e)] = {"type " + std::to_string(e), "icon"};
+        types.mime.known[".t" + std::to_string(e)] = { "type " + std::to_string(e), "icon" };
     const int builtins = types.table.count();
 
     std::vector<std::thread> threads;
@@ -224,8 +229,8 @@ TEST(SystemMimeTypes, DescribesKnownExtensionsOnly)
     EXPECT_EQ(info.iconName, "image-png");
 
     // Unknown extensions are only a generic binary stream: not described.
-    MimeTypeInfo untouched{"keep", "keep"};
-    for (const char* ext : {".qqzx", "", ".", "png"}) {
+    MimeTypeInfo untouched { "keep", "keep" };
+    for (const char* ext : { ".qqzx", "", ".", "png" }) {
         EXPECT_EQ(MimeTypes::system().describe(ext, untouched), 1) << ext;
         EXPECT_EQ(untouched.description, "keep");
     }

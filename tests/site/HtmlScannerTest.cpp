@@ -52,7 +52,8 @@ ScanResult scan(const std::string& html)
     Str labels;
     PtrList links;
     HtmlScanner::scanPage(Str(html.c_str()), pageUrl(), title, links, labels);
-    ScanResult result{static_cast<const char*>(title), describeLinks(links), static_cast<const char*>(labels)};
+    ScanResult result { static_cast<const char*>(title), describeLinks(links),
+        static_cast<const char*>(labels) };
     deleteLinks(links);
     return result;
 }
@@ -64,16 +65,65 @@ TEST(HtmlScannerLookupTag, EveryTableNameIsFoundIgnoringCase)
         int code;
     };
     const Case cases[] = {
-        {"a", 12}, {"address", 14}, {"applet", 50}, {"area", 51}, {"b", 30}, {"base", 45},
-        {"blockquote", 39}, {"body", 4}, {"br", 44}, {"center", 54}, {"cite", 38}, {"code", 34},
-        {"dd", 21}, {"dir", 27}, {"dl", 19}, {"dt", 20}, {"em", 32}, {"font", 53}, {"form", 42},
-        {"frame", 57}, {"h1", 6}, {"h2", 7}, {"h3", 8}, {"h4", 9}, {"h5", 10}, {"h6", 11},
-        {"head", 5}, {"hr", 43}, {"html", 3}, {"i", 31}, {"iframe", 58}, {"image", 28},
-        {"img", 28}, {"input", 41}, {"isindex", 25}, {"kbd", 36}, {"li", 18}, {"listing", 24},
-        {"map", 52}, {"menu", 26}, {"meta", 56}, {"object", 59}, {"ol", 17}, {"p", 13},
-        {"param", 55}, {"plaintext", 23}, {"pre", 22}, {"samp", 35}, {"strike", 40},
-        {"strong", 33}, {"table", 46}, {"td", 47}, {"th", 49}, {"title", 2}, {"tr", 48},
-        {"tt", 29}, {"ul", 16}, {"var", 37}, {"xmp", 15},
+        { "a", 12 },
+        { "address", 14 },
+        { "applet", 50 },
+        { "area", 51 },
+        { "b", 30 },
+        { "base", 45 },
+        { "blockquote", 39 },
+        { "body", 4 },
+        { "br", 44 },
+        { "center", 54 },
+        { "cite", 38 },
+        { "code", 34 },
+        { "dd", 21 },
+        { "dir", 27 },
+        { "dl", 19 },
+        { "dt", 20 },
+        { "em", 32 },
+        { "font", 53 },
+        { "form", 42 },
+        { "frame", 57 },
+        { "h1", 6 },
+        { "h2", 7 },
+        { "h3", 8 },
+        { "h4", 9 },
+        { "h5", 10 },
+        { "h6", 11 },
+        { "head", 5 },
+        { "hr", 43 },
+        { "html", 3 },
+        { "i", 31 },
+        { "iframe", 58 },
+        { "image", 28 },
+        { "img", 28 },
+        { "input", 41 },
+        { "isindex", 25 },
+        { "kbd", 36 },
+        { "li", 18 },
+        { "listing", 24 },
+        { "map", 52 },
+        { "menu", 26 },
+        { "meta", 56 },
+        { "object", 59 },
+        { "ol", 17 },
+        { "p", 13 },
+        { "param", 55 },
+        { "plaintext", 23 },
+        { "pre", 22 },
+        { "samp", 35 },
+        { "strike", 40 },
+        { "strong", 33 },
+        { "table", 46 },
+        { "td", 47 },
+        { "th", 49 },
+        { "title", 2 },
+        { "tr", 48 },
+        { "tt", 29 },
+        { "ul", 16 },
+        { "var", 37 },
+        { "xmp", 15 },
     };
     ASSERT_EQ(std::size(cases), 59u);
     for (const Case& c : cases) {
@@ -86,7 +136,7 @@ TEST(HtmlScannerLookupTag, EveryTableNameIsFoundIgnoringCase)
 
 TEST(HtmlScannerLookupTag, UnknownNamesAreMinusOne)
 {
-    for (const char* name : {"", "ab", "aa", "zzz", "h7", "titles", "tit", "span", "!--", "br/", "0"})
+    for (const char* name : { "", "ab", "aa", "zzz", "h7", "titles", "tit", "span", "!--", "br/", "0" })
         EXPECT_EQ(HtmlScanner::lookupTag(Str(name)), -1) << name;
 }
 
@@ -104,25 +154,25 @@ TEST(HtmlScannerNextTag, Tokens)
         int attrEnd;
     };
     const Case cases[] = {
-        {"abc", 0, -1, 0, 0, 0, 0, 0, 0},
-        {"a<", 0, -1, 0, 0, 0, 0, 0, 0},           // a '<' at the very end is no tag
-        {"<b>", 0, 0, 2, 0, 30, 0, 0, 0},
-        {"x</TITLE >", 0, 1, 9, 1, 2, 0, 0, 0},
-        {"<!-- c -->z", 0, 0, 9, 0, 1, 0, 0, 0},
-        {"<!--->", 0, 0, 5, 0, 1, 0, 0, 0},
-        {"<!--x", 0, 0, 5, 0, -1, 0, 0, 0},        // unterminated comment: a tag without a name delimiter
-        {"<!-- x > y", 0, 0, 7, 0, -1, 1, 4, 6},   // ... or an ordinary tag up to its '>'
-        {"<a href=x>", 0, 0, 9, 0, 12, 1, 2, 8},
-        {"<a x>", 0, 0, 4, 0, 12, 1, 2, 3},
-        {"<a >", 0, 0, 3, 0, 12, 0, 2, 2},
-        {"<IMG\nsrc=a>", 0, 0, 10, 0, 28, 1, 4, 9},
-        {"<br/>", 0, 0, 4, 0, -1, 0, 0, 0},
-        {"< a>", 0, 0, 3, 0, -1, 0, 0, 0},
-        {"<span class=x>", 0, 0, 13, 0, -1, 1, 5, 12},
-        {"<a", 0, 0, 2, 0, -1, 0, 0, 0},
-        {"<a href=x", 0, 0, 9, 0, 12, 1, 2, 8},    // no '>': the tag runs to the end
-        {"<a><b>", 1, 3, 5, 0, 30, 0, 0, 0},
-        {"<a><b>", 6, -1, 0, 0, 0, 0, 0, 0},
+        { "abc", 0, -1, 0, 0, 0, 0, 0, 0 },
+        { "a<", 0, -1, 0, 0, 0, 0, 0, 0 }, // a '<' at the very end is no tag
+        { "<b>", 0, 0, 2, 0, 30, 0, 0, 0 },
+        { "x</TITLE >", 0, 1, 9, 1, 2, 0, 0, 0 },
+        { "<!-- c -->z", 0, 0, 9, 0, 1, 0, 0, 0 },
+        { "<!--->", 0, 0, 5, 0, 1, 0, 0, 0 },
+        { "<!--x", 0, 0, 5, 0, -1, 0, 0, 0 }, // unterminated comment: a tag without a name delimiter
+        { "<!-- x > y", 0, 0, 7, 0, -1, 1, 4, 6 }, // ... or an ordinary tag up to its '>'
+        { "<a href=x>", 0, 0, 9, 0, 12, 1, 2, 8 },
+        { "<a x>", 0, 0, 4, 0, 12, 1, 2, 3 },
+        { "<a >", 0, 0, 3, 0, 12, 0, 2, 2 },
+        { "<IMG\nsrc=a>", 0, 0, 10, 0, 28, 1, 4, 9 },
+        { "<br/>", 0, 0, 4, 0, -1, 0, 0, 0 },
+        { "< a>", 0, 0, 3, 0, -1, 0, 0, 0 },
+        { "<span class=x>", 0, 0, 13, 0, -1, 1, 5, 12 },
+        { "<a", 0, 0, 2, 0, -1, 0, 0, 0 },
+        { "<a href=x", 0, 0, 9, 0, 12, 1, 2, 8 }, // no '>': the tag runs to the end
+        { "<a><b>", 1, 3, 5, 0, 30, 0, 0, 0 },
+        { "<a><b>", 6, -1, 0, 0, 0, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,21 +215,21 @@ TEST(HtmlScannerParseAttributes, QuotingRules)
         const char* expected;
     };
     const Case cases[] = {
-        {" href=\"a b\" alt='c'", "href=a b;alt=c"},
-        {" href=x.html", "href=x.html"},
-        {" HREF = \"y\"", "HREF=y"},
-        {" HREF =y alt=1", "HREF=y;alt=1"},
-        {" a b=1", "a=;b=1"},
-        {" nowrap", "nowrap="},
-        {" n=", "n="},
-        {" a= b=2", "a=;b=2"},
-        {" =v a=1", "a=1"},                          // a pair without a name is dropped
-        {" alt='it\"s' x=1", "alt=it\"s;x=1"},
-        {" a=1 b=\"2 c=3", "a=1"},                   // an unterminated quote ends the list
-        {" x=\"unterminated", ""},
-        {"\n\tsrc=\"a\"\r\nalt=b", "src=a;alt=b"},
-        {" a=\"\" b=c", "a=;b=c"},
-        {"    ", ""},
+        { " href=\"a b\" alt='c'", "href=a b;alt=c" },
+        { " href=x.html", "href=x.html" },
+        { " HREF = \"y\"", "HREF=y" },
+        { " HREF =y alt=1", "HREF=y;alt=1" },
+        { " a b=1", "a=;b=1" },
+        { " nowrap", "nowrap=" },
+        { " n=", "n=" },
+        { " a= b=2", "a=;b=2" },
+        { " =v a=1", "a=1" }, // a pair without a name is dropped
+        { " alt='it\"s' x=1", "alt=it\"s;x=1" },
+        { " a=1 b=\"2 c=3", "a=1" }, // an unterminated quote ends the list
+        { " x=\"unterminated", "" },
+        { "\n\tsrc=\"a\"\r\nalt=b", "src=a;alt=b" },
+        { " a=\"\" b=c", "a=;b=c" },
+        { "    ", "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(attributes(c.text), c.expected) << c.text;
@@ -219,22 +269,22 @@ TEST(HtmlScannerAnchorText, Names)
         const char* name;
     };
     const Case cases[] = {
-        {"  Hello  World ", "Hello  World"},
-        {"<b>Bold</b> text", "Bold text"},
-        {"a &amp; b", "a & b"},
-        {"\"Quoted\"", "Quoted"},
-        {"<img src='/i/x.gif' alt='Alt &lt;1&gt;'>", "Alt <1>"},
-        {"<img src='/i/x.gif'>", "x.gif"},
-        {"<IMAGE SRC=pic.png>", "pic.png"},
-        {"<img alt='A' src='a.gif'><img src='b.gif'>", "b.gif"}, // the last image counts
-        {"<img src='a.gif' alt='A'><img>", "A"},                 // an image tag without attributes does not
-        {"<img src='dir/'>", "<No Text>"},
-        {"", "<No Text>"},
-        {"  <br> ", "<No Text>"},
-        {"x <unterminated", "x"},
-        {"<!-- c --> t", "t"},
-        {"<!-- <img alt=hidden> --> ", "<No Text>"},
-        {"Line\r\nbreak", "Line  break"},
+        { "  Hello  World ", "Hello  World" },
+        { "<b>Bold</b> text", "Bold text" },
+        { "a &amp; b", "a & b" },
+        { "\"Quoted\"", "Quoted" },
+        { "<img src='/i/x.gif' alt='Alt &lt;1&gt;'>", "Alt <1>" },
+        { "<img src='/i/x.gif'>", "x.gif" },
+        { "<IMAGE SRC=pic.png>", "pic.png" },
+        { "<img alt='A' src='a.gif'><img src='b.gif'>", "b.gif" }, // the last image counts
+        { "<img src='a.gif' alt='A'><img>", "A" }, // an image tag without attributes does not
+        { "<img src='dir/'>", "<No Text>" },
+        { "", "<No Text>" },
+        { "  <br> ", "<No Text>" },
+        { "x <unterminated", "x" },
+        { "<!-- c --> t", "t" },
+        { "<!-- <img alt=hidden> --> ", "<No Text>" },
+        { "Line\r\nbreak", "Line  break" },
     };
     for (const Case& c : cases)
         EXPECT_STREQ(HtmlScanner::anchorText(Str(c.raw)), c.name) << c.raw;
@@ -243,7 +293,11 @@ TEST(HtmlScannerAnchorText, Names)
 TEST(HtmlScannerLastPathSegment, Segments)
 {
     const char* cases[][2] = {
-        {"a/b/c.gif", "c.gif"}, {"c.gif", "c.gif"}, {"dir/", ""}, {"", ""}, {"/x", "x"},
+        { "a/b/c.gif", "c.gif" },
+        { "c.gif", "c.gif" },
+        { "dir/", "" },
+        { "", "" },
+        { "/x", "x" },
     };
     for (const auto& c : cases)
         EXPECT_STREQ(HtmlScanner::lastPathSegment(Str(c[0])), c[1]) << c[0];
@@ -256,18 +310,18 @@ TEST(HtmlScannerScanPage, Titles)
         const char* title;
     };
     const Case cases[] = {
-        {"<html><head><title> My &amp; Page </title></head><body>x</body></html>", "My & Page"},
-        {"<html><body>no title</body></html>", "<No Title>"},
-        {"<title></title>", "<No Title>"},
-        {"<title>  \r\n </title>", "<No Title>"},
-        {"<title>Hi there<body>text", "Hi there"},
-        {"<TITLE>T</HEAD>", "T"},
-        {"<title>T", "<No Title>"},
-        {"<title>A</title><title>B</title>", "B"},
-        {"<title>A</title><title>B", "<No Title>"},
-        {"<title>Two\nlines</title>", "Two lines"},
-        {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<title>T</title>", "T"},
-        {"<title><b>Bold</b></title>", "<b>Bold</b>"},
+        { "<html><head><title> My &amp; Page </title></head><body>x</body></html>", "My & Page" },
+        { "<html><body>no title</body></html>", "<No Title>" },
+        { "<title></title>", "<No Title>" },
+        { "<title>  \r\n </title>", "<No Title>" },
+        { "<title>Hi there<body>text", "Hi there" },
+        { "<TITLE>T</HEAD>", "T" },
+        { "<title>T", "<No Title>" },
+        { "<title>A</title><title>B</title>", "B" },
+        { "<title>A</title><title>B", "<No Title>" },
+        { "<title>Two\nlines</title>", "Two lines" },
+        { "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<title>T</title>", "T" },
+        { "<title><b>Bold</b></title>", "<b>Bold</b>" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(scan(c.html).title, c.title) << c.html;
@@ -280,50 +334,51 @@ TEST(HtmlScannerScanPage, Links)
         const char* links;
     };
     const Case cases[] = {
-        {"<a href=\"x.html\">Next page</a>", "10|http://h/d/x.html|Next page"},
-        {"<A HREF=x.html>X</A>", "10|http://h/d/x.html|X"},
-        {"<a href='/top/y.htm#s'>Y</a>", "10|http://h/top/y.htm#s|Y"},
-        {"<a href=\"http://other.org/\">O</a>", "10|http://other.org/|O"},
-        {"<a href=\"mailto:me@x.org\">Mail me</a>", "10|mailto:me@x.org|Mail me"},
-        {"<a href=x.html><b>Bold</b> text</a>", "10|http://h/d/x.html|Bold text"},
-        {"<a href=\"a.html\"><img src=\"i/pic.gif\" alt=\"Pic\"></a>",
-         "20|http://h/d/i/pic.gif|Pic\n10|http://h/d/a.html|Pic"},
-        {"<a href=\"a.html\"><img src=\"i/pic.gif\"></a>",
-         "20|http://h/d/i/pic.gif|pic.gif\n10|http://h/d/a.html|pic.gif"},
-        {"<a href=\"a.html\"></a>", "10|http://h/d/a.html|<No Text>"},
-        {"<a href=\"a.html\">never closed", ""},
-        {"<a name=\"top\">anchor only</a>", ""},
-        {"<a href=\"\">empty</a>", ""},
-        {"<a href=\"a.html\">one<a href=\"b.html\">two</a>", "10|http://h/d/b.html|two"},
-        {"<a href=\"a.html\">one <a name=\"n\">two</a>", "10|http://h/d/a.html|one two"},
-        {"</a><a href=a.html>x</a></a>", "10|http://h/d/a.html|x"},
-        {"<!-- <a href=\"x.html\">x</a> -->", ""},
-        {"<!-- x > <a href=\"y.html\">y</a>", "10|http://h/d/y.html|y"},
-        {"<a href=\"q.html>Q</a>", ""},
-        {"<a href='q.html'>Q</a>", "10|http://h/d/q.html|Q"},
-        {"<base href=\"http://other/\"><a href=\"x.html\">x</a>", "10|http://h/d/x.html|x"},
-        {"<img src=\"\"><img alt=x>", ""},
-        {"<IMG SRC=\"/p/a.gif\">", "20|http://h/p/a.gif|a.gif"},
-        {"<img src=b.png alt=\"\">", "20|http://h/d/b.png|b.png"},
-        {"<image src=c.gif alt=C>", "20|http://h/d/c.gif|C"},
-        {"<body background=\"bg.gif\">", "20|http://h/d/bg.gif|Background"},
-        {"<body bgcolor=white>", ""},
-        {"<applet code=\"A.class\" codebase=\"classes/\">", "40|http://h/d/classes/|A.class"},
-        {"<applet alt=\"Game\" code=\"G.class\">", "40||Game"},
-        {"<applet width=1>", "40||"},
-        {"<map name=\"nav\"><area href=\"a.html\"></map><area href=\"b.html\">", "30|http://h/d/a.html|nav"},
-        {"<map><area href=\"a.html\" alt=x></map>", "30|http://h/d/a.html|"},
-        {"<area href=\"a.html\">", ""},
-        {"<frame src=\"f.html\" name=\"main\">", "50|http://h/d/f.html|main"},
-        {"<iframe src=\"x/ad.html\">", "50|http://h/d/x/ad.html|ad.html"},
-        {"<frame name=\"main\">", ""},
-        {"<object alt=\"Clock#2\">", "60||Clock"},
-        {"<object alt=\"#1\">", "60||#1"},
-        {"<object codebase=\"http://x/c.cab#Version=1\">", "60||http://x/c.cab"},
-        {"<object width=1>", "60||"},
-        {"<a href=x.html>A &lt; B</a>", "10|http://h/d/x.html|A < B"},
-        {"<a href=x.html>0123456789012345678901234567890123456789012345678</a>",
-         "10|http://h/d/x.html|012345678901234567890123456789012345678901..."},
+        { "<a href=\"x.html\">Next page</a>", "10|http://h/d/x.html|Next page" },
+        { "<A HREF=x.html>X</A>", "10|http://h/d/x.html|X" },
+        { "<a href='/top/y.htm#s'>Y</a>", "10|http://h/top/y.htm#s|Y" },
+        { "<a href=\"http://other.org/\">O</a>", "10|http://other.org/|O" },
+        { "<a href=\"mailto:me@x.org\">Mail me</a>", "10|mailto:me@x.org|Mail me" },
+        { "<a href=x.html><b>Bold</b> text</a>", "10|http://h/d/x.html|Bold text" },
+        { "<a href=\"a.html\"><img src=\"i/pic.gif\" alt=\"Pic\"></a>",
+            "20|http://h/d/i/pic.gif|Pic\n10|http://h/d/a.html|Pic" },
+        { "<a href=\"a.html\"><img src=\"i/pic.gif\"></a>",
+            "20|http://h/d/i/pic.gif|pic.gif\n10|http://h/d/a.html|pic.gif" },
+        { "<a href=\"a.html\"></a>", "10|http://h/d/a.html|<No Text>" },
+        { "<a href=\"a.html\">never closed", "" },
+        { "<a name=\"top\">anchor only</a>", "" },
+        { "<a href=\"\">empty</a>", "" },
+        { "<a href=\"a.html\">one<a href=\"b.html\">two</a>", "10|http://h/d/b.html|two" },
+        { "<a href=\"a.html\">one <a name=\"n\">two</a>", "10|http://h/d/a.html|one two" },
+        { "</a><a href=a.html>x</a></a>", "10|http://h/d/a.html|x" },
+        { "<!-- <a href=\"x.html\">x</a> -->", "" },
+        { "<!-- x > <a href=\"y.html\">y</a>", "10|http://h/d/y.html|y" },
+        { "<a href=\"q.html>Q</a>", "" },
+        { "<a href='q.html'>Q</a>", "10|http://h/d/q.html|Q" },
+        { "<base href=\"http://other/\"><a href=\"x.html\">x</a>", "10|http://h/d/x.html|x" },
+        { "<img src=\"\"><img alt=x>", "" },
+        { "<IMG SRC=\"/p/a.gif\">", "20|http://h/p/a.gif|a.gif" },
+        { "<img src=b.png alt=\"\">", "20|http://h/d/b.png|b.png" },
+        { "<image src=c.gif alt=C>", "20|http://h/d/c.gif|C" },
+        { "<body background=\"bg.gif\">", "20|http://h/d/bg.gif|Background" },
+        { "<body bgcolor=white>", "" },
+        { "<applet code=\"A.class\" codebase=\"classes/\">", "40|http://h/d/classes/|A.class" },
+        { "<applet alt=\"Game\" code=\"G.class\">", "40||Game" },
+        { "<applet width=1>", "40||" },
+        { "<map name=\"nav\"><area href=\"a.html\"></map><area href=\"b.html\">",
+            "30|http://h/d/a.html|nav" },
+        { "<map><area href=\"a.html\" alt=x></map>", "30|http://h/d/a.html|" },
+        { "<area href=\"a.html\">", "" },
+        { "<frame src=\"f.html\" name=\"main\">", "50|http://h/d/f.html|main" },
+        { "<iframe src=\"x/ad.html\">", "50|http://h/d/x/ad.html|ad.html" },
+        { "<frame name=\"main\">", "" },
+        { "<object alt=\"Clock#2\">", "60||Clock" },
+        { "<object alt=\"#1\">", "60||#1" },
+        { "<object codebase=\"http://x/c.cab#Version=1\">", "60||http://x/c.cab" },
+        { "<object width=1>", "60||" },
+        { "<a href=x.html>A &lt; B</a>", "10|http://h/d/x.html|A < B" },
+        { "<a href=x.html>0123456789012345678901234567890123456789012345678</a>",
+            "10|http://h/d/x.html|012345678901234567890123456789012345678901..." },
     };
     for (const Case& c : cases)
         EXPECT_EQ(scan(c.html).links, c.links) << c.html;
@@ -338,15 +393,17 @@ TEST(HtmlScannerScanPage, LongNames)
         std::string name;
     };
     const Case cases[] = {
-        {"<img src=x.gif alt=\"" + std::string(45, 'a') + "\">", std::string(45, 'a')},
-        {"<img src=x.gif alt=\"" + std::string(46, 'a') + "\">", cut},
-        {"<img src=x.gif alt=\"" + std::string(5000, 'a') + "\">", cut},
-        {"<img src=\"d/" + std::string(5000, 'a') + "\">", cut},
-        {"<frame src=f.html name=\"" + std::string(47, 'a') + "\">", cut},
-        {"<object alt=\"" + std::string(44, 'a') + "#" + std::string(60, 'b') + "\">", std::string(44, 'a')},
-        {"<object alt=\"" + std::string(46, 'a') + "#" + std::string(60, 'b') + "\">", cut},
-        {"<object alt=\"" + std::string(45, 'a') + "#" + std::string(60, 'b') + "\">", std::string(45, 'a')},
-        {"<map name=\"" + std::string(900, 'a') + "\"><area href=a.html></map>", cut},
+        { "<img src=x.gif alt=\"" + std::string(45, 'a') + "\">", std::string(45, 'a') },
+        { "<img src=x.gif alt=\"" + std::string(46, 'a') + "\">", cut },
+        { "<img src=x.gif alt=\"" + std::string(5000, 'a') + "\">", cut },
+        { "<img src=\"d/" + std::string(5000, 'a') + "\">", cut },
+        { "<frame src=f.html name=\"" + std::string(47, 'a') + "\">", cut },
+        { "<object alt=\"" + std::string(44, 'a') + "#" + std::string(60, 'b') + "\">",
+            std::string(44, 'a') },
+        { "<object alt=\"" + std::string(46, 'a') + "#" + std::string(60, 'b') + "\">", cut },
+        { "<object alt=\"" + std::string(45, 'a') + "#" + std::string(60, 'b') + "\">",
+            std::string(45, 'a') },
+        { "<map name=\"" + std::string(900, 'a') + "\"><area href=a.html></map>", cut },
     };
     for (const Case& c : cases) {
         Str title;
@@ -399,9 +456,9 @@ TEST(HtmlScannerScanPage, LongAnchorNamesMatchAnchorText)
 
 TEST(HtmlScannerScanPage, PicsLabels)
 {
-    const std::string label =
-        "<meta http-equiv=\"PICS-Label\" content='(PICS-1.1 \"http://r.org/v1\" l gen true "
-        "r (n 0 s 0 v 0 l 0))'>";
+    const std::string label
+        = "<meta http-equiv=\"PICS-Label\" content='(PICS-1.1 \"http://r.org/v1\" l gen true "
+          "r (n 0 s 0 v 0 l 0))'>";
     EXPECT_EQ(scan(label).labels, "(n 0 s 0 v 0 l 0)");
     EXPECT_EQ(scan(label + "<meta name=x>" + label).labels, "(n 0 s 0 v 0 l 0)\t(n 0 s 0 v 0 l 0)");
     EXPECT_EQ(scan("<meta name=\"keywords\" content=\"(a b)\">").labels, "");
@@ -453,21 +510,21 @@ TEST(HtmlScannerScanPage, HostileInput)
     }
     manyAttributes += " href=last.html>L</a>";
     const Case cases[] = {
-        {"<a href=\"" + big + "\">x</a>", "<No Title>", 1},
-        {"<img alt=\"" + big + "\" src=a.gif>", "<No Title>", 1},
-        {"<a href=a.html>" + big + "</a>", "<No Title>", 1},
-        {"<title>" + big + "</title>", big, 0},
-        {manyComments + "<a href=a.html>a</a>", "<No Title>", 0},
-        {manyAnchors + "</a>", "<No Title>", 1},
-        {manyAnchors, "<No Title>", 0},
-        {manyAttributes, "<No Title>", 1},
-        {manyQuotes, "<No Title>", 0},
-        {manyTitles, "<No Title>", 0},
-        {"<a href=a.html>" + manyComments + "</a>", "<No Title>", 0},
-        {std::string(100000, '<'), "<No Title>", 0},
-        {"<title", "<No Title>", 0},
-        {"<", "<No Title>", 0},
-        {"", "<No Title>", 0},
+        { "<a href=\"" + big + "\">x</a>", "<No Title>", 1 },
+        { "<img alt=\"" + big + "\" src=a.gif>", "<No Title>", 1 },
+        { "<a href=a.html>" + big + "</a>", "<No Title>", 1 },
+        { "<title>" + big + "</title>", big, 0 },
+        { manyComments + "<a href=a.html>a</a>", "<No Title>", 0 },
+        { manyAnchors + "</a>", "<No Title>", 1 },
+        { manyAnchors, "<No Title>", 0 },
+        { manyAttributes, "<No Title>", 1 },
+        { manyQuotes, "<No Title>", 0 },
+        { manyTitles, "<No Title>", 0 },
+        { "<a href=a.html>" + manyComments + "</a>", "<No Title>", 0 },
+        { std::string(100000, '<'), "<No Title>", 0 },
+        { "<title", "<No Title>", 0 },
+        { "<", "<No Title>", 0 },
+        { "", "<No Title>", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html.substr(0, 40));

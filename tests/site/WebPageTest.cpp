@@ -17,7 +17,8 @@ namespace {
 std::string bytes(const MemBlock& block)
 {
     const MemBlock& b = block;
-    return std::string(static_cast<const char*>(const_cast<MemBlock&>(b).getAddr()), static_cast<size_t>(b.len()));
+    return std::string(
+        static_cast<const char*>(const_cast<MemBlock&>(b).getAddr()), static_cast<size_t>(b.len()));
 }
 
 std::string urlText(const URL& url)
@@ -111,10 +112,10 @@ TEST_F(WebPageTest, ViewItems)
     page.addViewItem(2);
     page.addViewItem(1);
     page.addViewItem(3);
-    EXPECT_EQ(page.viewItems, (std::vector<WebPage::ViewHandle>{1, 2, 3}));
+    EXPECT_EQ(page.viewItems, (std::vector<WebPage::ViewHandle> { 1, 2, 3 }));
     page.removeViewItem(9);
     page.removeViewItem(2);
-    EXPECT_EQ(page.viewItems, (std::vector<WebPage::ViewHandle>{1, 3}));
+    EXPECT_EQ(page.viewItems, (std::vector<WebPage::ViewHandle> { 1, 3 }));
 
     struct Case {
         std::vector<WebPage::ViewHandle> before;
@@ -123,11 +124,11 @@ TEST_F(WebPageTest, ViewItems)
         std::vector<WebPage::ViewHandle> after;
     };
     const Case cases[] = {
-        {{1, 2, 3}, 1, 0, {1, 2, 3}},
-        {{1, 2, 3}, 3, 0, {3, 1, 2}},
-        {{1, 2, 3}, 2, 0, {2, 1, 3}},
-        {{1, 2, 3}, 9, 1, {1, 2, 3}},
-        {{}, 1, 1, {}},
+        { { 1, 2, 3 }, 1, 0, { 1, 2, 3 } },
+        { { 1, 2, 3 }, 3, 0, { 3, 1, 2 } },
+        { { 1, 2, 3 }, 2, 0, { 2, 1, 3 } },
+        { { 1, 2, 3 }, 9, 1, { 1, 2, 3 } },
+        { {}, 1, 1, {} },
     };
     for (const Case& c : cases) {
         page.viewItems = c.before;
@@ -150,15 +151,16 @@ TEST_F(WebPageTest, CountLinks)
         int code;
         int count;
     };
-    for (const Case c : {Case{10, 4}, Case{11, 2}, Case{12, 1}, Case{13, 1}, Case{20, 1}, Case{50, 1}, Case{60, 0}})
+    for (const Case c : { Case { 10, 4 }, Case { 11, 2 }, Case { 12, 1 }, Case { 13, 1 }, Case { 20, 1 },
+             Case { 50, 1 }, Case { 60, 0 } })
         EXPECT_EQ(page.countLinksOfType(c.code), c.count) << c.code;
 
     struct NameCase {
         const char* name;
         int count;
     };
-    for (const NameCase c : {NameCase{"Html Page", 1}, NameCase{"CGI-bin", 1}, NameCase{"Ftp", 1},
-                             NameCase{"Frame", 1}, NameCase{"Image", 1}, NameCase{"html page", 0}})
+    for (const NameCase c : { NameCase { "Html Page", 1 }, NameCase { "CGI-bin", 1 }, NameCase { "Ftp", 1 },
+             NameCase { "Frame", 1 }, NameCase { "Image", 1 }, NameCase { "html page", 0 } })
         EXPECT_EQ(page.countLinksOfTypeName(Str(c.name)), c.count) << c.name;
 }
 
@@ -179,8 +181,8 @@ std::unique_ptr<WebPage> donePage()
     page->links.add(new WebLink(10, parse("http://other.org/x/y.html"), Str(std::string(45, 'n').c_str())));
     page->createMapEntries(0);
     page->mapEntry->index = 3;
-    page->mapEntry->referrerIndexes = {1, 2};
-    page->mapEntry->childIndexes = {4, 40000};
+    page->mapEntry->referrerIndexes = { 1, 2 };
+    page->mapEntry->childIndexes = { 4, 40000 };
     return page;
 }
 
@@ -210,7 +212,7 @@ TEST_F(WebPageTest, RecordRoundTrip)
     }
     ASSERT_TRUE(read.mapEntry);
     EXPECT_EQ(read.mapEntry->index, 3);
-    EXPECT_EQ(read.mapEntry->referrerIndexes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(read.mapEntry->referrerIndexes, (std::vector<int> { 1, 2 }));
     ASSERT_EQ(read.mapEntry->childIndexes.size(), 2u);
     EXPECT_EQ(read.mapEntry->childIndexes[0], 4);
 }
@@ -229,7 +231,7 @@ TEST_F(WebPageTest, RecordLayout)
     MemBlock address;
     page.url.ConvertToMemBlock(address, Str("h"));
     const std::string expected = std::string("\x06\x01T\x04\x03\x02\x01", 7) + bytes(address)
-        + std::string("\0\0\0\0", 4)             // no links
+        + std::string("\0\0\0\0", 4) // no links
         + std::string("\x01\x00\x00\x00\x00\x00", 6); // index 1, no referrers, no children
     EXPECT_EQ(bytes(block), expected);
 
@@ -264,7 +266,7 @@ TEST_F(WebPageTest, ImplausibleLinkCountsAreRejected)
     head.cat(Str("T"));
     head.cat(0, 4);
     page.url.ConvertToMemBlock(head, Str("h"));
-    for (const int count : {-1, 0x7fffffff}) {
+    for (const int count : { -1, 0x7fffffff }) {
         MemBlock block(head.getAddr(), head.len());
         block.cat(count, 4);
         block.cat(0, 2);
@@ -279,7 +281,7 @@ TEST_F(WebPageTest, ImplausibleLinkCountsAreRejected)
 TEST_F(WebPageTest, CreateMapEntries)
 {
     WebPage a, b, c, d, e;
-    for (WebPage* p : {&a, &b, &d, &e})
+    for (WebPage* p : { &a, &b, &d, &e })
         p->state = WebPage::kDone;
     c.state = WebPage::kError;
     link(a, b);

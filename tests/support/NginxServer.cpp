@@ -25,8 +25,8 @@ uint16_t pickFreePort()
     return probe.localPort();
 }
 
-std::string configuration(const std::string& prefix, const std::string& root, uint16_t port,
-                          const std::string& serverDirectives)
+std::string configuration(
+    const std::string& prefix, const std::string& root, uint16_t port, const std::string& serverDirectives)
 {
     std::ostringstream c;
     c << "daemon off;\n"
@@ -70,16 +70,25 @@ NginxServer::NginxServer()
     m_dir.write("tmp/.keep", "");
 }
 
-NginxServer::~NginxServer() { stop(); }
+NginxServer::~NginxServer()
+{
+    stop();
+}
 
-bool NginxServer::available() { return ::access(nginxPath, X_OK) == 0; }
+bool NginxServer::available()
+{
+    return ::access(nginxPath, X_OK) == 0;
+}
 
 std::string NginxServer::url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-std::string NginxServer::root() const { return m_dir.file("www"); }
+std::string NginxServer::root() const
+{
+    return m_dir.file("www");
+}
 
 bool NginxServer::writeFile(const std::string& relativePath, const std::string& content) const
 {
@@ -139,7 +148,7 @@ bool NginxServer::launch(const std::string& serverDirectives)
         return false;
     if (pid == 0) {
         execl(nginxPath, "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), "-e", log.c_str(),
-              static_cast<char*>(nullptr));
+            static_cast<char*>(nullptr));
         _exit(127);
     }
     m_pid = pid;

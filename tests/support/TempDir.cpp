@@ -23,7 +23,10 @@ TempDir::~TempDir()
     }
 }
 
-std::string TempDir::file(const std::string& name) const { return m_path + "/" + name; }
+std::string TempDir::file(const std::string& name) const
+{
+    return m_path + "/" + name;
+}
 
 bool TempDir::write(const std::string& name, const std::string& content) const
 {

@@ -20,7 +20,8 @@ struct Streams {
     int writeErrno = 0;
 };
 
-int readStdin(unsigned char* buf, int size, void* param) {
+int readStdin(unsigned char* buf, int size, void* param)
+{
     Streams& s = *static_cast<Streams*>(param);
     for (;;) {
         ssize_t n = ::read(STDIN_FILENO, buf, static_cast<size_t>(size));
@@ -35,7 +36,8 @@ int readStdin(unsigned char* buf, int size, void* param) {
     }
 }
 
-int writeStdout(const unsigned char* buf, int size, void* param) {
+int writeStdout(const unsigned char* buf, int size, void* param)
+{
     Streams& s = *static_cast<Streams*>(param);
     while (size > 0) {
         ssize_t n = ::write(STDOUT_FILENO, buf, static_cast<size_t>(size));
@@ -53,26 +55,32 @@ int writeStdout(const unsigned char* buf, int size, void* param) {
     return 0;
 }
 
-void usage() {
-    std::fprintf(stderr, "usage: twpack -c < input > output   (compress)\n"
-                         "       twpack -d < input > output   (decompress)\n");
+void usage()
+{
+    std::fprintf(stderr,
+        "usage: twpack -c < input > output   (compress)\n"
+        "       twpack -d < input > output   (decompress)\n");
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2 || (std::strcmp(argv[1], "-c") != 0 && std::strcmp(argv[1], "-d") != 0)) {
         usage();
         return 2;
     }
     const bool compress = argv[1][1] == 'c';
     Streams streams;
-    int result = compress ? implode(readStdin, writeStdout, &streams) : explode(readStdin, writeStdout, &streams);
+    int result
+        = compress ? implode(readStdin, writeStdout, &streams) : explode(readStdin, writeStdout, &streams);
     if (result != kImplodeOk) {
         if (streams.readFailed) {
-            std::fprintf(stderr, "twpack: cannot read standard input: %s\n", std::strerror(streams.readErrno));
+            std::fprintf(
+                stderr, "twpack: cannot read standard input: %s\n", std::strerror(streams.readErrno));
         } else if (streams.writeFailed) {
-            std::fprintf(stderr, "twpack: cannot write standard output: %s\n", std::strerror(streams.writeErrno));
+            std::fprintf(
+                stderr, "twpack: cannot write standard output: %s\n", std::strerror(streams.writeErrno));
         } else {
             std::fprintf(stderr, "twpack: %s\n", implodeResultText(result));
         }
