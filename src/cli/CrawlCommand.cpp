@@ -1,7 +1,10 @@
 // trellisway-cli crawl URL: explores a site with the window's engine and
 // prints one line per finished page.
 #include "CliCommand.h"
+#include "CommandCache.h"
+#include "MapSaveOptions.h"
 #include "NetworkOptions.h"
+#include "PageListing.h"
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
@@ -53,13 +56,19 @@ const char* const kUsage = "Usage: trellisway-cli crawl [OPTIONS] URL\n"
                            "                       (default 60, 0: wait for ever)\n"
                            "  --links              after each page, one line per link: a tab, the link's\n"
                            "                       type, URL and name, separated by tabs\n"
+                           "  --save-map FILE      when the crawl ends, save every site as a site map\n"
+                           "                       (\".web\" is appended unless FILE ends in it)\n"
+                           "  --with-source        include each page's HTML text in the map\n"
+                           "  --author TEXT        author stored in the map (at most 40 characters)\n"
+                           "  --description TEXT   description stored in the map (at most 100\n"
+                           "                       characters; default \"Trellisway Site map\")\n"
                            "  --help               show this help\n"
                            "\n"
                            "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
                            "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
                            "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
-                           "first Ctrl-C stopped it), 130 when a second Ctrl-C ended it at once, 2 for\n"
-                           "unusable arguments or settings.\n";
+                           "first Ctrl-C stopped it), 1 when the site map could not be saved, 130 when\n"
+                           "a second Ctrl-C ended it at once, 2 for unusable arguments or settings.\n";
 
 struct Options {
     std::string address;
@@ -70,6 +79,7 @@ struct Options {
     std::string password;
     bool explicitProxy = false;
     std::string cacheDir;
+    MapSaveOptions map;
 };
 
 // Interrupts: the first asks the loop to stop, the second ends the process.
@@ -188,6 +198,9 @@ int parseOptions(const std::vector<std::string>& args, Options& options, GlobalS
         } else if (arg == "--timeout") {
             if (!value(text) || !parseNumber(text, 0, 86400, options.timeoutSeconds))
                 return fail("--timeout needs a number of seconds (0 to wait for ever)");
+        } else if (int took = options.map.take(args, i, text); took != 0) {
+            if (took < 0)
+                return fail(text);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "'; see 'trellisway-cli crawl --help'");
         } else if (options.address.empty()) {
@@ -198,6 +211,9 @@ int parseOptions(const std::vector<std::string>& args, Options& options, GlobalS
     }
     if (options.address.empty())
         return fail("no start address; see 'trellisway-cli crawl --help'");
+    std::string mapProblem;
+    if (!options.map.complete(mapProblem))
+        return fail(mapProblem);
     return -1;
 }
 
@@ -218,42 +234,6 @@ int answerCredentials(const Str& realm, Str& user, Str& password)
     return 0;
 }
 
-void printField(FILE* out, const char* text)
-{
-    TerminalText::print(out, text);
-}
-
-void printPages(const SiteExplorer& explorer, bool withLinks)
-{
-    for (int i = 0; i < explorer.pages.len(); ++i) {
-        const WebPage* page = explorer.pageAt(i);
-        Str address;
-        page->url.getURLString(address, 0);
-        std::printf(
-            "%s\t%d\t%d\t", page->state == WebPage::kDone ? "done" : "error", page->level, page->size);
-        printField(stdout, page->text);
-        std::fputc('\t', stdout);
-        printField(stdout, address);
-        std::fputc('\n', stdout);
-        if (!withLinks)
-            continue;
-        for (int k = 0; k < page->links.len(); ++k) {
-            const WebLink* link = static_cast<const WebLink*>(page->links.get(k));
-            Str type;
-            Str target;
-            link->typeName(type);
-            link->url.getURLString(target, 1);
-            std::fputc('\t', stdout);
-            printField(stdout, type);
-            std::fputc('\t', stdout);
-            printField(stdout, target);
-            std::fputc('\t', stdout);
-            printField(stdout, link->name);
-            std::fputc('\n', stdout);
-        }
-    }
-}
-
 // A start address must name a host: "http://", "http:///x.html" and the
 // like would only fail at the resolver.
 bool hasHostName(const URL& url)
@@ -267,29 +247,6 @@ bool hasHostName(const URL& url)
             return false;
     }
     return true;
-}
-
-// Why the page cache cannot live in `folder`, or empty when it can: the
-// folder must be an absolute path (a relative one would move with the current
-// folder) that exists or can be made, and we must be able to create files in
-// it. A relative --cache-dir has already been made absolute.
-std::string cacheFolderProblem(const std::string& folder)
-{
-    const std::string quoted = TerminalText::quoted(folder.c_str());
-    if (folder.empty() || folder[0] != '/')
-        return "the cache folder " + quoted + " is not an absolute path; give one with --cache-dir";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder))
-        return "cannot use the cache folder " + quoted + ": "
-            + (error ? error.message() : std::string("it is not a folder"));
-    std::string probe = folder + ".twprobeXXXXXX";
-    int fd = mkstemp(probe.data());
-    if (fd < 0)
-        return "cannot write to the cache folder " + quoted + ": " + std::strerror(errno);
-    close(fd);
-    unlink(probe.c_str());
-    return "";
 }
 
 struct Counts {
@@ -381,28 +338,15 @@ int runCrawl(const std::vector<std::string>& args)
     if (settings.numDomains < 0 || settings.numDomains > 3)
         return fail("the saved scope is not one of the four scopes; use --scope");
 
-    if (!options.cacheDir.empty())
-        cache.folder = std::filesystem::absolute(options.cacheDir).c_str();
-    if (cache.folder.len() > 0 && cache.folder[cache.folder.len() - 1] != '/')
-        cache.folder.cat("/");
-    std::string folderProblem = cacheFolderProblem(static_cast<const char*>(cache.folder));
-    if (!folderProblem.empty())
-        return fail(folderProblem);
-
     unsigned proxyAddress = 0;
     int proxyPort = 80;
     if (options.explicitProxy && Settings::resolveProxy(settings, proxyAddress, proxyPort) != 0)
         return fail(std::string("cannot resolve the proxy host '")
             + static_cast<const char*>(settings.proxyServer) + "'");
 
-    if (CacheBegin() != 0)
-        return fail(std::string("cannot use the page cache: ") + CacheErrorText(CacheLastError()));
-    CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
-    if (cache.enable && CacheLastError() != kCacheOk) {
-        std::string problem = CacheErrorText(CacheLastError());
-        CacheEnd();
-        return fail("cannot use the cache folder " + TerminalText::quoted(cache.folder) + ": " + problem);
-    }
+    std::string cacheProblem = startCommandCache(cache, options.cacheDir);
+    if (!cacheProblem.empty())
+        return fail(cacheProblem);
 
     std::set<std::string> answeredRealms;
     g_options = &options;
@@ -443,7 +387,7 @@ int runCrawl(const std::vector<std::string>& args)
         std::fprintf(stderr, "%s%d pages: %d done, %d failed, in %.2f s (%.1f pages/s)\n",
             interrupted ? "Stopped. " : "", counts.done + counts.failed, counts.done, counts.failed, seconds,
             seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
-        result = 0;
+        result = options.map.path.empty() ? 0 : options.map.save(explorer);
 
         // The interrupt handler stays until every worker is stopped and the
         // pages are deleted.

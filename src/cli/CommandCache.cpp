@@ -1,0 +1,58 @@
+#include "CommandCache.h"
+
+#include "TerminalText.h"
+
+#include "cache/Cache.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Why the page cache cannot live in `folder`, or empty when it can: the
+// folder must be an absolute path (a relative one would move with the current
+// folder) that exists or can be made, and we must be able to create files in
+// it. A relative --cache-dir has already been made absolute.
+std::string cacheFolderProblem(const std::string& folder)
+{
+    const std::string quoted = TerminalText::quoted(folder.c_str());
+    if (folder.empty() || folder[0] != '/')
+        return "the cache folder " + quoted + " is not an absolute path; give one with --cache-dir";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder))
+        return "cannot use the cache folder " + quoted + ": "
+            + (error ? error.message() : std::string("it is not a folder"));
+    std::string probe = folder + ".twprobeXXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return "cannot write to the cache folder " + quoted + ": " + std::strerror(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return "";
+}
+
+} // namespace
+
+std::string startCommandCache(CacheSetup cache, const std::string& folderOption)
+{
+    if (!folderOption.empty())
+        cache.folder = std::filesystem::absolute(folderOption).c_str();
+    if (cache.folder.len() > 0 && cache.folder[cache.folder.len() - 1] != '/')
+        cache.folder.cat("/");
+    std::string problem = cacheFolderProblem(static_cast<const char*>(cache.folder));
+    if (!problem.empty())
+        return problem;
+    if (CacheBegin() != 0)
+        return std::string("cannot use the page cache: ") + CacheErrorText(CacheLastError());
+    CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
+    if (cache.enable && CacheLastError() != kCacheOk) {
+        problem = CacheErrorText(CacheLastError());
+        CacheEnd();
+        return "cannot use the cache folder " + TerminalText::quoted(cache.folder) + ": " + problem;
+    }
+    return "";
+}

@@ -1,0 +1,89 @@
+#include "MapSaveOptions.h"
+
+#include "TerminalText.h"
+
+#include "site/SiteMapFile.h"
+
+#include <cstdio>
+
+namespace {
+
+// The Create Site Map dialog's field lengths.
+const size_t kPathLimit = 259;
+const size_t kAuthorLimit = 40;
+const size_t kDescriptionLimit = 100;
+
+bool hasControlBytes(const std::string& text)
+{
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+int MapSaveOptions::take(const std::vector<std::string>& args, size_t& i, std::string& error)
+{
+    const std::string& arg = args[i];
+    if (arg == "--with-source") {
+        withSource = true;
+        return 1;
+    }
+    std::string* target = arg == "--save-map" ? &path
+        : arg == "--author"                   ? &author
+        : arg == "--description"              ? &description
+                                              : nullptr;
+    if (!target)
+        return 0;
+    size_t limit = target == &path ? kPathLimit : target == &author ? kAuthorLimit : kDescriptionLimit;
+    if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return -1;
+    }
+    const std::string& value = args[++i];
+    if (value.size() > limit || hasControlBytes(value)) {
+        error = arg + " takes at most " + std::to_string(limit) + " characters and no control characters";
+        return -1;
+    }
+    *target = value;
+    return 1;
+}
+
+bool MapSaveOptions::complete(std::string& error)
+{
+    bool mapOnly = withSource || !author.empty() || description != "Trellisway Site map";
+    if (path.empty() && mapOnly) {
+        error = "--with-source, --author and --description need --save-map FILE";
+        return false;
+    }
+    if (!path.empty() && !endsWith(path, ".web"))
+        path += ".web";
+    return true;
+}
+
+int MapSaveOptions::save(SiteExplorer& explorer) const
+{
+    SiteMapFile map(explorer);
+    map.path = path.c_str();
+    map.author = author.c_str();
+    map.description = description.c_str();
+    int result = map.save(nullptr, withSource ? 1 : 0);
+    if (result == SiteMapFile::kOk) {
+        std::fprintf(stderr, "Site map saved: %d pages in %s\n", map.pageCount,
+            TerminalText::clean(path.c_str()).c_str());
+        return 0;
+    }
+    Str message = map.message(result);
+    if (message.len() == 0)
+        std::fprintf(stderr, "Could not write the site map %s\n", TerminalText::quoted(path.c_str()).c_str());
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(message));
+    return 1;
+}
