@@ -5,7 +5,10 @@ struct TreeItem;
 // What a view of the site tree needs to hear from SiteTreeModel to stay in
 // step. Insertions and removals come as begin/end pairs around the change
 // (rows first..last under one parent), so an item-model adapter can forward
-// them unchanged; several rows appended at once come as one range. Every
+// them unchanged; several rows appended at once come as one range. Removing
+// rows removes their subtrees. When many scattered rows of one parent go at
+// once, all its rows are reported removed and the kept ones inserted again,
+// with their subtrees; their expansion state is still the model's. Every
 // function does nothing by default.
 class TreeObserver {
 public:

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -88,12 +87,20 @@ TEST_F(TreeExportDocument, TitlesWithAngleBracketsBecomeNoTitle)
     EXPECT_NE(TreeExport::document(model, a).find(">Fish &amp; &quot;Chips&quot;</A>"), std::string::npos);
 }
 
-// The tags of a document and, for each anchor, its attributes.
+// `A HREF="..."` with no quote inside the address.
+bool isPlainAnchor(const std::string& tag)
+{
+    const std::string start = "A HREF=\"";
+    return tag.size() > start.size() && tag.compare(0, start.size(), start) == 0 && tag.back() == '"'
+        && tag.find('"', start.size()) == tag.size() - 1;
+}
+
+// Every tag of the document is one the export writes, with only the
+// attributes it writes.
 void expectOnlyOwnMarkup(const std::string& document)
 {
     const std::set<std::string> allowed { "HTML", "/HTML", "HEAD", "/HEAD", "TITLE", "/TITLE", "BODY",
         "/BODY", "H2", "/H2", "UL", "/UL", "LI", "A", "/A", "FONT", "/FONT", "B", "/B", "I", "/I" };
-    const std::regex anchor(R"(A HREF="[^"<>]*")");
     for (size_t at = document.find('<'); at != std::string::npos; at = document.find('<', at + 1)) {
         size_t end = document.find('>', at);
         ASSERT_NE(end, std::string::npos);
@@ -101,8 +108,7 @@ void expectOnlyOwnMarkup(const std::string& document)
         std::string name = tag.substr(0, tag.find(' '));
         EXPECT_TRUE(allowed.count(name)) << "foreign element: <" << tag << ">";
         if (name == "A")
-            EXPECT_TRUE(std::regex_match(tag, anchor))
-                << "anchor with more than its address: <" << tag << ">";
+            EXPECT_TRUE(isPlainAnchor(tag)) << "anchor with more than its address: <" << tag << ">";
         else if (name == "FONT")
             EXPECT_EQ(tag, "FONT COLOR=#FF0000");
         else
