@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+class SiteTreeModel;
+struct TreeItem;
+
+// Writes the site tree, or the subtree of one page item, as an HTML document
+// of nested lists whose entries link to the pages. Addresses and texts are
+// escaped, so nothing a crawled page contains becomes markup in the file.
+class TreeExport {
+public:
+    // Exports from `start` (the root when null) into `fileName`. The document
+    // is written to a temporary file beside the target and renamed over it,
+    // so a failed export leaves any earlier file untouched. 0 on success, 1
+    // when the file cannot be created or written.
+    static int exportTree(const SiteTreeModel& model, const TreeItem* start, const std::string& fileName);
+
+    // The whole document as text.
+    static std::string document(const SiteTreeModel& model, const TreeItem* start);
+    // `&`, `<`, `>` and `"` as character references.
+    static std::string escape(const char* text);
+};
