@@ -3,6 +3,7 @@
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
+#include "platform/Registry.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,4 +56,12 @@ std::string startCommandCache(CacheSetup cache, const std::string& folderOption)
         return "cannot use the cache folder " + TerminalText::quoted(cache.folder) + ": " + problem;
     }
     return "";
+}
+
+std::string startSavedCache(const std::string& folderOption, GlobalSettings& settings)
+{
+    Registry store;
+    CacheSetup cache;
+    Settings::startupLoad(store, settings, cache);
+    return startCommandCache(cache, folderOption);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "retrieval/AgentManager.h"
+#include "shell/EngineControl.h"
 #include "shell/WorkLoop.h"
 #include "site/SiteExplorer.h"
 
@@ -9,13 +10,14 @@
 // for pages the explorer owns, so every operation here that deletes pages
 // first halts them (haltWorkers) and the destructor does the same. The
 // front ends hold their crawl through this class; operations they add that
-// delete pages begin with haltWorkers() and end with resumeWorkers().
-class CrawlSession {
+// delete pages begin with haltWorkers() and end with resumeWorkers(). The site
+// tree model does the same through the EngineControl side.
+class CrawlSession : public EngineControl {
 public:
     // The explorer takes its requests from the agents and gets their results.
     CrawlSession();
     // Halts the workers, then deletes every page.
-    ~CrawlSession();
+    ~CrawlSession() override;
     CrawlSession(const CrawlSession&) = delete;
     CrawlSession& operator=(const CrawlSession&) = delete;
 
@@ -32,6 +34,11 @@ public:
     void haltWorkers();
     // Lets requests and deliveries start again.
     void resumeWorkers();
+
+    // The site tree's surgery stops and resumes the crawl through these.
+    void stopWork() override { haltWorkers(); }
+    void resumeWork() override { resumeWorkers(); }
+    void forgetCredentials() override { m_agents.clearCredentials(); }
 
     // The Stop command: halts the workers and discards the unfinished pages
     // that no view shows; finished pages stay. The crawl may then go on.

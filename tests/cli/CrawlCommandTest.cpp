@@ -1,9 +1,12 @@
 // trellisway-cli crawl, run as a program against nginx serving the example
 // site and against an in-process server that stalls.
+#include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+
+#include "CliRunner.h"
 
 #include "platform/Registry.h"
 #include "shell/Settings.h"
@@ -22,74 +25,10 @@
 
 namespace {
 
-using CliResult = ProgramRun;
-
-std::vector<std::string> fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return out;
-        start = tab + 1;
-    }
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        out.push_back(line);
-    return out;
-}
-
-// Runs the command line with its settings and cache below `home`. When
-// `interruptWhen` is given, it is polled and SIGINT is sent once it holds.
-class CliRunner {
-public:
-    explicit CliRunner(const TempDir& home)
-        : m_home(home)
-    {
-    }
-
-    CliResult run(
-        const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const
-    {
-        std::vector<std::string> argv { builtProgram("src/cli/trellisway-cli"), "crawl" };
-        argv.insert(argv.end(), args.begin(), args.end());
-        // The cache's lock lives in the runtime folder: a private one keeps
-        // other programs running at the same time from holding it.
-        std::filesystem::create_directories(m_home.file("runtime"));
-        ProgramOptions options;
-        options.dropPrefixes = { "XDG_" };
-        options.environment = { "XDG_CONFIG_HOME=" + m_home.file("config"),
-            "XDG_CACHE_HOME=" + m_home.file("cache"), "XDG_RUNTIME_DIR=" + m_home.file("runtime") };
-        options.deadlineSeconds = 60;
-        options.interruptWhen = interruptWhen;
-        return runProgram(argv, options);
-    }
-
-private:
-    const TempDir& m_home;
-};
-
-class CrawlCommandTest : public ::testing::Test {
+class CrawlCommandTest : public ExampleSiteTest {
 protected:
-    void SetUp() override
-    {
-        if (!NginxServer::available())
-            GTEST_SKIP() << "nginx is not installed";
-        ASSERT_TRUE(m_nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
-        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
-    }
-
     TempDir m_home { "tw-cli-crawl" };
     CliRunner m_cli { m_home };
-    NginxServer m_nginx;
 };
 
 TEST_F(CrawlCommandTest, CrawlsTheExampleSiteAndPrintsOneLinePerPage)

@@ -2,6 +2,7 @@
 // whole example site, cache use with and without update checking, the
 // credentials retry, stalled exchanges and a stop with pages in every state.
 #include "SiteExplorerFixture.h"
+#include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
 
@@ -84,20 +85,6 @@ struct Crawl {
 
     AgentManager agents;
     SiteExplorer explorer;
-};
-
-// nginx serving a copy of examples/site.
-class ExampleSiteTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!NginxServer::available())
-            GTEST_SKIP() << "nginx is not installed";
-        ASSERT_TRUE(m_nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
-        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
-    }
-
-    NginxServer m_nginx;
 };
 
 TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)

@@ -1,0 +1,122 @@
+// trellisway-cli export FILE.web OUT.html: opens a site map offline and writes
+// its tree as an HTML document of nested lists, as the window's Save As does.
+#include "CliCommand.h"
+#include "CommandCache.h"
+#include "OpenedMap.h"
+#include "TerminalText.h"
+
+#include "cache/Cache.h"
+#include "shell/Settings.h"
+#include "shell/TreeExport.h"
+#include "url/URL.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage = "Usage: trellisway-cli export [OPTIONS] FILE.web OUT.html\n"
+                           "\n"
+                           "Opens a site map without the network and writes its site tree to OUT.html as\n"
+                           "nested lists of links: every site, or the tree below one page.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --from URL       start at the page with this address (its first place in\n"
+                           "                   the tree) instead of the whole tree\n"
+                           "  --cache-dir DIR  page cache folder (created when missing)\n"
+                           "  --help           show this help\n"
+                           "\n"
+                           "Exit status: 0 when the file was written, 1 when the map could not be opened,\n"
+                           "the page was not found or the file could not be written, 2 for unusable\n"
+                           "arguments.\n";
+
+struct Options {
+    std::string mapPath;
+    std::string outPath;
+    std::string from;
+    std::string cacheDir;
+};
+
+int fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "trellisway-cli export: %s\n", message.c_str());
+    return status;
+}
+
+// -1 to go on, else the exit status.
+int parseOptions(const std::vector<std::string>& args, Options& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--from" || arg == "--cache-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return fail(2, arg + " needs a value");
+            (arg == "--from" ? options.from : options.cacheDir) = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail(2, "unknown option '" + arg + "'; see 'trellisway-cli export --help'");
+        } else if (options.mapPath.empty()) {
+            options.mapPath = arg;
+        } else if (options.outPath.empty()) {
+            options.outPath = arg;
+        } else {
+            return fail(2, "too many arguments; see 'trellisway-cli export --help'");
+        }
+    }
+    if (options.outPath.empty())
+        return fail(2, "give a site map and an output file; see 'trellisway-cli export --help'");
+    return -1;
+}
+
+// The item to export from: the root, or the first place of the page --from
+// names. Null with `error` set when that page is not in the map.
+const TreeItem* startItem(SiteTreeModel& model, const std::string& from, std::string& error)
+{
+    if (from.empty())
+        return model.root();
+    URL url;
+    url.setURL(Str(from.c_str()));
+    if (model.selectPageByUrl(url) != 0) {
+        error = "the site map has no page " + TerminalText::quoted(from.c_str());
+        return nullptr;
+    }
+    return model.selected();
+}
+
+int exportMap(const Options& options, bool dupChildren)
+{
+    OpenedMap map;
+    map.setDupChildren(dupChildren);
+    std::string error;
+    if (map.open(options.mapPath, error) != 0)
+        return fail(1, error);
+    const TreeItem* start = startItem(map.model(), options.from, error);
+    if (!start)
+        return fail(1, error);
+    if (TreeExport::exportTree(map.model(), start, options.outPath) != 0)
+        return fail(1, "could not write " + TerminalText::quoted(options.outPath.c_str()));
+    return 0;
+}
+
+int runExport(const std::vector<std::string>& args)
+{
+    Options options;
+    int status = parseOptions(args, options);
+    if (status >= 0)
+        return status;
+
+    GlobalSettings settings;
+    std::string cacheProblem = startSavedCache(options.cacheDir, settings);
+    if (!cacheProblem.empty())
+        return fail(2, cacheProblem);
+    int result = exportMap(options, settings.dupChildren != 0);
+    CacheEnd();
+    return result;
+}
+
+CliCommandRegistration registration({ "export", "write a site map's tree as an HTML document", runExport });
+
+} // namespace

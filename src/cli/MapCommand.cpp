@@ -1,0 +1,101 @@
+// trellisway-cli map FILE: opens a site map offline, as the window does, and
+// lists its pages in the crawl's output format.
+#include "CliCommand.h"
+#include "CommandCache.h"
+#include "OpenedMap.h"
+#include "PageListing.h"
+
+#include "cache/Cache.h"
+#include "shell/Settings.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage = "Usage: trellisway-cli map [OPTIONS] FILE.web\n"
+                           "\n"
+                           "Opens a site map without the network and prints one line per page, as crawl\n"
+                           "does: state, level, size, title, URL, separated by tabs. Page texts stored in\n"
+                           "the map go into the page cache.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --links          after each page, one line per link: a tab, then the link's\n"
+                           "                   type, URL and name, separated by tabs\n"
+                           "  --cache-dir DIR  page cache folder (created when missing)\n"
+                           "  --help           show this help\n"
+                           "\n"
+                           "Exit status: 0 when the map was opened, 1 when it could not be, 2 for\n"
+                           "unusable arguments.\n";
+
+struct Options {
+    std::string path;
+    bool links = false;
+    std::string cacheDir;
+};
+
+int fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "trellisway-cli map: %s\n", message.c_str());
+    return status;
+}
+
+// -1 to go on, else the exit status.
+int parseOptions(const std::vector<std::string>& args, Options& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--links") {
+            options.links = true;
+        } else if (arg == "--cache-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return fail(2, "--cache-dir needs a folder");
+            options.cacheDir = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail(2, "unknown option '" + arg + "'; see 'trellisway-cli map --help'");
+        } else if (options.path.empty()) {
+            options.path = arg;
+        } else {
+            return fail(2, "only one site map may be given");
+        }
+    }
+    if (options.path.empty())
+        return fail(2, "no site map file; see 'trellisway-cli map --help'");
+    return -1;
+}
+
+int runMap(const std::vector<std::string>& args)
+{
+    Options options;
+    int status = parseOptions(args, options);
+    if (status >= 0)
+        return status;
+
+    GlobalSettings settings;
+    std::string cacheProblem = startSavedCache(options.cacheDir, settings);
+    if (!cacheProblem.empty())
+        return fail(2, cacheProblem);
+
+    int result = 0;
+    {
+        OpenedMap map;
+        map.setDupChildren(settings.dupChildren != 0);
+        std::string error;
+        if (map.open(options.path, error) != 0) {
+            result = fail(1, error);
+        } else {
+            printPages(map.explorer(), options.links);
+            std::fflush(stdout);
+        }
+    }
+    CacheEnd();
+    return result;
+}
+
+CliCommandRegistration registration({ "map", "open a site map offline and list its pages", runMap });
+
+} // namespace

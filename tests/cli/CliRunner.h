@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using CliResult = ProgramRun;
+
+// Runs one trellisway-cli command with its settings, cache and lock folder
+// below `home`, so nothing of the user's or of other tests is touched. When
+// `interruptWhen` is given, it is polled and SIGINT is sent once it holds.
+class CliRunner {
+public:
+    explicit CliRunner(const TempDir& home, std::string command = "crawl")
+        : m_home(home)
+        , m_command(std::move(command))
+    {
+    }
+
+    CliResult run(
+        const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const;
+    // The same with another command.
+    CliResult run(const std::string& command, const std::vector<std::string>& args) const;
+
+private:
+    const TempDir& m_home;
+    std::string m_command;
+};
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines(const std::string& text);
+// The tab-separated fields of a line.
+std::vector<std::string> fields(const std::string& line);
