@@ -1,0 +1,9 @@
+#pragma once
+
+#include "foundation/Str.h"
+
+// The source view's text with the HTML tags hidden: the pieces of text
+// between tags, found by the page scanner's tag finder, joined together. A
+// piece that is exactly one line break ("\r\n") is dropped, so lines that held
+// only tags leave no blank line; text after the last tag is left out.
+Str hideHtmlTags(const Str& text);

@@ -1,0 +1,110 @@
+#include "shell/PageProperties.h"
+
+#include "foundation/ObjList.h"
+#include "shell/LinkListModel.h"
+#include "site/FileTypeTable.h"
+#include "site/WebLink.h"
+#include "site/WebPage.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+void addCount(std::vector<PropertyRow>& rows, const char* label, int value, LinkKind image)
+{
+    if (value != 0)
+        rows.push_back({ label, std::to_string(value), static_cast<int>(image) });
+}
+
+// The list keeps its rows in label order, ignoring case, as a sorted list
+// control would.
+void sortByLabel(std::vector<PropertyRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const PropertyRow& a, const PropertyRow& b) {
+        return strcasecmp(a.label.c_str(), b.label.c_str()) < 0;
+    });
+}
+
+std::string addressOf(const WebPage& page)
+{
+    Str text;
+    page.url.getURLString(text, 1);
+    return static_cast<const char*>(text);
+}
+
+} // namespace
+
+PropertySheet PageProperties::sheet(const std::string& name, const std::string& address,
+    std::vector<PropertyRow> rows, const std::string& header)
+{
+    sortByLabel(rows);
+    PropertySheet sheet("Properties");
+    PropertyPage general { "General", { { "Name:", name }, { "Address:", address } }, { "Property", "Value" },
+        std::move(rows), 0 };
+    sheet.addPage(std::move(general));
+    sheet.addPage({ "HTTP Header", { { "", header } }, {}, {}, 0 });
+    return sheet;
+}
+
+PropertySheet PageProperties::forRoot(int siteCount)
+{
+    const std::string value = siteCount > 0 ? std::to_string(siteCount) : "None";
+    return sheet(kRootName, "",
+        { { "Number of sites searched", value, static_cast<int>(LinkKind::kHttpPage) } }, kNoHeader);
+}
+
+PropertySheet PageProperties::forPage(
+    const WebPage& page, const Str& itemText, int level, const FileTypeTable& types)
+{
+    Str header;
+    page.loadText(header, 1, 0);
+    return sheet(static_cast<const char*>(itemText), addressOf(page), countRows(page, level, types),
+        static_cast<const char*>(header));
+}
+
+std::vector<PropertyRow> PageProperties::countRows(const WebPage& page, int level, const FileTypeTable& types)
+{
+    struct LinkCount {
+        const char* label;
+        int type;
+        LinkKind image;
+    };
+    static const LinkCount linkCounts[] = {
+        { "Number of Inline Images", WebLink::kImage, LinkKind::kImage },
+        { "Number of Java Applets", WebLink::kApplet, LinkKind::kApplet },
+        { "Number of ActiveX Controls", WebLink::kObject, LinkKind::kActiveX },
+        { "Number of Frames", WebLink::kFrame, LinkKind::kFrame },
+        { "Number of ImageMap Links", WebLink::kImageMap, LinkKind::kImageMap },
+        { "Number of Mail Links", WebLink::kMail, LinkKind::kMail },
+        { "Number of News Links", WebLink::kNews, LinkKind::kNews },
+        { "Number of HTTP Links", WebLink::kHttp, LinkKind::kHttpPage },
+        { "Number of FTP Links", WebLink::kFtp, LinkKind::kFtp },
+        { "Number of Gopher Links", WebLink::kGopher, LinkKind::kGopher },
+        { "Number of File Links", WebLink::kFile, LinkKind::kFile },
+    };
+    std::vector<PropertyRow> rows;
+    addCount(rows, "Total Number of Links", page.links.len(), LinkKind::kHttpPage);
+    addCount(rows, "Page Size in Bytes", page.size, LinkKind::kFile);
+    addCount(rows, "Times this page is referred to", page.referrers.len(), LinkKind::kFile);
+    addCount(rows, "Level", level, LinkKind::kFile);
+    for (const LinkCount& count : linkCounts)
+        addCount(rows, count.label, page.countLinksOfType(count.type), count.image);
+    addTypeNameRows(page, types, rows);
+    return rows;
+}
+
+// One row per type name the table knows, pictured by that type's image.
+void PageProperties::addTypeNameRows(
+    const WebPage& page, const FileTypeTable& types, std::vector<PropertyRow>& rows)
+{
+    ObjList<Str> names;
+    types.listTypeNames(names);
+    for (int i = 0; i < names.len(); ++i) {
+        const std::string label = std::string("Number of ") + static_cast<const char*>(names[i]) + "(s)";
+        const int image = types.imageIndexForTypeName(names[i]);
+        const int count = page.countLinksOfTypeName(names[i]);
+        if (count != 0)
+            rows.push_back({ label, std::to_string(count), image > 0 ? image : 1 });
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/Str.h"
+#include "shell/PropertySheet.h"
+
+class FileTypeTable;
+class WebPage;
+
+// The Properties sheet of an item of the site tree: a "General" page with
+// the item's name, address and counts (sorted by label), and an "HTTP
+// Header" page with the header the page was received with.
+class PageProperties {
+public:
+    // The tree's root: the number of opened sites.
+    static PropertySheet forRoot(int siteCount);
+    // A page item: its text in the tree, its level there (a site is level 0)
+    // and the table that names its links' types.
+    static PropertySheet forPage(
+        const WebPage& page, const Str& itemText, int level, const FileTypeTable& types);
+
+    static constexpr const char* kRootName = "Trellisway";
+    static constexpr const char* kNoHeader = "No Header Information Available.";
+
+private:
+    static PropertySheet sheet(const std::string& name, const std::string& address,
+        std::vector<PropertyRow> rows, const std::string& header);
+    static std::vector<PropertyRow> countRows(const WebPage& page, int level, const FileTypeTable& types);
+    static void addTypeNameRows(
+        const WebPage& page, const FileTypeTable& types, std::vector<PropertyRow>& rows);
+};

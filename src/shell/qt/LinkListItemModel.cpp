@@ -1,0 +1,153 @@
+#include "shell/qt/LinkListItemModel.h"
+
+#include "shell/qt/NetText.h"
+#include "site/WebLink.h"
+
+#include <QApplication>
+#include <QMimeDatabase>
+#include <QStyle>
+
+namespace {
+
+struct KindPicture {
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+// Indexed by LinkKind.
+constexpr KindPicture kKindPictures[] = {
+    { "unknown", QStyle::SP_FileIcon },
+    { "text-html", QStyle::SP_FileIcon },
+    { "text-x-generic", QStyle::SP_FileIcon },
+    { "folder-remote", QStyle::SP_DirLinkIcon },
+    { "folder-remote", QStyle::SP_DirLinkIcon },
+    { "internet-news-reader", QStyle::SP_MessageBoxInformation },
+    { "mail-message", QStyle::SP_MessageBoxInformation },
+    { "image-x-generic", QStyle::SP_FileIcon },
+    { "image-x-generic", QStyle::SP_FileIcon },
+    { "application-x-java", QStyle::SP_ComputerIcon },
+    { "text-html", QStyle::SP_FileDialogDetailedView },
+    { "application-x-executable", QStyle::SP_ComputerIcon },
+};
+
+const char* const kHeaders[LinkListModel::kColumnCount] = { "Link Name", "Type", "URL Name" };
+
+} // namespace
+
+LinkListItemModel::LinkListItemModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void LinkListItemModel::showPage(WebPage* page)
+{
+    beginResetModel();
+    m_links.showPage(page);
+    endResetModel();
+    emit sortChanged(-1, false);
+}
+
+void LinkListItemModel::showSites(const std::vector<WebPage*>& sites)
+{
+    beginResetModel();
+    m_links.showSites(sites);
+    endResetModel();
+    emit sortChanged(-1, false);
+}
+
+void LinkListItemModel::clear()
+{
+    beginResetModel();
+    m_links.clear();
+    endResetModel();
+    emit sortChanged(-1, false);
+}
+
+void LinkListItemModel::clickColumn(int column)
+{
+    beginResetModel();
+    m_links.clickColumn(column);
+    endResetModel();
+    emit sortChanged(m_links.sortColumn(), m_links.descending());
+}
+
+void LinkListItemModel::arrange(int command)
+{
+    beginResetModel();
+    m_links.arrange(command);
+    endResetModel();
+    emit sortChanged(m_links.sortColumn(), m_links.descending());
+}
+
+int LinkListItemModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_links.rowCount();
+}
+
+int LinkListItemModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : LinkListModel::kColumnCount;
+}
+
+QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_links.rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return netText(m_links.text(index.row(), index.column()));
+    case Qt::DecorationRole:
+        return index.column() == LinkListModel::kNameColumn ? QVariant(rowIcon(index.row())) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant LinkListItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= LinkListModel::kColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(kHeaders[section]);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+QIcon LinkListItemModel::kindIcon(int kind)
+{
+    if (kind < 0 || kind >= static_cast<int>(std::size(kKindPictures)))
+        kind = static_cast<int>(LinkKind::kUnknown);
+    const KindPicture& picture = kKindPictures[kind];
+    return QIcon::fromTheme(
+        QString::fromLatin1(picture.themeName), QApplication::style()->standardIcon(picture.fallback));
+}
+
+QIcon LinkListItemModel::rowIcon(int row) const
+{
+    const LinkListModel::Row& at = m_links.row(row);
+    if (at.kind != LinkKind::kHttpPage && at.kind != LinkKind::kImage)
+        return kindIcon(static_cast<int>(at.kind));
+    QString fileName = netText(at.link->url.getFilename());
+    if (fileName.isEmpty() && at.kind == LinkKind::kHttpPage)
+        fileName = QStringLiteral("index.html");
+    return fileTypeIcon(fileName, at.kind);
+}
+
+// Icons are looked up once per MIME icon name.
+QIcon LinkListItemModel::fileTypeIcon(const QString& fileName, LinkKind kind) const
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return kindIcon(static_cast<int>(kind));
+    const QString iconName = type.iconName();
+    auto found = m_iconsByMime.constFind(iconName);
+    if (found != m_iconsByMime.constEnd())
+        return *found;
+    QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName(), kindIcon(static_cast<int>(kind)));
+    m_iconsByMime.insert(iconName, icon);
+    return icon;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/LinkListModel.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+
+// The Qt item model over a LinkListModel: three columns of plain text, the
+// row's icon in the first column (the MIME type's icon from the icon theme
+// for pages and images, else a picture of the link's kind). Every refill and
+// every sort is one model reset, so a page of thousands of links costs one
+// pass of the view.
+class LinkListItemModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit LinkListItemModel(QObject* parent = nullptr);
+
+    LinkListModel& links() { return m_links; }
+    const LinkListModel& links() const { return m_links; }
+
+    void showPage(WebPage* page);
+    void showSites(const std::vector<WebPage*>& sites);
+    void clear();
+    void clickColumn(int column);
+    void arrange(int command);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The picture of a link kind (a LinkKind number): the theme's icon with
+    // a generic fallback.
+    static QIcon kindIcon(int kind);
+    // The icon of a row: by its address's file type for pages and images.
+    QIcon rowIcon(int row) const;
+
+signals:
+    // The sort column or direction changed (after the reset).
+    void sortChanged(int column, bool descending);
+
+private:
+    QIcon fileTypeIcon(const QString& fileName, LinkKind kind) const;
+
+    LinkListModel m_links;
+    mutable QHash<QString, QIcon> m_iconsByMime;
+};

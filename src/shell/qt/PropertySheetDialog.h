@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/PropertySheet.h"
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QTabWidget;
+
+// A tabbed property sheet: the pages of a PropertySheet description (plain
+// labels and a two-column list) or pages of the caller's own widgets, with
+// OK, Cancel, Apply and, when the sheet asks for it, Help. Apply is enabled
+// once a page reports a change.
+class PropertySheetDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PropertySheetDialog(const PropertySheet& sheet, QWidget* parent = nullptr);
+
+    // Adds a page of the caller's widgets (taking ownership); its index, or
+    // -1 when the sheet is full.
+    int addPage(QWidget* page, const QString& title, int helpContext = 0);
+
+    QTabWidget* tabs() const { return m_tabs; }
+    QDialogButtonBox* buttons() const { return m_buttons; }
+
+    // Enables Apply (a control of a page was changed).
+    void setChanged(bool changed);
+
+signals:
+    void applied(); // OK or Apply
+    void helpRequested(int helpContext); // of the page shown
+
+private:
+    QWidget* buildPage(const PropertyPage& page) const;
+    void apply();
+
+    QTabWidget* m_tabs;
+    QDialogButtonBox* m_buttons;
+    std::vector<int> m_helpContexts;
+};

@@ -1,0 +1,131 @@
+#include "shell/PageProperties.h"
+
+#include "LinkPageFixture.h"
+#include "shell/LinkListModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PagePropertiesTest : public CachedLinkPageTest {
+protected:
+    static std::vector<std::string> labels(const PropertyPage& page)
+    {
+        std::vector<std::string> out;
+        for (const PropertyRow& row : page.rows)
+            out.push_back(row.label);
+        return out;
+    }
+};
+
+constexpr int kPage = static_cast<int>(LinkKind::kHttpPage);
+constexpr int kFile = static_cast<int>(LinkKind::kFile);
+
+TEST_F(PagePropertiesTest, RootCountsTheSitesAndHasNoHeader)
+{
+    const struct {
+        int sites;
+        const char* value;
+    } cases[] = { { 0, "None" }, { 1, "1" }, { 12, "12" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sites);
+        const PropertySheet sheet = PageProperties::forRoot(c.sites);
+        EXPECT_EQ(sheet.caption(), "Properties");
+        ASSERT_EQ(sheet.pageCount(), 2);
+        EXPECT_EQ(sheet.startPage(), 0);
+        EXPECT_FALSE(sheet.hasHelpButton());
+        const PropertyPage& general = sheet.page(0);
+        EXPECT_EQ(general.title, "General");
+        EXPECT_EQ(
+            general.fields, (std::vector<PropertyField> { { "Name:", "Trellisway" }, { "Address:", "" } }));
+        EXPECT_EQ(general.listColumns, (std::vector<std::string> { "Property", "Value" }));
+        EXPECT_EQ(
+            general.rows, (std::vector<PropertyRow> { { "Number of sites searched", c.value, kPage } }));
+        EXPECT_EQ(sheet.page(1).title, "HTTP Header");
+        EXPECT_EQ(sheet.page(1).fields,
+            (std::vector<PropertyField> { { "", "No Header Information Available." } }));
+    }
+}
+
+TEST_F(PagePropertiesTest, PageCountsAreSortedByLabelAndZeroCountsLeftOut)
+{
+    WebPage page(parseUrl("http://www.home.test/dir/page.html#here"));
+    WebPage referrer(parseUrl("http://www.home.test/ref.html"));
+    page.referrers.add(&referrer);
+    page.size = 2048;
+    addLinks(page,
+        {
+            { WebLink::kAnchor, "http://www.home.test/a.html", "a" },
+            { WebLink::kAnchor, "http://www.home.test/b.html", "b" },
+            { WebLink::kAnchor, "http://www.home.test/run.pl", "script" },
+            { WebLink::kAnchor, "mailto:m@home.test", "mail" },
+            { WebLink::kImage, "http://www.home.test/p.gif", "picture" },
+            { WebLink::kFrame, "http://www.home.test/f.html", "frame" },
+        });
+
+    const PropertySheet sheet = PageProperties::forPage(page, Str("<b>Title</b>"), 2, types);
+
+    const PropertyPage& general = sheet.page(0);
+    EXPECT_EQ(general.fields,
+        (std::vector<PropertyField> {
+            { "Name:", "<b>Title</b>" }, { "Address:", "http://www.home.test/dir/page.html#here" } }));
+    const std::vector<PropertyRow> expected {
+        { "Level", "2", kFile },
+        { "Number of CGI-bin(s)", "1", kPage },
+        { "Number of Frames", "1", static_cast<int>(LinkKind::kFrame) },
+        { "Number of Html Page(s)", "2", kPage },
+        { "Number of HTTP Links", "3", kPage },
+        { "Number of Inline Images", "1", static_cast<int>(LinkKind::kImage) },
+        { "Number of Mail Links", "1", static_cast<int>(LinkKind::kMail) },
+        { "Page Size in Bytes", "2048", kFile },
+        { "Times this page is referred to", "1", kFile },
+        { "Total Number of Links", "6", kPage },
+    };
+    EXPECT_EQ(general.rows, expected);
+    page.referrers.clear(); // the referrer goes first
+}
+
+TEST_F(PagePropertiesTest, SiteItemHasNoLevelRowAndAPageWithoutLinksOnlyItsSize)
+{
+    WebPage page(parseUrl("http://www.home.test/lonely.html"));
+    page.size = 10;
+    const PropertySheet site = PageProperties::forPage(page, Str("Lonely"), 0, types);
+    EXPECT_EQ(labels(site.page(0)), (std::vector<std::string> { "Page Size in Bytes" }));
+    const PropertySheet child = PageProperties::forPage(page, Str("Lonely"), 1, types);
+    EXPECT_EQ(labels(child.page(0)), (std::vector<std::string> { "Level", "Page Size in Bytes" }));
+}
+
+TEST_F(PagePropertiesTest, HeaderPageShowsTheCachedHeaderOrNothing)
+{
+    WebPage cached(parseUrl("http://www.home.test/cached.html"));
+    WebPage bodyOnly(parseUrl("http://www.home.test/body-only.html"));
+    WebPage missing(parseUrl("http://www.home.test/missing.html"));
+    const std::string header = "HTTP/1.1 200 OK\r\nServer: <script>x</script>\r\n\r\n";
+    cache(cached, header + "<html>hi</html>");
+    cache(bodyOnly, "<html>no header</html>");
+    const struct {
+        WebPage* page;
+        std::string header;
+    } cases[] = { { &cached, header }, { &bodyOnly, "" }, { &missing, "" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<const char*>(c.page->url.getFilename()));
+        const PropertySheet sheet = PageProperties::forPage(*c.page, Str("t"), 0, types);
+        EXPECT_EQ(sheet.page(1).fields, (std::vector<PropertyField> { { "", c.header } }));
+    }
+}
+
+TEST(PropertySheetTest, HoldsAtMostTwentyPages)
+{
+    PropertySheet sheet("Options");
+    EXPECT_FALSE(sheet.canShow());
+    for (int i = 0; i < PropertySheet::kMaxPages; ++i)
+        EXPECT_EQ(sheet.addPage({ "Page " + std::to_string(i), {}, {}, {}, 0 }), i);
+    EXPECT_EQ(sheet.addPage({ "One too many", {}, {}, {}, 0 }), -1);
+    EXPECT_EQ(sheet.pageCount(), PropertySheet::kMaxPages);
+    EXPECT_TRUE(sheet.canShow());
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "shell/qt/LinkListView.h"
+
+#include "PagePanesFixture.h"
+#include "shell/PaneCommands.h"
+#include "shell/qt/LinkListItemModel.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LinkListViewTest : public PagePanesTestBase {
+protected:
+    LinkListViewTest()
+    {
+        addLinks(page,
+            {
+                { WebLink::kAnchor, "http://www.home.test/zeta.html", "<b>Bold</b> & <i>co</i>" },
+                { WebLink::kImage, "http://www.home.test/pic.png", "a picture" },
+                { WebLink::kAnchor, "mailto:me@home.test", "Mail me" },
+                { WebLink::kAnchor, "http://www.home.test/doc.pdf", "Manual" },
+            });
+        view.resize(600, 300);
+        view.show();
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView* header = view.detailsView()->header();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+
+    WebPage page { parseUrl("http://www.home.test/index.html") };
+    LinkListItemModel model;
+    LinkListView view { &model };
+};
+
+TEST_F(LinkListViewTest, ShowsThePagesLinksAsPlainTextWithIcons)
+{
+    model.showPage(&page);
+
+    EXPECT_EQ(columnTexts(model, 0),
+        (std::vector<std::string> { "<b>Bold</b> & <i>co</i>", "a picture", "Mail me", "Manual" }));
+    EXPECT_EQ(columnTexts(model, 1), (std::vector<std::string> { "Html Page", "Image", "Mail", "Unknown" }));
+    EXPECT_EQ(columnTexts(model, 2),
+        (std::vector<std::string> { "http://www.home.test/zeta.html", "http://www.home.test/pic.png",
+            "mailto:me@home.test", "http://www.home.test/doc.pdf" }));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QIcon icon = model.index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(icon.isNull()) << row;
+        EXPECT_FALSE(model.index(row, 1).data(Qt::DecorationRole).isValid())
+            << "only the name column has an icon";
+    }
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Link Name");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Type");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "URL Name");
+    EXPECT_EQ(view.detailsView()->model()->rowCount(), 4);
+}
+
+TEST_F(LinkListViewTest, HeaderClicksSortAndShowTheIndicator)
+{
+    const std::vector<std::string> byType { "<b>Bold</b> & <i>co</i>", "a picture", "Mail me", "Manual" };
+    const std::vector<std::string> byTypeDown { "Manual", "Mail me", "a picture", "<b>Bold</b> & <i>co</i>" };
+    const std::vector<std::string> byUrl { "Manual", "a picture", "<b>Bold</b> & <i>co</i>", "Mail me" };
+    const struct {
+        int column;
+        std::vector<std::string> names;
+        Qt::SortOrder order;
+    } clicks[] = {
+        { 1, byType, Qt::AscendingOrder },
+        { 1, byTypeDown, Qt::DescendingOrder },
+        { 2, byUrl, Qt::AscendingOrder },
+    };
+    model.showPage(&page);
+    EXPECT_FALSE(view.detailsView()->header()->isSortIndicatorShown());
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.column);
+        clickHeader(click.column);
+        EXPECT_EQ(columnTexts(model, 0), click.names);
+        QHeaderView* header = view.detailsView()->header();
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), click.column);
+        EXPECT_EQ(header->sortIndicatorOrder(), click.order);
+    }
+    model.showPage(&page);
+    EXPECT_FALSE(view.detailsView()->header()->isSortIndicatorShown()) << "a refill clears the sort";
+}
+
+TEST_F(LinkListViewTest, ColumnWidthsDefaultWhenZero)
+{
+    EXPECT_EQ(view.columnWidth(0), 200);
+    EXPECT_EQ(view.columnWidth(1), 65);
+    EXPECT_EQ(view.columnWidth(2), 200);
+    view.setColumnWidths(150, 0, 420);
+    EXPECT_EQ(view.columnWidth(0), 150);
+    EXPECT_EQ(view.columnWidth(1), 65);
+    EXPECT_EQ(view.columnWidth(2), 420);
+}
+
+TEST_F(LinkListViewTest, ViewModesSwitchBetweenDetailsAndIcons)
+{
+    model.showPage(&page);
+    const struct {
+        int command;
+        bool details;
+        QListView::ViewMode mode;
+        int iconSize;
+    } cases[] = {
+        { kCmdLargeIcons, false, QListView::IconMode, 32 },
+        { kCmdSmallIcons, false, QListView::IconMode, 16 },
+        { kCmdListView, false, QListView::ListMode, 16 },
+        { kCmdHtmlSource, false, QListView::ListMode, 16 }, // not a list mode: nothing changes
+        { kCmdDetails, true, QListView::ListMode, 16 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        view.setViewMode(c.command);
+        EXPECT_EQ(view.detailsView()->isVisible(), c.details);
+        EXPECT_EQ(view.iconView()->isVisible(), !c.details);
+        EXPECT_EQ(view.iconView()->viewMode(), c.mode);
+        EXPECT_EQ(view.iconView()->iconSize().width(), c.iconSize);
+    }
+    EXPECT_EQ(view.viewMode(), kCmdDetails);
+}
+
+TEST_F(LinkListViewTest, ContextMenuCarriesTheRowsCommandsAndSendsThem)
+{
+    model.showPage(&page);
+    QSignalSpy commands(&view, &LinkListView::commandRequested);
+    std::unique_ptr<QMenu> menu = view.contextMenuFor(2); // the mail link
+    ASSERT_TRUE(menu);
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions())
+        texts.push_back(action->isSeparator()
+                ? "-"
+                : action->text().toStdString() + (action->isEnabled() ? "" : " (grey)"));
+    EXPECT_EQ(texts,
+        (std::vector<std::string> { "Send &mail to...", "I&nvestigate link (grey)", "-", "&Copy link path",
+            "&Save link as... (grey)" }));
+    EXPECT_EQ(menu->defaultAction(), menu->actions().at(0));
+    menu->actions().at(3)->trigger();
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), kCmdCopyLinkAddress);
+    EXPECT_EQ(commands.at(0).at(1).toInt(), 2);
+    EXPECT_FALSE(view.contextMenuFor(7));
+}
+
+TEST_F(LinkListViewTest, DoubleClickOpensTheRow)
+{
+    model.showPage(&page);
+    QSignalSpy commands(&view, &LinkListView::commandRequested);
+    QTreeView* details = view.detailsView();
+    const QRect cell = details->visualRect(model.index(1, 0));
+    QTest::mouseClick(details->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(details->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), kCmdOpenLinkInBrowser);
+    EXPECT_EQ(commands.at(0).at(1).toInt(), 1);
+}
+
+} // namespace

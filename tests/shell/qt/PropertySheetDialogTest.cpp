@@ -1,0 +1,100 @@
+#include "shell/qt/PropertySheetDialog.h"
+
+#include "PagePanesFixture.h"
+#include "shell/PageProperties.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PropertySheetDialogTest : public PagePanesTestBase {
+protected:
+    static std::vector<std::string> labelTexts(QWidget* page)
+    {
+        std::vector<std::string> texts;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            texts.push_back(label->text().toStdString());
+        }
+        return texts;
+    }
+    static std::vector<std::string> rowTexts(QWidget* page)
+    {
+        std::vector<std::string> texts;
+        auto* list = page->findChild<QTreeWidget*>();
+        if (!list)
+            return texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            EXPECT_FALSE(item->icon(0).isNull());
+            texts.push_back(item->text(0).toStdString() + " = " + item->text(1).toStdString());
+        }
+        return texts;
+    }
+};
+
+TEST_F(PropertySheetDialogTest, ShowsThePagesFieldsAsPlainText)
+{
+    WebPage page(parseUrl("http://www.home.test/p.html"));
+    page.size = 300;
+    addLinks(page,
+        { { WebLink::kAnchor, "mailto:a@home.test", "mail" },
+            { WebLink::kImage, "http://www.home.test/i.gif", "i" } });
+    cache(page, "HTTP/1.1 200 OK\r\nX-Note: <b>not bold</b>\r\n\r\n<html></html>");
+
+    PropertySheetDialog dialog(PageProperties::forPage(page, Str("<h1>Big</h1> title"), 1, types));
+
+    EXPECT_EQ(dialog.windowTitle(), "Properties");
+    QTabWidget* tabs = dialog.tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "General");
+    EXPECT_EQ(tabs->tabText(1), "HTTP Header");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const std::vector<std::string> general = labelTexts(tabs->widget(0));
+    EXPECT_NE(std::find(general.begin(), general.end(), "<h1>Big</h1> title"), general.end());
+    EXPECT_NE(std::find(general.begin(), general.end(), "http://www.home.test/p.html"), general.end());
+    EXPECT_EQ(rowTexts(tabs->widget(0)),
+        (std::vector<std::string> { "Level = 1", "Number of Inline Images = 1", "Number of Mail Links = 1",
+            "Page Size in Bytes = 300", "Total Number of Links = 2" }));
+    EXPECT_EQ(labelTexts(tabs->widget(1)),
+        (std::vector<std::string> { "HTTP/1.1 200 OK\r\nX-Note: <b>not bold</b>\r\n\r\n" }));
+    EXPECT_FALSE(dialog.buttons()->button(QDialogButtonBox::Help)) << "the properties have no help button";
+    EXPECT_FALSE(dialog.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+}
+
+TEST_F(PropertySheetDialogTest, OwnPagesApplyAndHelp)
+{
+    PropertySheet sheet("Options");
+    sheet.setHelpButton(true);
+    sheet.addPage({ "General", { { "Note:", "x" } }, {}, {}, 4001 });
+    sheet.addPage({ "Network", {}, {}, {}, 4002 });
+    sheet.setStartPage(1);
+    PropertySheetDialog dialog(sheet);
+    QSignalSpy applied(&dialog, &PropertySheetDialog::applied);
+    QSignalSpy help(&dialog, &PropertySheetDialog::helpRequested);
+
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 1);
+    dialog.buttons()->button(QDialogButtonBox::Help)->click();
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 4002);
+
+    QPushButton* apply = dialog.buttons()->button(QDialogButtonBox::Apply);
+    dialog.setChanged(true);
+    ASSERT_TRUE(apply->isEnabled());
+    apply->click();
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_FALSE(apply->isEnabled());
+
+    for (int i = dialog.tabs()->count(); i < PropertySheet::kMaxPages; ++i)
+        EXPECT_EQ(dialog.addPage(new QWidget, QString::number(i)), i);
+    EXPECT_EQ(dialog.addPage(new QWidget, "too many"), -1);
+}
+
+} // namespace
