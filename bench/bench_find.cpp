@@ -155,13 +155,15 @@ void BM_ContentSearch(benchmark::State& state)
 }
 BENCHMARK(BM_ContentSearch)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void BM_EveryLinkNoDuplicates(benchmark::State& state)
+// Every link as a result, with or without the no-duplicates rule: the
+// difference is the cost of the rule.
+void everyLink(benchmark::State& state, int noDuplicates)
 {
     const int pages = static_cast<int>(state.range(0));
     SiteExplorer& site = siteOf(pages);
     FindCriteria criteria;
     criteria.setTypeIndex(FindCriteria::kAllLinks);
-    criteria.setText("", 0, 1, 0, 0, 0, 1, 0);
+    criteria.setText("", 0, 1, 0, 0, 0, noDuplicates, 0);
     int results = 0;
     for (auto _ : state)
         results = runSearch(site, criteria);
@@ -172,7 +174,22 @@ void BM_EveryLinkNoDuplicates(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_mb"] = peakMegabytes();
 }
+
+void BM_EveryLinkNoDuplicates(benchmark::State& state)
+{
+    everyLink(state, 1);
+}
+void BM_EveryLinkWithDuplicates(benchmark::State& state)
+{
+    everyLink(state, 0);
+}
 BENCHMARK(BM_EveryLinkNoDuplicates)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_EveryLinkWithDuplicates)
     ->Arg(1250)
     ->Arg(2500)
     ->Arg(5000)

@@ -29,13 +29,12 @@ int fixedContentIndex(const Str& name)
 
 } // namespace
 
-void PageFacts::noteLink(int effectiveType, const Str& typeName)
+void PageFacts::noteLinkType(int effectiveType)
 {
     for (int i = 0; i < 9; ++i) {
         if (kTypeOfContent[i] == effectiveType)
             presentTypes |= 1u << i;
     }
-    typeNames.push_back(typeName);
 }
 
 CandidateTest::CandidateTest(const FindCriteria& criteria, bool blockUnrated)
@@ -45,6 +44,13 @@ CandidateTest::CandidateTest(const FindCriteria& criteria, bool blockUnrated)
     splitSearchWords(criteria.text, m_words);
     if (m_words.empty())
         m_words.push_back(Str());
+}
+
+bool CandidateTest::needsTypeNames() const
+{
+    return std::any_of(m_criteria.content.begin(), m_criteria.content.end(), [](const ContentEntry& entry) {
+        return entry.state != ContentEntry::kRegardless && fixedContentIndex(entry.name) < 0;
+    });
 }
 
 bool CandidateTest::passes(const Candidate& candidate, const PageFacts& facts) const

@@ -21,11 +21,12 @@ struct PageFacts {
     // The effective link types of the nine fixed content entries that the
     // page has a link of, one bit per entry of FindCriteria::fixedContentNames.
     unsigned presentTypes = 0;
-    // The type names of the page's links, in link order.
+    // The type names of the page's links, in link order (only when the
+    // content test asks for names; see CandidateTest::needsTypeNames).
     std::vector<Str> typeNames;
 
-    // Records one link of the page for the content test.
-    void noteLink(int effectiveType, const Str& typeName);
+    // Records the effective type of one link of the page.
+    void noteLinkType(int effectiveType);
 };
 
 // One object offered to the test: a page or a link of a page.
@@ -51,6 +52,8 @@ public:
     void setBlockUnrated(bool on) { m_blockUnrated = on; }
 
     const std::vector<Str>& words() const { return m_words; }
+    // A content entry in force names a type other than the nine fixed ones.
+    bool needsTypeNames() const;
 
 private:
     bool typeMatches(const Candidate& candidate, const PageFacts& facts) const;

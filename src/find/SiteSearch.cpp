@@ -178,16 +178,20 @@ void SiteSearch::visitPage(WebPage& page, PageVisit& visit)
 void SiteSearch::readLinks(const WebPage& page, PageVisit& visit)
 {
     const bool offerLinks = !m_referenceMode && m_criteria.typeIndex > FindCriteria::kInvalidPages;
+    const bool countExternal = m_criteria.externalValue != -1;
+    const bool wantNames = m_test.needsTypeNames();
     // Links are tested before the page's numbers are read: they see them as 0.
     const PageFacts none;
     for (int k = 0; k < page.links.len(); ++k) {
         const auto* link = static_cast<const WebLink*>(page.links.get(k));
         const int type = link->effectiveType();
-        if (!page.url.sameDomain(link->url))
+        if (countExternal && !page.url.sameDomain(link->url))
             ++visit.facts.externalLinks;
-        Str typeName;
-        link->typeName(typeName);
-        visit.facts.noteLink(type, typeName);
+        visit.facts.noteLinkType(type);
+        if (wantNames) {
+            visit.facts.typeNames.emplace_back();
+            link->typeName(visit.facts.typeNames.back());
+        }
         if (m_referenceMode && !visit.referring) {
             Str printed;
             link->url.getURLString(printed, 1);
@@ -206,8 +210,6 @@ void SiteSearch::readFacts(const WebPage& page, PageVisit& visit) const
     facts.anchorLinks = c.linksValue != -1 ? page.countLinksOfType(WebLink::kAnchor) : 0;
     facts.children = c.childrenValue != -1 ? page.children.len() : 0;
     facts.parents = c.parentsValue != -1 ? page.referrers.len() : 0;
-    if (c.externalValue == -1)
-        facts.externalLinks = 0;
     if (c.ratedCheck || c.violateCheck)
         facts.rated = page.rated;
     if (c.violateCheck)

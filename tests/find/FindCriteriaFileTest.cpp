@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -242,6 +245,35 @@ TEST(FindCriteriaFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(FindCriteriaFileTest, SaveThatCannotWriteEverythingKeepsTheOldFile)
+{
+    TempDir dir("tw-find-criteria");
+    FindCriteria c = everyFieldSet("old");
+    c.setFileName(Str(dir.file("c.ifc").c_str()));
+    ASSERT_EQ(c.save(), 0);
+    const Bytes old = fileBytes(dir.file("c.ifc"));
+
+    // A file-size limit below the new file's size makes its writing fail
+    // part way, as a full disk would.
+    c.setDescription(Str(std::string(64 * 1024, 'd').c_str()));
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = c.save();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(fileBytes(dir.file("c.ifc")), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "the temporary file is removed";
 }
 
 TEST(FindCriteriaFileTest, LoadOfAMissingFileFails)
