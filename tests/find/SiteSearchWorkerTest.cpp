@@ -110,12 +110,23 @@ TEST_F(SearchSiteTest, CacheIsReadWithoutTheSiteLock)
     ASSERT_EQ(search.start(), 0);
     // Give the worker time to reach the cache, which this thread holds.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int locked = m_explorer.lock.block(2000);
-    if (locked == 0)
+    // Another thread takes the site's lock, as the crawl would. The cache
+    // gives up waiting after 3 s, so "at once" is checked well before that.
+    std::atomic<bool> locked { false };
+    std::thread crawl([&] {
+        m_explorer.lock.block();
+        locked = true;
         m_explorer.lock.unblock();
+    });
+    bool lockedSoon = false;
+    for (int i = 0; i < 150 && !lockedSoon; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lockedSoon = locked;
+    }
     CacheUnblock();
+    crawl.join();
     search.wait();
-    EXPECT_EQ(locked, 0) << "the search held the site's lock while it waited for the cache";
+    EXPECT_TRUE(lockedSoon) << "the search held the site's lock while it waited for the cache";
     Results results;
     search.takeResults(results);
     EXPECT_EQ(namesOf(results), (std::vector<std::string> { "About the Club" }));
