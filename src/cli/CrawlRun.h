@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shell/Settings.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class HttpSettings;
+class SiteExplorer;
+class URL;
+
+// A crawl run for a command (crawl, find): the saved settings with the
+// command line's crawl options over them, the checks of the start address
+// and settings, the page cache, the session and its loop with the progress
+// line and Ctrl-C handling. What the command does with the finished site is
+// its own.
+class CrawlRun {
+public:
+    // `command` names the command in messages ("crawl").
+    explicit CrawlRun(const char* command);
+
+    // The crawl options of the usage texts, for a command's --help.
+    static const char* const kOptionsHelp;
+
+    // Reads the crawl option at args[i], moving i to its last word: 1 when it
+    // was one, 0 when it is not a crawl option, -1 when it is unusable
+    // (`problem` says why).
+    int takeOption(const std::vector<std::string>& args, size_t& i, std::string& problem);
+
+    // What runs once the crawl has ended or was stopped, while the pages
+    // still exist, with the network settings the crawl used; it returns the
+    // command's exit status.
+    using Finished = std::function<int(
+        SiteExplorer& explorer, const HttpSettings& http, bool interrupted, double seconds)>;
+    // Checks the address and settings, starts the cache, crawls and calls
+    // `finished`. Returns its status, or 2 (after a message) when the
+    // address, settings or cache are unusable.
+    int run(const Finished& finished);
+
+    // Prints an error message for the command and returns `status`.
+    int fail(const std::string& message, int status = 2) const;
+
+    // The page cache folder of --cache-dir; empty when not given.
+    const std::string& cacheDir() const { return m_cacheDir; }
+
+    std::string address;
+    GlobalSettings settings;
+
+private:
+    int checkStart(URL& start) const;
+
+    const char* m_command;
+    CacheSetup m_cache;
+    int m_timeoutSeconds = 60;
+    bool m_haveUser = false;
+    std::string m_user;
+    std::string m_password;
+    bool m_explicitProxy = false;
+    std::string m_cacheDir;
+};
+
+// "N pages: D done, F failed, in S s (R pages/s)" on stderr, after "Stopped."
+// for an interrupted crawl.
+void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double seconds);
