@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QSocketNotifier>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -189,7 +190,10 @@ void MainWindow::createPanes()
     connect(m_treeView, &SiteTreeView::commandRequested, this, &MainWindow::dispatch);
     connect(m_treeModel, &SiteTreeItemModel::treeSelectionChanged, this, &MainWindow::selectionChanged);
     connect(m_treeModel, &SiteTreeItemModel::panesRefreshNeeded, this, &MainWindow::showPanesFor);
-    connect(m_treeModel, &SiteTreeItemModel::statusRefreshNeeded, this, &MainWindow::refreshStatus);
+    connect(m_treeModel, &SiteTreeItemModel::statusRefreshNeeded, this, [this] {
+        refreshStatus();
+        refreshTitle();
+    });
 }
 
 // The right-hand pane: the link list, the HTML source view and whatever else
@@ -208,10 +212,23 @@ void MainWindow::applyWindowSettings()
     if (m_app.hasWindowPlacement())
         setGeometry(stored.mainLeft, stored.mainTop, stored.mainRight - stored.mainLeft,
             stored.mainBottom - stored.mainTop);
-    const int width = this->width();
     const bool usable = stored.treeWidth > 0 && stored.treeWidth < 3000;
-    const int tree = usable ? stored.treeWidth : width / 4;
-    m_splitter->setSizes({ tree, std::max(width - tree, 1) });
+    m_initialTreeWidth = usable ? stored.treeWidth : width() / 4;
+}
+
+// The splitter divides its width only once it has one.
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_splitter->setSizes({ m_initialTreeWidth, std::max(m_splitter->width() - m_initialTreeWidth, 1) });
+}
+
+int MainWindow::treeWidth() const
+{
+    return m_shown ? m_splitter->sizes().value(0) : m_initialTreeWidth;
 }
 
 void MainWindow::storeWindowSettings()
@@ -223,7 +240,7 @@ void MainWindow::storeWindowSettings()
     stored.mainRight = normal.left() + normal.width();
     stored.mainBottom = normal.top() + normal.height();
     stored.hasPlacement = true;
-    stored.treeWidth = m_splitter->sizes().value(0);
+    stored.treeWidth = treeWidth();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -270,6 +287,7 @@ void MainWindow::workMayHaveArrived()
 void MainWindow::runIdleStep()
 {
     refreshStatus();
+    refreshTitle();
     const bool didWork = m_app.step() != 0;
     switch (m_cycle.afterStep(didWork, m_app.workPending())) {
     case IdleCycle::Next::kStep:
@@ -301,6 +319,7 @@ void MainWindow::explorationCompleted()
 {
     m_app.explorationCompleted();
     refreshStatus();
+    refreshTitle();
     refreshEnabling();
     if (m_app.settings().doneBeep == 1)
         m_dialogs.beep();
@@ -329,12 +348,18 @@ void MainWindow::refreshStatus()
     } else if (const WebPage* page = SiteTreeModel::pageOf(selected)) {
         setStatusPart(1, page->state == WebPage::kWaiting ? QString() : fromStr(page->text));
     }
+    m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
+}
+
+void MainWindow::refreshTitle()
+{
+    Str status;
+    m_app.explorer().statusText(status);
     const QString titleStatus = fromStr(status);
     if (titleStatus != m_lastTitleStatus) {
         m_lastTitleStatus = titleStatus;
         setWindowTitle(QString("Trellisway [%1]").arg(titleStatus));
     }
-    m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
 }
 
 void MainWindow::selectionChanged(const TreeItem* item)
@@ -549,6 +574,7 @@ void MainWindow::openMapFile(const std::string& path, bool report)
         result = m_app.openMap(path);
     }
     refreshStatus();
+    refreshTitle();
     refreshEnabling();
     if (!report || result == SiteMapFile::kOk)
         return;

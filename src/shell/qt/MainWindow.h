@@ -56,7 +56,12 @@ public:
     // Null until Go To Page was first used.
     GoToPageDialog* goToPageDialog() const { return m_goToPage; }
 
+    // The tree pane's width: the splitter's once shown, else the width it
+    // will get.
+    int treeWidth() const;
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -84,6 +89,7 @@ private:
 
     // Status bar, title, enabling.
     void refreshStatus();
+    void refreshTitle();
     void selectionChanged(const TreeItem* item);
     void refreshEnabling();
     void setStatusPart(int part, const QString& text);
@@ -122,5 +128,7 @@ private:
     QTimer m_wakeTimer; // the longest sleep after a step that did nothing
     QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
     QString m_lastTitleStatus;
+    int m_initialTreeWidth = 0; // applied when the window is first shown
+    bool m_shown = false;
     bool m_closed = false;
 };
