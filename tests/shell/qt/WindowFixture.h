@@ -9,6 +9,7 @@
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
 #include "shell/qt/MainWindow.h"
+#include "site/WebPage.h"
 
 #include <QTest>
 
