@@ -7,6 +7,7 @@
 #include "shell/qt/QtWindowDialogs.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 int main(int argc, char** argv)
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("trellisway");
     QApplication::setApplicationDisplayName("Trellisway");
     QApplication::setDesktopFileName("trellisway");
+    QApplication::setWindowIcon(QIcon::fromTheme("trellisway"));
 
     Application::Setup setup;
     setup.program = QCoreApplication::applicationFilePath().toStdString();

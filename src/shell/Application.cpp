@@ -5,6 +5,8 @@
 #include "site/SiteMapFile.h"
 #include "url/URL.h"
 
+#include <QCoreApplication>
+
 #include <strings.h>
 
 Application* Application::s_instance = nullptr;
@@ -42,7 +44,10 @@ void Application::start()
     Settings::applyAdvanced(m_settings, m_session.agents());
     m_tree.setAutoExpand(m_settings.autoExpand);
     m_tree.setDupChildren(m_settings.dupChildren != 0);
-    m_scheduleTimer.start();
+    // Timers need an event loop's thread; a program without one has no
+    // scheduled sites to check.
+    if (QCoreApplication::instance())
+        m_scheduleTimer.start();
 }
 
 void Application::startCache()
