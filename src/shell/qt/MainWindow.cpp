@@ -16,6 +16,7 @@
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
+#include "shell/qt/ToolbarIcons.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
@@ -116,8 +117,8 @@ void MainWindow::createActions()
         action->setToolTip(QString::fromUtf8(spec.helpText));
         if (*spec.shortcut)
             action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
-        if (*spec.iconName)
-            action->setIcon(QIcon::fromTheme(QString::fromUtf8(spec.iconName)));
+        action->setIcon(
+            QIcon::fromTheme(QString::fromUtf8(spec.iconName), ToolbarIcons::forCommand(spec.id)));
         if (spec.checkable) {
             action->setCheckable(true);
             m_viewGroup->addAction(action);

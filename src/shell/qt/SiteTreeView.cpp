@@ -14,6 +14,9 @@ SiteTreeView::SiteTreeView(SiteTreeItemModel& model, QWidget* parent)
 {
     setModel(&model);
     header()->hide();
+    // Long titles scroll sideways instead of being cut short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
