@@ -240,6 +240,34 @@ TEST_F(MainWindowCommandsTest, OpenInBrowserAndCopyUseTheAddressWithFragment)
     EXPECT_EQ(m_dialogs.launched.size(), 2u) << "the root has no address";
 }
 
+TEST_F(MainWindowCommandsTest, ThePasswordPromptAnswersTheServersRealm)
+{
+    FaultServer server(FaultServer::basicAuth(
+        "Members", "ann", "secret", "HTTP/1.1 200 OK\r\n\r\n<html><title>Members only</title></html>"));
+    ASSERT_TRUE(server.ok());
+    struct Case {
+        const char* name; // also the page, which the cache must not have yet
+        bool answer;
+        int state;
+    } cases[] = {
+        { "answered", true, WebPage::kDone },
+        { "cancelled", false, WebPage::kError },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window->dispatch(kCmdRemoveAll);
+        m_app->session().forgetCredentials();
+        m_dialogs.realmsAsked.clear();
+        if (c.answer)
+            m_dialogs.credentials.push_back({ "ann", "secret" });
+        TreeItem* site = openSite(server.url("/" + std::string(c.name) + ".html"));
+        ASSERT_NE(site, nullptr);
+        ASSERT_TRUE(waitUntilIdle());
+        EXPECT_EQ(m_dialogs.realmsAsked, std::vector<std::string> { "Members" });
+        EXPECT_EQ(site->page->state, c.state);
+    }
+}
+
 TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
 {
     struct Case {

@@ -36,6 +36,8 @@ public:
     std::string mapToOpen;
     std::deque<SiteMapRequest> siteMaps;
     std::string exportFile;
+    std::deque<std::pair<std::string, std::string>> credentials; // empty: Cancel
+    std::vector<std::string> realmsAsked;
     std::vector<Message> messages;
     std::vector<BrowserCommand> launched;
     int abouts = 0;
@@ -63,7 +65,16 @@ public:
         return true;
     }
     std::string chooseExportFile() override { return exportFile; }
-    bool askCredentials(const std::string&, std::string&, std::string&) override { return false; }
+    bool askCredentials(const std::string& realm, std::string& user, std::string& password) override
+    {
+        realmsAsked.push_back(realm);
+        if (credentials.empty())
+            return false;
+        user = credentials.front().first;
+        password = credentials.front().second;
+        credentials.pop_front();
+        return true;
+    }
     void showMessage(Icon icon, const std::string& title, const std::string& text) override
     {
         messages.push_back({ icon, title, text });
