@@ -287,9 +287,15 @@ void MainWindow::workMayHaveArrived()
 
 void MainWindow::runIdleStep()
 {
+    // The password prompt runs the event loop from inside a step; the step
+    // timer must not start another one there.
+    if (m_inStep)
+        return;
     refreshStatus();
     refreshTitle();
+    m_inStep = true;
     const bool didWork = m_app.step() != 0;
+    m_inStep = false;
     switch (m_cycle.afterStep(didWork, m_app.workPending())) {
     case IdleCycle::Next::kStep:
         break;

@@ -130,5 +130,6 @@ private:
     QString m_lastTitleStatus;
     int m_initialTreeWidth = 0; // applied when the window is first shown
     bool m_shown = false;
+    bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)
     bool m_closed = false;
 };
