@@ -8,6 +8,7 @@
 
 #include "platform/Registry.h"
 #include "shell/Settings.h"
+#include "shell/qt/AboutDialog.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
@@ -18,6 +19,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -296,6 +298,11 @@ TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
 {
     m_window->dispatch(kCmdAbout);
     EXPECT_EQ(m_dialogs.abouts, 1);
+    AboutDialog about;
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList { "Trellisway version 2.0" });
 
     FaultServer server(FaultServer::silent());
     ASSERT_TRUE(server.ok());
