@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Trellisway from scratch and runs its main
-# job headless: nginx serves the example site (examples/site) on a free
-# loopback port, and trellisway-cli crawls it and lists every page found.
+# Installs the dependencies, builds Trellisway from scratch and serves the
+# example site (examples/site) with nginx on a free loopback port. With a
+# display (DISPLAY or WAYLAND_DISPLAY set) it starts the window, whose
+# Open Site command takes the address printed here; without one it runs the
+# main job headless: trellisway-cli crawls the site and lists every page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -20,5 +22,12 @@ trap cleanup EXIT
 PORT=$(nginx_free_port 18080)
 nginx_start "$PWD/examples/site" "$WORK/nginx" "$PORT"
 
+ADDRESS="http://127.0.0.1:$PORT/index.html"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "The example site is at $ADDRESS: open it with File > Open Site (Ctrl+O)."
+    ./build/run/trellisway
+    exit 0
+fi
+
 # A fresh cache folder, so every page really is fetched.
-./build/run/src/cli/trellisway-cli crawl --links --cache-dir "$WORK/cache" "http://127.0.0.1:$PORT/index.html"
+./build/run/src/cli/trellisway-cli crawl --links --cache-dir "$WORK/cache" "$ADDRESS"

@@ -1,0 +1,38 @@
+// trellisway: the desktop program. Starts the application object and the
+// main window, opens a site map named on the command line, runs the event
+// loop and shuts down in order: window settings saved, page cache ended,
+// workers halted before the pages are deleted.
+#include "shell/Application.h"
+#include "shell/qt/MainWindow.h"
+#include "shell/qt/QtWindowDialogs.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStringList>
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName("trellisway");
+    QApplication::setApplicationDisplayName("Trellisway");
+    QApplication::setDesktopFileName("trellisway");
+    QApplication::setWindowIcon(QIcon::fromTheme("trellisway"));
+
+    Application::Setup setup;
+    setup.program = QCoreApplication::applicationFilePath().toStdString();
+    Application app(setup);
+    app.start();
+
+    QtWindowDialogs dialogs;
+    MainWindow window(app, dialogs);
+    dialogs.setOwner(&window);
+    window.show();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && Application::isSiteMapPath(arguments.at(1).toStdString()))
+        window.openMapFile(arguments.at(1).toStdString(), false);
+
+    const int status = QApplication::exec();
+    app.shutdown();
+    return status;
+}

@@ -1,0 +1,129 @@
+#include "shell/Application.h"
+
+#include "cache/Cache.h"
+#include "shell/SiteMapRequest.h"
+#include "site/SiteMapFile.h"
+#include "url/URL.h"
+
+#include <QCoreApplication>
+
+#include <strings.h>
+
+Application* Application::s_instance = nullptr;
+
+Application::Application()
+    : Application(Setup())
+{
+}
+
+Application::Application(const Setup& setup)
+    : m_setup(setup)
+    , m_store(setup.registryFile)
+    , m_tree(m_session.explorer(), m_session)
+{
+    s_instance = this;
+    m_session.agents().setCredentialsPrompt(askCredentials);
+    m_scheduleTimer.setInterval(kScheduleIntervalMs);
+    QObject::connect(&m_scheduleTimer, &QTimer::timeout, [this] { checkScheduledSites(); });
+}
+
+Application::~Application()
+{
+    shutdown();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Application::start()
+{
+    if (!m_setup.program.empty())
+        Settings::writeFileAssociation(m_setup.program, m_setup.dataHome);
+    m_hasWindowKey = Settings::loadWindow(m_store, m_window);
+    startCache();
+    Settings::applyNetwork(m_settings, m_session.agents(), m_session.explorer());
+    Settings::applyAdvanced(m_settings, m_session.agents());
+    m_tree.setAutoExpand(m_settings.autoExpand);
+    m_tree.setDupChildren(m_settings.dupChildren != 0);
+    // Timers need an event loop's thread; a program without one has no
+    // scheduled sites to check.
+    if (QCoreApplication::instance())
+        m_scheduleTimer.start();
+}
+
+void Application::startCache()
+{
+    CacheSetup cache;
+    Settings::startupLoad(m_store, m_settings, cache);
+    if (CacheBegin() != 0)
+        return;
+    m_cacheStarted = true;
+    CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
+}
+
+void Application::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_scheduleTimer.stop();
+    Settings::saveWindow(m_store, m_window);
+    m_store.flush();
+    m_tree.select(nullptr);
+    if (m_cacheStarted)
+        CacheEnd();
+    // Halts the workers before any page is deleted.
+    m_tree.removeAll();
+    m_session.clearAll();
+}
+
+TreeItem* Application::openSite(const Str& address)
+{
+    URL url;
+    url.setURL(address);
+    return m_tree.openSite(url);
+}
+
+int Application::openMap(const std::string& path)
+{
+    SiteMapFile map(m_session.explorer());
+    map.path = path.c_str();
+    return map.load();
+}
+
+int Application::saveMap(const SiteMapRequest& request, TreeItem* selected, Str& message)
+{
+    SiteMapFile map(m_session.explorer());
+    map.path = request.mapPath().c_str();
+    if (!request.author.empty())
+        map.author = request.author.c_str();
+    if (!request.description.empty())
+        map.description = request.description.c_str();
+    WebPage* start = selected == m_tree.root() ? nullptr : SiteTreeModel::pageOf(selected);
+    int result = map.save(start, request.includeSource ? 1 : 0);
+    message = map.message(result);
+    return result;
+}
+
+bool Application::isSiteMapPath(const std::string& argument)
+{
+    const size_t n = argument.size();
+    return n >= 4 && strcasecmp(argument.c_str() + n - 4, ".web") == 0;
+}
+
+void Application::explorationCompleted()
+{
+    CacheAutosave();
+}
+
+int Application::askCredentials(const Str& realm, Str& user, Str& password)
+{
+    if (!s_instance || !s_instance->m_credentials)
+        return 1;
+    std::string name;
+    std::string secret;
+    if (!s_instance->m_credentials(static_cast<const char*>(realm), name, secret))
+        return 1;
+    user = name.c_str();
+    password = secret.c_str();
+    return 0;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/Registry.h"
+#include "shell/CrawlSession.h"
+#include "shell/Settings.h"
+#include "shell/SiteTreeModel.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+struct SiteMapRequest;
+
+// The program's one application object: the settings, the crawl (agents,
+// explorer, loop), the site tree, the page cache's life and the scheduled
+// sites' timer. It exists from before the main window until after the event
+// loop ends; windows and dialogs reach it through instance().
+class Application {
+public:
+    struct Setup {
+        std::string registryFile = Registry::defaultFile();
+        // The program registered for "*.web" files; empty: no registration.
+        std::string program;
+        std::string dataHome; // empty: $XDG_DATA_HOME (default ~/.local/share)
+    };
+    using CredentialsHandler
+        = std::function<bool(const std::string& realm, std::string& user, std::string& password)>;
+
+    static constexpr int kScheduleIntervalMs = 30000;
+
+    Application();
+    explicit Application(const Setup& setup);
+    ~Application(); // shuts down when that has not happened yet
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* instance() { return s_instance; }
+
+    // Start-up: registers site maps with the desktop, reads the window and
+    // global settings, starts and configures the page cache, gives the agents
+    // and the explorer their settings and starts the scheduled sites' timer.
+    void start();
+    // Shutdown: saves the window settings, ends the page cache, halts every
+    // worker and deletes every page. Runs once.
+    void shutdown();
+
+    Registry& store() { return m_store; }
+    GlobalSettings& settings() { return m_settings; }
+    WindowSettings& window() { return m_window; }
+    bool hasWindowPlacement() const { return m_hasWindowKey; }
+    CrawlSession& session() { return m_session; }
+    SiteExplorer& explorer() { return m_session.explorer(); }
+    SiteTreeModel& tree() { return m_tree; }
+    QTimer& scheduleTimer() { return m_scheduleTimer; }
+
+    // Who answers the agents' requests for a user name and password.
+    void setCredentialsHandler(CredentialsHandler handler) { m_credentials = std::move(handler); }
+
+    // Opens `address` as a new site; null when it names no HTML page or the
+    // page limit is reached.
+    TreeItem* openSite(const Str& address);
+    // A site map's result code (SiteMapFile::Result).
+    int openMap(const std::string& path);
+    // Saves the site of `selected` (all sites for the root) as the request
+    // says; a SiteMapFile result code, with the text the user is shown for it
+    // in `message` (empty for codes that are not reported).
+    int saveMap(const SiteMapRequest& request, TreeItem* selected, Str& message);
+    // Whether a command-line argument names a site map: it ends in ".web",
+    // in any letter case.
+    static bool isSiteMapPath(const std::string& argument);
+
+    // The crawl's idle work.
+    bool workPending() const { return m_session.explorer().isBusy(); }
+    int step() { return m_session.loop().step(); }
+    // The exploration is complete: the cache index is saved.
+    void explorationCompleted();
+    // The scheduled sites' check, every 30 s; there are no scheduled sites in
+    // this version.
+    void checkScheduledSites() { }
+
+private:
+    static int askCredentials(const Str& realm, Str& user, Str& password);
+    void startCache();
+
+    static Application* s_instance;
+    Setup m_setup;
+    Registry m_store;
+    GlobalSettings m_settings;
+    WindowSettings m_window;
+    bool m_hasWindowKey = false;
+    bool m_cacheStarted = false;
+    bool m_shutDown = false;
+    CrawlSession m_session;
+    SiteTreeModel m_tree; // after the session: destroyed before the pages go
+    QTimer m_scheduleTimer;
+    CredentialsHandler m_credentials;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/Str.h"
+
+#include <string>
+
+class WebPage;
+
+// How an address is opened in the web browser: by the desktop's handler for
+// it, or by the custom browser program of the settings, started with the
+// address as its one argument (never through a shell).
+struct BrowserCommand {
+    bool custom = false;
+    std::string program; // the custom browser, when `custom`
+    std::string address;
+};
+
+namespace BrowserLaunch {
+
+// Whether the page may be opened or saved. Every page may while ratings are
+// off, which is the only state this version has; no page is always allowed.
+bool ratingAllows(const WebPage* page);
+
+// The command that opens `address` (with `page`, possibly null, for the
+// rating check), using `customBrowser` unless it is empty. False when nothing
+// is to be started: an empty address or a page the ratings refuse.
+bool plan(const Str& address, const WebPage* page, const Str& customBrowser, BrowserCommand& out);
+
+} // namespace BrowserLaunch

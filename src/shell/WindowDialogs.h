@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/Str.h"
+#include "shell/BrowserLaunch.h"
+#include "shell/SiteMapRequest.h"
+
+#include <string>
+#include <vector>
+
+// What the main window asks of the desktop and the user: its dialogs,
+// message boxes, the web browser and the bell. The window uses one instance;
+// tests replace it to answer without a person.
+class WindowDialogs {
+public:
+    enum class Icon { kInformation, kWarning, kError };
+
+    virtual ~WindowDialogs() = default;
+
+    // Open Location: the history fills the list; the entered text, or
+    // false when the user cancelled.
+    virtual bool askAddress(const std::vector<Str>& history, std::string& text) = 0;
+    // The site map file to open; empty when cancelled.
+    virtual std::string chooseMapToOpen() = 0;
+    // Create Site Map (the dialog itself insists on a file name); false when
+    // cancelled.
+    virtual bool askSiteMap(SiteMapRequest& request) = 0;
+    // The HTML file to export the tree into; empty when cancelled.
+    virtual std::string chooseExportFile() = 0;
+    // The network password prompt for `realm`; false when cancelled.
+    virtual bool askCredentials(const std::string& realm, std::string& user, std::string& password) = 0;
+    virtual void showMessage(Icon icon, const std::string& title, const std::string& text) = 0;
+    virtual void showAbout() = 0;
+    virtual void openInBrowser(const BrowserCommand& command) = 0;
+    virtual void beep() = 0;
+};

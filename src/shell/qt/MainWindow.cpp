@@ -1,0 +1,686 @@
+#include "shell/qt/MainWindow.h"
+
+#include "platform/WorkSignal.h"
+#include "retrieval/AgentManager.h"
+#include "shell/Application.h"
+#include "shell/BrowserLaunch.h"
+#include "shell/CommandTable.h"
+#include "shell/MenuEnabling.h"
+#include "shell/OpenLocationHistory.h"
+#include "shell/SiteMapRequest.h"
+#include "shell/SiteTreeModel.h"
+#include "shell/TreeCommands.h"
+#include "shell/TreeExport.h"
+#include "shell/TreeItem.h"
+#include "shell/WindowDialogs.h"
+#include "shell/qt/GoToPageDialog.h"
+#include "shell/qt/SiteTreeItemModel.h"
+#include "shell/qt/SiteTreeView.h"
+#include "shell/qt/ToolbarIcons.h"
+#include "site/SiteExplorer.h"
+#include "site/SiteMapFile.h"
+#include "site/WebPage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QSocketNotifier>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const char* const kProgramStatus = "Trellisway 2.0";
+
+QString fromStr(const Str& text)
+{
+    return QString::fromUtf8(static_cast<const char*>(text));
+}
+
+// The hourglass while a command reorganises the tree or reads a file.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+Str pageAddress(const WebPage* page, int withFragment)
+{
+    Str address;
+    if (page)
+        page->url.getURLString(address, withFragment);
+    return address;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_dialogs(dialogs)
+{
+    setWindowTitle("Trellisway");
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    createPanes();
+    applyWindowSettings();
+
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &MainWindow::runIdleStep);
+    m_wakeTimer.setSingleShot(true);
+    m_wakeTimer.setInterval(kIdleWaitMs);
+    connect(&m_wakeTimer, &QTimer::timeout, this, &MainWindow::workerWoke);
+    if (WorkSignal::descriptor() >= 0) {
+        m_wake = new QSocketNotifier(WorkSignal::descriptor(), QSocketNotifier::Read, this);
+        m_wake->setEnabled(false);
+        connect(m_wake, &QSocketNotifier::activated, this, &MainWindow::workerWoke);
+    }
+    m_app.setCredentialsHandler([this](const std::string& realm, std::string& user, std::string& password) {
+        return m_dialogs.askCredentials(realm, user, password);
+    });
+    selectionChanged(m_app.tree().selected());
+    refreshEnabling();
+}
+
+MainWindow::~MainWindow()
+{
+    m_app.setCredentialsHandler(nullptr);
+}
+
+// --- Building the window ---------------------------------------------------
+
+void MainWindow::createActions()
+{
+    m_viewGroup = new QActionGroup(this);
+    m_viewGroup->setExclusive(true);
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        auto* action = new QAction(QString::fromUtf8(spec.text), this);
+        action->setData(spec.id);
+        action->setStatusTip(QString::fromUtf8(spec.helpText));
+        action->setToolTip(QString::fromUtf8(spec.helpText));
+        if (*spec.shortcut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
+        action->setIcon(
+            QIcon::fromTheme(QString::fromUtf8(spec.iconName), ToolbarIcons::forCommand(spec.id)));
+        if (spec.checkable) {
+            action->setCheckable(true);
+            m_viewGroup->addAction(action);
+        }
+        const int id = spec.id;
+        connect(action, &QAction::triggered, this, [this, id] { dispatch(id); });
+        m_actions[spec.id] = action;
+    }
+    m_actions[kCmdDetails]->setChecked(true);
+}
+
+void MainWindow::createMenus()
+{
+    for (CommandMenu which : { CommandMenu::kFile, CommandMenu::kEdit, CommandMenu::kView,
+             CommandMenu::kTools, CommandMenu::kHelp }) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(CommandTable::menuTitle(which)));
+        for (int id : CommandTable::menu(which)) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(m_actions[id]);
+        }
+        // The enabling rules are applied again as a menu opens.
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshEnabling);
+    }
+}
+
+void MainWindow::createToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Toolbar"));
+    bar->setObjectName("toolbar");
+    bar->setMovable(false);
+    for (int id : CommandTable::toolbar()) {
+        if (id == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(m_actions[id]);
+    }
+}
+
+void MainWindow::createStatusBar()
+{
+    for (QLabel*& part : m_statusParts) {
+        part = new QLabel(this);
+        part->setTextFormat(Qt::PlainText); // addresses and titles come from the network
+    }
+    m_statusParts[0]->setText(kProgramStatus);
+    m_statusParts[1]->setMinimumWidth(200);
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedWidth(59);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, m_app.settings().numFGAgents + m_app.settings().numBGAgents);
+    m_progress->setValue(0);
+    statusBar()->addWidget(m_statusParts[0], 1);
+    statusBar()->addPermanentWidget(m_statusParts[1]);
+    statusBar()->addPermanentWidget(m_progress);
+}
+
+void MainWindow::createPanes()
+{
+    m_treeModel = new SiteTreeItemModel(m_app.tree(), this);
+    m_treeView = new SiteTreeView(*m_treeModel, this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(m_treeView);
+    m_rightPane = createRightPane();
+    m_splitter->addWidget(m_rightPane);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter);
+
+    connect(m_treeView, &SiteTreeView::commandRequested, this, &MainWindow::dispatch);
+    connect(m_treeModel, &SiteTreeItemModel::treeSelectionChanged, this, &MainWindow::selectionChanged);
+    connect(m_treeModel, &SiteTreeItemModel::panesRefreshNeeded, this, &MainWindow::showPanesFor);
+    connect(m_treeModel, &SiteTreeItemModel::statusRefreshNeeded, this, [this] {
+        refreshStatus();
+        refreshTitle();
+    });
+}
+
+// The right-hand pane: the link list, the HTML source view and whatever else
+// shows the selected page go here as pages of the stack.
+QStackedWidget* MainWindow::createRightPane()
+{
+    auto* pane = new QStackedWidget(this);
+    pane->addWidget(new QWidget(pane));
+    return pane;
+}
+
+void MainWindow::applyWindowSettings()
+{
+    const WindowSettings& stored = m_app.window();
+    resize(640, 480);
+    if (m_app.hasWindowPlacement())
+        setGeometry(stored.mainLeft, stored.mainTop, stored.mainRight - stored.mainLeft,
+            stored.mainBottom - stored.mainTop);
+    const bool usable = stored.treeWidth > 0 && stored.treeWidth < 3000;
+    m_initialTreeWidth = usable ? stored.treeWidth : width() / 4;
+}
+
+// The splitter divides its width only once it has one.
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_splitter->setSizes({ m_initialTreeWidth, std::max(m_splitter->width() - m_initialTreeWidth, 1) });
+}
+
+int MainWindow::treeWidth() const
+{
+    return m_shown ? m_splitter->sizes().value(0) : m_initialTreeWidth;
+}
+
+void MainWindow::storeWindowSettings()
+{
+    WindowSettings& stored = m_app.window();
+    const QRect normal = normalGeometry();
+    stored.mainLeft = normal.left();
+    stored.mainTop = normal.top();
+    stored.mainRight = normal.left() + normal.width();
+    stored.mainBottom = normal.top() + normal.height();
+    stored.hasPlacement = true;
+    stored.treeWidth = treeWidth();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        storeWindowSettings();
+        m_stepTimer.stop();
+        m_wakeTimer.stop();
+    }
+    event->accept();
+}
+
+// --- The right-hand pane's hooks --------------------------------------------
+
+void MainWindow::showViewMode(int /*commandId*/)
+{
+}
+
+void MainWindow::sortLinkList(int /*commandId*/)
+{
+}
+
+void MainWindow::showProperties(WebPage* /*page*/)
+{
+}
+
+void MainWindow::showPanesFor(const TreeItem* /*item*/)
+{
+}
+
+// --- The idle step ------------------------------------------------------------
+
+// Called after every command: when it left work pending (a site opened, a
+// page to fetch now) the window becomes busy and starts stepping.
+void MainWindow::workMayHaveArrived()
+{
+    if (m_closed || !m_cycle.workArrived(m_app.workPending()))
+        return;
+    refreshEnabling();
+    m_stepTimer.start();
+}
+
+void MainWindow::runIdleStep()
+{
+    // The password prompt runs the event loop from inside a step; the step
+    // timer must not start another one there.
+    if (m_inStep)
+        return;
+    refreshStatus();
+    refreshTitle();
+    m_inStep = true;
+    const bool didWork = m_app.step() != 0;
+    m_inStep = false;
+    switch (m_cycle.afterStep(didWork, m_app.workPending())) {
+    case IdleCycle::Next::kStep:
+        break;
+    case IdleCycle::Next::kWaitForWorker:
+        m_stepTimer.stop();
+        if (m_wake)
+            m_wake->setEnabled(true);
+        m_wakeTimer.start();
+        break;
+    case IdleCycle::Next::kCompleted:
+        m_stepTimer.stop();
+        explorationCompleted();
+        break;
+    }
+}
+
+void MainWindow::workerWoke()
+{
+    if (m_wake)
+        m_wake->setEnabled(false);
+    m_wakeTimer.stop();
+    WorkSignal::wait(0); // the notices are consumed; the next step collects the results
+    if (m_cycle.busy() && !m_closed)
+        m_stepTimer.start();
+}
+
+void MainWindow::explorationCompleted()
+{
+    m_app.explorationCompleted();
+    refreshStatus();
+    refreshTitle();
+    refreshEnabling();
+    if (m_app.settings().doneBeep == 1)
+        m_dialogs.beep();
+}
+
+// --- Status bar, title, enabling ------------------------------------------------
+
+void MainWindow::setStatusPart(int part, const QString& text)
+{
+    if (m_statusParts[part]->text() != text)
+        m_statusParts[part]->setText(text);
+}
+
+QString MainWindow::statusPart(int part) const
+{
+    return part >= 0 && part < 2 ? m_statusParts[part]->text() : QString();
+}
+
+void MainWindow::refreshStatus()
+{
+    Str status;
+    m_app.explorer().statusText(status);
+    const TreeItem* selected = m_app.tree().selected();
+    if (selected == m_app.tree().root()) {
+        setStatusPart(1, fromStr(status));
+    } else if (const WebPage* page = SiteTreeModel::pageOf(selected)) {
+        setStatusPart(1, page->state == WebPage::kWaiting ? QString() : fromStr(page->text));
+    }
+    m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
+}
+
+void MainWindow::refreshTitle()
+{
+    Str status;
+    m_app.explorer().statusText(status);
+    const QString titleStatus = fromStr(status);
+    if (titleStatus != m_lastTitleStatus) {
+        m_lastTitleStatus = titleStatus;
+        setWindowTitle(QString("Trellisway [%1]").arg(titleStatus));
+    }
+}
+
+void MainWindow::selectionChanged(const TreeItem* item)
+{
+    if (item && item == m_app.tree().root()) {
+        setStatusPart(0, kProgramStatus);
+        if (m_actions[kCmdHtmlSource]->isChecked())
+            dispatch(kCmdDetails);
+    } else if (const WebPage* page = SiteTreeModel::pageOf(item)) {
+        setStatusPart(0, fromStr(pageAddress(page, 0)));
+    }
+    refreshStatus();
+    refreshEnabling();
+    showPanesFor(item);
+}
+
+void MainWindow::refreshEnabling()
+{
+    const SiteTreeModel& tree = m_app.tree();
+    const TreeItem* selected = tree.selected();
+    MenuEnabling::State state;
+    state.rootHasChildren = tree.root()->hasChildren();
+    state.busy = m_cycle.busy();
+    state.sourceViewShown = m_actions[kCmdHtmlSource]->isChecked();
+    if (selected == tree.root())
+        state.selection = MenuEnabling::Selection::kRoot;
+    else if (SiteTreeModel::isSiteItem(selected))
+        state.selection = MenuEnabling::Selection::kSite;
+    else if (selected)
+        state.selection = MenuEnabling::Selection::kPage;
+    for (auto& [id, action] : m_actions)
+        action->setEnabled(MenuEnabling::enabled(id, state));
+}
+
+// --- Commands -------------------------------------------------------------------
+
+QAction* MainWindow::action(int id) const
+{
+    auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void MainWindow::dispatch(int id)
+{
+    const CommandSpec* spec = CommandTable::find(id);
+    if (!spec)
+        return;
+    if (!spec->available) {
+        notAvailable(*spec);
+        return;
+    }
+    TreeItem* selected = m_app.tree().selected();
+    if (!runFileCommand(id) && !runTreeCommand(id, selected) && !runViewCommand(id) && !runLinkCommand(id))
+        runHelpCommand(id);
+    workMayHaveArrived();
+    refreshEnabling();
+}
+
+void MainWindow::notAvailable(const CommandSpec& spec)
+{
+    QString name = QString::fromUtf8(spec.text).remove('&');
+    if (name.endsWith("..."))
+        name.chop(3);
+    m_dialogs.showMessage(WindowDialogs::Icon::kInformation, "Trellisway",
+        (name + " is not available in this version yet.").toStdString());
+}
+
+bool MainWindow::runFileCommand(int id)
+{
+    switch (id) {
+    case kCmdOpenSite:
+        openLocation();
+        return true;
+    case kCmdOpenMap:
+        chooseAndOpenMap();
+        return true;
+    case kCmdSaveMap:
+        saveMap();
+        return true;
+    case kCmdSaveAs:
+        saveAs();
+        return true;
+    case kCmdExit:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::runTreeCommand(int id, TreeItem* selected)
+{
+    SiteTreeModel& tree = m_app.tree();
+    switch (id) {
+    case kCmdStop: {
+        BusyCursor cursor;
+        tree.stop();
+        return true;
+    }
+    case kCmdRemoveSite: {
+        BusyCursor cursor;
+        tree.removeSite(selected);
+        return true;
+    }
+    case kCmdRemoveAll: {
+        BusyCursor cursor;
+        tree.removeAll();
+        return true;
+    }
+    case kCmdReloadSite:
+        tree.reloadSite(selected);
+        return true;
+    case kCmdExpandAll:
+        tree.expandAll(selected);
+        return true;
+    case kCmdCollapseAll:
+        tree.collapseAll(selected);
+        return true;
+    case kCmdJumpToOriginal:
+        tree.jumpToOriginal(selected);
+        return true;
+    case kCmdGetNow:
+        tree.getNow(selected);
+        return true;
+    case kCmdOpenInBrowser:
+        openInBrowser(selected);
+        return true;
+    case kCmdCopyLinkPath:
+        copyItemAddress(selected);
+        return true;
+    case kCmdGoToPage:
+        showGoToPage();
+        return true;
+    case kCmdProperties:
+        showProperties(SiteTreeModel::pageOf(selected));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::runViewCommand(int id)
+{
+    if (CommandTable::isViewMode(id)) {
+        m_actions[id]->setChecked(true);
+        showViewMode(id);
+        return true;
+    }
+    if (id == kCmdSortByLink || id == kCmdSortByType || id == kCmdSortByUrl) {
+        sortLinkList(id);
+        return true;
+    }
+    return false;
+}
+
+// The commands of the link list and the source view act on those panes.
+bool MainWindow::runLinkCommand(int id)
+{
+    switch (id) {
+    case kCmdCopy:
+    case kCmdSelectAll:
+    case kCmdShowTags:
+    case kCmdInvestigateLink:
+    case kCmdOpenLinkInBrowser:
+    case kCmdCopyLinkAddress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::runHelpCommand(int id)
+{
+    switch (id) {
+    case kCmdHelpTopics:
+        openHelp("");
+        return true;
+    case kCmdFaq:
+        openHelp("#context-1048");
+        return true;
+    case kCmdAbout:
+        m_dialogs.showAbout();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::openLocation()
+{
+    OpenLocationHistory history(m_app.store());
+    std::string text;
+    if (!m_dialogs.askAddress(history.entries(), text))
+        return;
+    Str address = history.accept(text);
+    if (address.len() > 0)
+        m_app.openSite(address);
+}
+
+void MainWindow::chooseAndOpenMap()
+{
+    std::string path = m_dialogs.chooseMapToOpen();
+    if (!path.empty())
+        openMapFile(path, true);
+}
+
+void MainWindow::openMapFile(const std::string& path, bool report)
+{
+    int result = SiteMapFile::kOk;
+    {
+        BusyCursor cursor;
+        result = m_app.openMap(path);
+    }
+    refreshStatus();
+    refreshTitle();
+    refreshEnabling();
+    if (!report || result == SiteMapFile::kOk)
+        return;
+    Str message = SiteMapFile::messageFor(result);
+    std::string text = message.len() > 0 ? std::string(static_cast<const char*>(message))
+                                         : "Could not read the site map " + path + ".";
+    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, text);
+}
+
+void MainWindow::saveMap()
+{
+    if (!m_app.tree().selected())
+        return;
+    SiteMapRequest request;
+    if (!m_dialogs.askSiteMap(request))
+        return;
+    TreeItem* selected = m_app.tree().selected();
+    if (!selected) {
+        m_dialogs.showMessage(WindowDialogs::Icon::kError, "Weird error", "Error saving site map");
+        return;
+    }
+    Str message;
+    int result = SiteMapFile::kOk;
+    {
+        BusyCursor cursor;
+        result = m_app.saveMap(request, selected, message);
+    }
+    if (result == SiteMapFile::kFailed)
+        message = ("Could not write the site map " + request.mapPath() + ".").c_str();
+    if (result != SiteMapFile::kOk && message.len() > 0)
+        m_dialogs.showMessage(
+            WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
+}
+
+void MainWindow::saveAs()
+{
+    std::string path = m_dialogs.chooseExportFile();
+    if (path.empty())
+        return;
+    if (TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path) != 0) {
+        m_dialogs.showMessage(
+            WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
+        return;
+    }
+    BrowserCommand command;
+    const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    if (m_app.settings().autoLaunch == 1
+        && BrowserLaunch::plan(absolute.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
+        m_dialogs.openInBrowser(command);
+}
+
+void MainWindow::openInBrowser(const TreeItem* item)
+{
+    const WebPage* page = SiteTreeModel::pageOf(item);
+    BrowserCommand command;
+    if (page && BrowserLaunch::plan(pageAddress(page, 1), page, m_app.settings().defaultWebBrowser, command))
+        m_dialogs.openInBrowser(command);
+}
+
+void MainWindow::copyItemAddress(const TreeItem* item)
+{
+    Str address = pageAddress(SiteTreeModel::pageOf(item), 1);
+    if (address.len() > 0)
+        QGuiApplication::clipboard()->setText(fromStr(address));
+}
+
+void MainWindow::showGoToPage()
+{
+    if (!m_goToPage) {
+        m_goToPage = new GoToPageDialog(this);
+        connect(m_goToPage, &GoToPageDialog::searchRequested, this, &MainWindow::goToPage);
+    }
+    m_goToPage->show();
+    m_goToPage->raise();
+    m_goToPage->activateWindow();
+}
+
+void MainWindow::goToPage(const GoToPageQuery& query)
+{
+    if (!m_app.tree().goToPage(query))
+        m_dialogs.beep();
+}
+
+// The help pages are installed beside the program's data; a build tree has
+// them in the source folder.
+void MainWindow::openHelp(const char* anchor)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString& folder :
+        { program + "/../share/trellisway/help", program + "/../../help", QString(TW_HELP_SOURCE_DIR) }) {
+        const QString index = QDir::cleanPath(folder + "/index.html");
+        if (!QFileInfo::exists(index))
+            continue;
+        BrowserCommand command;
+        const std::string address = (QUrl::fromLocalFile(index).toString() + anchor).toStdString();
+        if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
+            m_dialogs.openInBrowser(command);
+        return;
+    }
+    m_dialogs.showMessage(
+        WindowDialogs::Icon::kInformation, "Trellisway", "The help pages are not installed.");
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "shell/IdleCycle.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <map>
+#include <string>
+
+class Application;
+class GoToPageDialog;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QProgressBar;
+class QSocketNotifier;
+class QSplitter;
+class QStackedWidget;
+class SiteTreeItemModel;
+class SiteTreeView;
+class WebPage;
+class WindowDialogs;
+struct CommandSpec;
+struct GoToPageQuery;
+struct TreeItem;
+
+// The program's window: menus and toolbar built from the command table, the
+// site tree on the left, the page's panes on the right, a status bar with a
+// progress bar. While an exploration runs it drives the crawl with one idle
+// step per turn of the event loop, and sleeps on the workers' wake-up when a
+// step did nothing.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // How long a busy window sleeps at most when a step did nothing; workers
+    // wake it earlier. Bounds the delay of progress that brings no notice.
+    static constexpr int kIdleWaitMs = 250;
+
+    MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs the command `id` as its menu item, toolbar button or context-menu
+    // entry would.
+    void dispatch(int id);
+    QAction* action(int id) const;
+    // Opens a site map; with `report` its problems are shown.
+    void openMapFile(const std::string& path, bool report);
+
+    bool busy() const { return m_cycle.busy(); }
+    QString statusPart(int part) const;
+    QProgressBar* progressBar() const { return m_progress; }
+    SiteTreeView* treeView() const { return m_treeView; }
+    SiteTreeItemModel* treeModel() const { return m_treeModel; }
+    QSplitter* splitter() const { return m_splitter; }
+    // Null until Go To Page was first used.
+    GoToPageDialog* goToPageDialog() const { return m_goToPage; }
+
+    // The tree pane's width: the splitter's once shown, else the width it
+    // will get.
+    int treeWidth() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Building the window.
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void createPanes();
+    QStackedWidget* createRightPane();
+    void applyWindowSettings();
+    void storeWindowSettings();
+
+    // The right-hand pane's hooks.
+    void showViewMode(int commandId);
+    void sortLinkList(int commandId);
+    void showProperties(WebPage* page);
+    void showPanesFor(const TreeItem* item);
+
+    // The idle step.
+    void workMayHaveArrived();
+    void runIdleStep();
+    void workerWoke();
+    void explorationCompleted();
+
+    // Status bar, title, enabling.
+    void refreshStatus();
+    void refreshTitle();
+    void selectionChanged(const TreeItem* item);
+    void refreshEnabling();
+    void setStatusPart(int part, const QString& text);
+
+    // Commands.
+    bool runFileCommand(int id);
+    bool runTreeCommand(int id, TreeItem* selected);
+    bool runViewCommand(int id);
+    bool runLinkCommand(int id);
+    bool runHelpCommand(int id);
+    void notAvailable(const CommandSpec& spec);
+    void openLocation();
+    void chooseAndOpenMap();
+    void saveMap();
+    void saveAs();
+    void openInBrowser(const TreeItem* item);
+    void copyItemAddress(const TreeItem* item);
+    void showGoToPage();
+    void goToPage(const GoToPageQuery& query);
+    void openHelp(const char* anchor);
+
+    Application& m_app;
+    WindowDialogs& m_dialogs;
+    std::map<int, QAction*> m_actions;
+    QActionGroup* m_viewGroup = nullptr;
+    SiteTreeItemModel* m_treeModel = nullptr;
+    SiteTreeView* m_treeView = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QStackedWidget* m_rightPane = nullptr;
+    QLabel* m_statusParts[2] = { nullptr, nullptr };
+    QProgressBar* m_progress = nullptr;
+    GoToPageDialog* m_goToPage = nullptr;
+
+    IdleCycle m_cycle;
+    QTimer m_stepTimer; // zero interval: one step per turn of the event loop
+    QTimer m_wakeTimer; // the longest sleep after a step that did nothing
+    QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
+    QString m_lastTitleStatus;
+    int m_initialTreeWidth = 0; // applied when the window is first shown
+    bool m_shown = false;
+    bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)
+    bool m_closed = false;
+};

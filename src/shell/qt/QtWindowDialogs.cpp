@@ -1,0 +1,91 @@
+#include "shell/qt/QtWindowDialogs.h"
+
+#include "shell/qt/AboutDialog.h"
+#include "shell/qt/CreateSiteMapDialog.h"
+#include "shell/qt/OpenLocationDialog.h"
+#include "shell/qt/PasswordDialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+bool QtWindowDialogs::askAddress(const std::vector<Str>& history, std::string& text)
+{
+    OpenLocationDialog dialog(history, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.address().toStdString();
+    return true;
+}
+
+std::string QtWindowDialogs::chooseMapToOpen()
+{
+    return QFileDialog::getOpenFileName(
+        m_owner, QObject::tr("Open Map"), QString(), QObject::tr("WWW SiteMap (*.web)"))
+        .toStdString();
+}
+
+bool QtWindowDialogs::askSiteMap(SiteMapRequest& request)
+{
+    CreateSiteMapDialog dialog(request, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request = dialog.request();
+    return true;
+}
+
+std::string QtWindowDialogs::chooseExportFile()
+{
+    QFileDialog dialog(m_owner, QObject::tr("Save As"), QString(), QObject::tr("HTML File (*.htm *.html)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("htm");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return dialog.selectedFiles().first().toStdString();
+}
+
+bool QtWindowDialogs::askCredentials(const std::string& realm, std::string& user, std::string& password)
+{
+    PasswordDialog dialog(QString::fromStdString(realm), m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    user = dialog.user().toStdString();
+    password = dialog.password().toStdString();
+    return true;
+}
+
+void QtWindowDialogs::showMessage(Icon icon, const std::string& title, const std::string& text)
+{
+    QMessageBox box(m_owner);
+    box.setIcon(icon == Icon::kError ? QMessageBox::Critical
+            : icon == Icon::kWarning ? QMessageBox::Warning
+                                     : QMessageBox::Information);
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setTextFormat(Qt::PlainText); // texts may carry a page's title or address
+    box.setText(QString::fromStdString(text));
+    box.exec();
+}
+
+void QtWindowDialogs::showAbout()
+{
+    AboutDialog dialog(m_owner);
+    dialog.exec();
+}
+
+void QtWindowDialogs::openInBrowser(const BrowserCommand& command)
+{
+    const QString address = QString::fromStdString(command.address);
+    if (command.custom)
+        QProcess::startDetached(QString::fromStdString(command.program), { address });
+    else
+        // A written file is opened by its path, a page by its address.
+        QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
+}
+
+void QtWindowDialogs::beep()
+{
+    QApplication::beep();
+}

@@ -1,0 +1,145 @@
+#include "shell/qt/SiteTreeItemModel.h"
+
+#include "shell/SiteTreeModel.h"
+#include "shell/TreeItem.h"
+#include "shell/qt/TreeImages.h"
+
+#include <QFont>
+
+SiteTreeItemModel::SiteTreeItemModel(SiteTreeModel& tree, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_tree(tree)
+    , m_images(TreeImages::all())
+{
+    m_tree.setObserver(this);
+}
+
+SiteTreeItemModel::~SiteTreeItemModel()
+{
+    m_tree.setObserver(nullptr);
+}
+
+TreeItem* SiteTreeItemModel::itemAt(const QModelIndex& index)
+{
+    return index.isValid() ? static_cast<TreeItem*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex SiteTreeItemModel::indexOf(const TreeItem* item) const
+{
+    if (!item)
+        return QModelIndex();
+    int row = item->parent ? item->row : 0;
+    return createIndex(row, 0, const_cast<TreeItem*>(item));
+}
+
+QModelIndex SiteTreeItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return QModelIndex();
+    const TreeItem* above = itemAt(parent);
+    if (!above)
+        return row == 0 ? indexOf(m_tree.root()) : QModelIndex();
+    if (row >= static_cast<int>(above->children.size()))
+        return QModelIndex();
+    return indexOf(above->children[row]);
+}
+
+QModelIndex SiteTreeItemModel::parent(const QModelIndex& child) const
+{
+    const TreeItem* item = itemAt(child);
+    return item ? indexOf(item->parent) : QModelIndex();
+}
+
+int SiteTreeItemModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const TreeItem* item = itemAt(parent);
+    return item ? static_cast<int>(item->children.size()) : 1;
+}
+
+int SiteTreeItemModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const
+{
+    const TreeItem* item = itemAt(index);
+    if (!item)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromUtf8(static_cast<const char*>(m_tree.itemText(item)));
+    case Qt::DecorationRole: {
+        int image = m_tree.itemImage(item);
+        return image >= 0 && image < static_cast<int>(m_images.size()) ? QVariant(m_images[image])
+                                                                       : QVariant();
+    }
+    case Qt::FontRole:
+        if (item == m_tree.root()) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+void SiteTreeItemModel::beginInsertItems(const TreeItem* parent, int first, int last)
+{
+    beginInsertRows(indexOf(parent), first, last);
+}
+
+void SiteTreeItemModel::endInsertItems()
+{
+    endInsertRows();
+}
+
+void SiteTreeItemModel::beginRemoveItems(const TreeItem* parent, int first, int last)
+{
+    beginRemoveRows(indexOf(parent), first, last);
+}
+
+void SiteTreeItemModel::endRemoveItems()
+{
+    endRemoveRows();
+}
+
+void SiteTreeItemModel::beginResetTree()
+{
+    beginResetModel();
+}
+
+void SiteTreeItemModel::endResetTree()
+{
+    endResetModel();
+}
+
+void SiteTreeItemModel::itemChanged(const TreeItem* item)
+{
+    QModelIndex at = indexOf(item);
+    emit dataChanged(at, at, { Qt::DisplayRole, Qt::DecorationRole });
+}
+
+void SiteTreeItemModel::selectionChanged(const TreeItem* item)
+{
+    emit treeSelectionChanged(item);
+}
+
+void SiteTreeItemModel::expansionChanged(const TreeItem* item, bool expanded)
+{
+    emit treeExpansionChanged(item, expanded);
+}
+
+void SiteTreeItemModel::panesNeedRefresh(const TreeItem* item)
+{
+    emit panesRefreshNeeded(item);
+}
+
+void SiteTreeItemModel::statusNeedsRefresh()
+{
+    emit statusRefreshNeeded();
+}

@@ -1,0 +1,121 @@
+#include "shell/qt/SiteTreeView.h"
+
+#include "shell/CommandTable.h"
+#include "shell/SiteTreeModel.h"
+#include "shell/TreeItem.h"
+#include "shell/qt/SiteTreeItemModel.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+SiteTreeView::SiteTreeView(SiteTreeItemModel& model, QWidget* parent)
+    : QTreeView(parent)
+    , m_model(model)
+{
+    setModel(&model);
+    header()->hide();
+    // Long titles scroll sideways instead of being cut short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setExpanded(model.indexOf(model.tree().root()), model.tree().root()->expanded);
+
+    connect(&model, &SiteTreeItemModel::treeSelectionChanged, this, &SiteTreeView::showSelection);
+    connect(&model, &SiteTreeItemModel::treeExpansionChanged, this, &SiteTreeView::showExpansion);
+    connect(&model, &QAbstractItemModel::rowsInserted, this, &SiteTreeView::restoreExpansion);
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { restoreExpansion(QModelIndex(), 0, 0); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { userSelected(current); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!m_following)
+            m_model.tree().setExpanded(SiteTreeItemModel::itemAt(index), true);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!m_following)
+            m_model.tree().setExpanded(SiteTreeItemModel::itemAt(index), false);
+    });
+    connect(this, &QWidget::customContextMenuRequested, this, &SiteTreeView::openContextMenu);
+}
+
+void SiteTreeView::showSelection(const TreeItem* item)
+{
+    m_following = true;
+    QModelIndex index = m_model.indexOf(item);
+    if (index.isValid()) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    } else {
+        selectionModel()->clear();
+    }
+    m_following = false;
+}
+
+void SiteTreeView::showExpansion(const TreeItem* item, bool expanded)
+{
+    m_following = true;
+    setExpanded(m_model.indexOf(item), expanded);
+    m_following = false;
+}
+
+// Rows that come back (a reset, or rows reported removed and inserted again)
+// keep the expansion the tree model holds for them.
+void SiteTreeView::restoreExpansion(const QModelIndex& parent, int first, int last)
+{
+    m_following = true;
+    std::vector<QModelIndex> pending;
+    for (int row = first; row <= last; ++row)
+        pending.push_back(m_model.index(row, 0, parent));
+    while (!pending.empty()) {
+        QModelIndex at = pending.back();
+        pending.pop_back();
+        const TreeItem* item = SiteTreeItemModel::itemAt(at);
+        if (!item || !item->expanded)
+            continue;
+        setExpanded(at, true);
+        for (int row = 0; row < static_cast<int>(item->children.size()); ++row)
+            pending.push_back(m_model.index(row, 0, at));
+    }
+    m_following = false;
+}
+
+void SiteTreeView::userSelected(const QModelIndex& current)
+{
+    if (m_following)
+        return;
+    TreeItem* item = SiteTreeItemModel::itemAt(current);
+    if (item && item != m_model.tree().selected())
+        m_model.tree().select(item);
+}
+
+QMenu* SiteTreeView::contextMenuFor(const TreeItem* item)
+{
+    auto* menu = new QMenu(this);
+    for (const MenuEntry& entry : m_model.tree().contextMenu(item)) {
+        if (entry.isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdString(entry.text));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
+        if (const CommandSpec* spec = CommandTable::find(entry.command))
+            action->setStatusTip(QString::fromUtf8(spec->helpText));
+        const int id = entry.command;
+        connect(action, &QAction::triggered, this, [this, id] { emit commandRequested(id); });
+    }
+    return menu;
+}
+
+void SiteTreeView::openContextMenu(const QPoint& position)
+{
+    QModelIndex index = indexAt(position);
+    TreeItem* item = SiteTreeItemModel::itemAt(index);
+    if (!item)
+        return;
+    m_model.tree().select(item);
+    QMenu* menu = contextMenuFor(item);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(viewport()->mapToGlobal(position));
+}

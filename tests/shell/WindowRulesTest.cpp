@@ -1,0 +1,235 @@
+// The window's rules that need no display: the command table, which commands
+// are enabled, the Open Location history, when the idle step runs, and how an
+// address reaches the web browser.
+#include "support/TempDir.h"
+
+#include "platform/Registry.h"
+#include "shell/BrowserLaunch.h"
+#include "shell/CommandTable.h"
+#include "shell/IdleCycle.h"
+#include "shell/MenuEnabling.h"
+#include "shell/OpenLocationHistory.h"
+#include "shell/Settings.h"
+#include "shell/SiteMapRequest.h"
+#include "shell/TreeCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Selection = MenuEnabling::Selection;
+
+TEST(CommandTable, EveryCommandOnceWithItsHelpText)
+{
+    std::set<int> ids;
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        SCOPED_TRACE(spec.id);
+        EXPECT_TRUE(ids.insert(spec.id).second) << "listed twice";
+        EXPECT_STRNE(spec.helpText, "");
+        EXPECT_STRNE(spec.text, "");
+    }
+    // The main menu's 32 commands and the 9 that only context menus send.
+    EXPECT_EQ(ids.size(), 41u);
+}
+
+TEST(CommandTable, ToolbarOrderWithSeparators)
+{
+    const std::vector<int> expected = { kCmdOpenSite, kCmdOpenMap, kCmdPrint, 0, kCmdCopy, kCmdProperties, 0,
+        kCmdLargeIcons, kCmdSmallIcons, kCmdList, kCmdDetails, kCmdHtmlSource, 0, kCmdFind, kCmdFindWizard,
+        kCmdScheduler, 0, kCmdStop };
+    EXPECT_EQ(CommandTable::toolbar(), expected);
+}
+
+TEST(CommandTable, AcceleratorsAndTexts)
+{
+    struct Case {
+        int id;
+        const char* shortcut;
+        const char* text;
+        const char* help;
+    } cases[] = {
+        { kCmdSelectAll, "Ctrl+A", "Select &All", "Selects all text" },
+        { kCmdCopy, "Ctrl+C", "&Copy", "Copy" },
+        { kCmdFind, "Ctrl+F", "&Find...", "Find" },
+        { kCmdGoToPage, "Ctrl+G", "&Go To Page...", "Go to a specific page title" },
+        { kCmdOpenSite, "Ctrl+O", "&Open Site...", "Open New URL" },
+        { kCmdPrint, "Ctrl+P", "&Print...", "Print" },
+        { kCmdScheduler, "Ctrl+S", "&Scheduler...", "Scheduler" },
+        { kCmdFindWizard, "Ctrl+W", "Find &Wizard...", "Find Wizard" },
+        { kCmdStop, "Esc", "S&top", "Stop" },
+        { kCmdHelpTopics, "F1", "&Help Topics", "Displays the help table of contents" },
+        { kCmdSaveAs, "", "Save &As...", "Save current tree as..." },
+        { kCmdGetNow, "", "&Get Now!", "Get selected item now" },
+        { kCmdAbout, "", "&About Trellisway", "About Trellisway" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const CommandSpec* spec = CommandTable::find(c.id);
+        ASSERT_NE(spec, nullptr);
+        EXPECT_STREQ(spec->shortcut, c.shortcut);
+        EXPECT_STREQ(spec->text, c.text);
+        EXPECT_STREQ(spec->helpText, c.help);
+    }
+    EXPECT_EQ(CommandTable::find(12345), nullptr);
+}
+
+TEST(CommandTable, MenusHoldEveryMenuCommandAndOnlyViewModesAreChecked)
+{
+    std::set<int> inMenus;
+    for (CommandMenu menu : { CommandMenu::kFile, CommandMenu::kEdit, CommandMenu::kView, CommandMenu::kTools,
+             CommandMenu::kHelp }) {
+        std::vector<int> items = CommandTable::menu(menu);
+        ASSERT_FALSE(items.empty());
+        EXPECT_NE(items.front(), 0) << "a menu starts with a separator";
+        EXPECT_NE(items.back(), 0);
+        inMenus.insert(items.begin(), items.end());
+    }
+    inMenus.erase(0);
+    EXPECT_EQ(inMenus.size(), 32u);
+    for (const CommandSpec& spec : CommandTable::commands())
+        EXPECT_EQ(spec.checkable, CommandTable::isViewMode(spec.id)) << spec.id;
+}
+
+TEST(CommandTable, FeaturesOfLaterVersionsAreMarked)
+{
+    std::set<int> later;
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        if (!spec.available)
+            later.insert(spec.id);
+    }
+    EXPECT_EQ(later,
+        (std::set<int> { kCmdOptions, kCmdFind, kCmdFindWizard, kCmdScheduler, kCmdPageSetup, kCmdPrint,
+            kCmdSaveLinkAs }));
+}
+
+TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)
+{
+    struct Case {
+        const char* name;
+        MenuEnabling::State state;
+        std::vector<int> enabled;
+        std::vector<int> disabled;
+    } cases[] = {
+        { "idle, root without sites", { Selection::kRoot, false, false, false }, { kCmdOpenSite, kCmdSaveAs },
+            { kCmdStop, kCmdSaveMap, kCmdRemoveAll, kCmdExpandAll, kCmdCollapseAll, kCmdRemoveSite,
+                kCmdReloadSite, kCmdHtmlSource, kCmdPrint, kCmdCopy, kCmdSelectAll } },
+        { "root with sites", { Selection::kRoot, true, false, false },
+            { kCmdSaveMap, kCmdRemoveAll, kCmdExpandAll, kCmdCollapseAll },
+            { kCmdRemoveSite, kCmdReloadSite, kCmdHtmlSource } },
+        { "root with sites while exploring", { Selection::kRoot, true, true, false },
+            { kCmdSaveMap, kCmdStop }, {} },
+        { "site while exploring", { Selection::kSite, true, true, false },
+            { kCmdStop, kCmdRemoveSite, kCmdReloadSite, kCmdHtmlSource, kCmdPrint }, { kCmdSaveMap } },
+        { "site, idle", { Selection::kSite, true, false, false }, { kCmdSaveMap }, { kCmdStop } },
+        { "deeper page", { Selection::kPage, true, false, false }, { kCmdHtmlSource, kCmdPrint },
+            { kCmdSaveMap, kCmdRemoveSite, kCmdReloadSite } },
+        { "source view shown", { Selection::kPage, true, false, true }, { kCmdCopy, kCmdSelectAll }, {} },
+        { "nothing selected", { Selection::kNothing, true, false, false }, { kCmdRemoveAll },
+            { kCmdSaveMap, kCmdHtmlSource, kCmdRemoveSite } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : c.enabled)
+            EXPECT_TRUE(MenuEnabling::enabled(id, c.state)) << id;
+        for (int id : c.disabled)
+            EXPECT_FALSE(MenuEnabling::enabled(id, c.state)) << id;
+    }
+}
+
+TEST(IdleCycle, BusyFromPendingWorkUntilAFinalStepFindsNone)
+{
+    using Next = IdleCycle::Next;
+    IdleCycle cycle;
+    EXPECT_FALSE(cycle.workArrived(false));
+    EXPECT_FALSE(cycle.busy());
+    EXPECT_TRUE(cycle.workArrived(true));
+    EXPECT_FALSE(cycle.workArrived(true)) << "already busy";
+    EXPECT_EQ(cycle.afterStep(true, true), Next::kStep);
+    EXPECT_EQ(cycle.afterStep(false, true), Next::kWaitForWorker);
+    // The work seems done: one more step, which here brings new pages.
+    EXPECT_EQ(cycle.afterStep(true, false), Next::kStep);
+    EXPECT_EQ(cycle.afterStep(true, true), Next::kStep);
+    EXPECT_TRUE(cycle.busy());
+    EXPECT_EQ(cycle.afterStep(false, false), Next::kStep);
+    EXPECT_EQ(cycle.afterStep(false, false), Next::kCompleted);
+    EXPECT_FALSE(cycle.busy());
+    EXPECT_TRUE(cycle.workArrived(true)) << "the next exploration";
+}
+
+class OpenLocationHistoryTest : public ::testing::Test {
+protected:
+    TempDir m_dir { "tw-history" };
+    Registry m_store { m_dir.file("trellisway.conf") };
+    OpenLocationHistory m_history { m_store };
+
+    std::vector<std::string> stored() const
+    {
+        std::vector<std::string> out;
+        for (const Str& entry : Settings::loadHistory(m_store))
+            out.emplace_back(static_cast<const char*>(entry));
+        return out;
+    }
+};
+
+TEST_F(OpenLocationHistoryTest, NewestFirstWithoutDuplicatesAndAtMostFive)
+{
+    for (const char* address :
+        { "http://a/", "http://b/", "http://c/", "http://d/", "http://e/", "http://f/" })
+        m_history.accept(address);
+    EXPECT_EQ(stored(),
+        (std::vector<std::string> { "http://f/", "http://e/", "http://d/", "http://c/", "http://b/" }));
+    // Entered again in other letter case, it moves to the top in its new form.
+    EXPECT_STREQ(m_history.accept("HTTP://D/"), "HTTP://D/");
+    EXPECT_EQ(stored(),
+        (std::vector<std::string> { "HTTP://D/", "http://f/", "http://e/", "http://c/", "http://b/" }));
+}
+
+TEST_F(OpenLocationHistoryTest, EmptyTextChangesNothingAndLongTextIsCut)
+{
+    m_history.accept("http://a/");
+    EXPECT_EQ(m_history.accept("").len(), 0);
+    EXPECT_EQ(stored(), (std::vector<std::string> { "http://a/" }));
+    std::string longAddress = "http://example.org/" + std::string(200, 'x') + ".html";
+    Str taken = m_history.accept(longAddress);
+    EXPECT_EQ(taken.len(), OpenLocationHistory::kMaxAddress);
+    EXPECT_EQ(stored().front(), longAddress.substr(0, OpenLocationHistory::kMaxAddress));
+}
+
+TEST(SiteMapRequest, WebIsAppendedUnlessTheNameEndsInIt)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        { "site", "site.web" },
+        { "site.web", "site.web" },
+        { "site.WEB", "site.WEB.web" },
+        { "site.web.bak", "site.web.bak.web" },
+        { "/tmp/x/.web", "/tmp/x/.web" },
+    };
+    for (const Case& c : cases) {
+        SiteMapRequest request;
+        request.fileName = c.name;
+        EXPECT_EQ(request.mapPath(), c.path) << c.name;
+    }
+}
+
+TEST(BrowserLaunch, CustomBrowserOrDesktopHandler)
+{
+    BrowserCommand command;
+    ASSERT_TRUE(BrowserLaunch::plan("http://a/b.html#x", nullptr, "", command));
+    EXPECT_FALSE(command.custom);
+    EXPECT_EQ(command.address, "http://a/b.html#x");
+    ASSERT_TRUE(BrowserLaunch::plan("http://a/; rm -rf ~", nullptr, "/usr/bin/my browser", command));
+    EXPECT_TRUE(command.custom);
+    EXPECT_EQ(command.program, "/usr/bin/my browser");
+    EXPECT_EQ(command.address, "http://a/; rm -rf ~") << "one argument, as typed";
+    EXPECT_FALSE(BrowserLaunch::plan("", nullptr, "", command));
+    EXPECT_TRUE(BrowserLaunch::ratingAllows(nullptr));
+}
+
+} // namespace

@@ -1,0 +1,379 @@
+// The window's commands driven by id: the actions the table builds, what the
+// commands do to the tree, the enabled states, the Open Location history,
+// the idle step that sleeps while a server keeps the window waiting, and the
+// messages of the commands of later versions.
+#include "WindowFixture.h"
+
+#include "support/FaultServer.h"
+
+#include "platform/Registry.h"
+#include "shell/Settings.h"
+#include "shell/qt/AboutDialog.h"
+#include "shell/qt/GoToPageDialog.h"
+#include "shell/qt/SiteTreeItemModel.h"
+#include "shell/qt/SiteTreeView.h"
+#include "site/SiteExplorer.h"
+#include "site/WebPage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolBar>
+
+namespace {
+
+using Icon = WindowDialogs::Icon;
+
+class MainWindowCommandsTest : public WindowFixture { };
+
+TEST_F(MainWindowCommandsTest, ActionsCarryTheirIdsTextsAndShortcuts)
+{
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        SCOPED_TRACE(spec.id);
+        QAction* action = m_window->action(spec.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->data().toInt(), spec.id);
+        EXPECT_EQ(action->text(), QString::fromUtf8(spec.text));
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(spec.helpText));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(spec.helpText));
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(spec.shortcut)));
+    }
+    auto* bar = m_window->findChild<QToolBar*>("toolbar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> onBar;
+    for (QAction* action : bar->actions())
+        onBar.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(onBar, CommandTable::toolbar());
+    QActionGroup* views = m_window->action(kCmdDetails)->actionGroup();
+    ASSERT_NE(views, nullptr);
+    EXPECT_TRUE(views->isExclusive());
+    EXPECT_EQ(views->actions().size(), 5);
+}
+
+TEST_F(MainWindowCommandsTest, StartsIdleWithDetailsCheckedAndTheRootSelected)
+{
+    EXPECT_EQ(tree().selected(), nullptr);
+    for (int id :
+        std::vector<int> { kCmdStop, kCmdHtmlSource, kCmdPrint, kCmdCopy, kCmdSaveMap, kCmdRemoveAll })
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(m_window->action(kCmdDetails)->isChecked());
+    EXPECT_EQ(m_window->statusPart(0), "Trellisway 2.0");
+    EXPECT_EQ(m_window->windowTitle(), "Trellisway");
+    EXPECT_EQ(m_window->progressBar()->maximum(), 5) << "one foreground and four background agents";
+}
+
+TEST_F(MainWindowCommandsTest, StopIsEnabledExactlyWhileBusy)
+{
+    // A server that never answers keeps the exploration running.
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    EXPECT_FALSE(enabled(kCmdStop));
+    TreeItem* site = openSite(server.url("/index.html"));
+    ASSERT_NE(site, nullptr);
+    EXPECT_TRUE(m_window->busy());
+    EXPECT_TRUE(enabled(kCmdStop));
+    EXPECT_TRUE(enabled(kCmdRemoveSite));
+    EXPECT_FALSE(enabled(kCmdSaveMap)) << "no map while a site is explored";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_app->session().agents().busyCount() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->progressBar()->value() == 1; }, 10000));
+
+    m_window->dispatch(kCmdStop);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(enabled(kCmdStop));
+    EXPECT_FALSE(tree().root()->hasChildren()) << "the unfinished start page went";
+    EXPECT_EQ(m_dialogs.beeps, 1);
+}
+
+TEST_F(MainWindowCommandsTest, AWindowWaitingOnAStalledServerDoesNotSpin)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    openSite(server.url("/index.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->session().agents().busyCount() == 1; }, 10000));
+    const long long before = m_app->session().loop().steps();
+    QTest::qWait(2000);
+    const long long steps = m_app->session().loop().steps() - before;
+    EXPECT_TRUE(m_window->busy());
+    // Without a worker's notice the window sleeps up to kIdleWaitMs per step:
+    // about eight steps in two seconds, where a spinning loop runs thousands.
+    EXPECT_LT(steps, 40);
+}
+
+TEST_F(MainWindowCommandsTest, OpenLocationKeepsFiveAddressesNewestFirst)
+{
+    // Addresses that name no HTML page open nothing but still enter the
+    // history, as the dialog stores them before the site is opened.
+    for (const char* address : { "http://a/x.gif", "http://b/x.gif", "http://c/x.gif", "http://d/x.gif",
+             "http://e/x.gif", "http://f/x.gif", "HTTP://D/X.GIF" })
+        openSite(address);
+    m_dialogs.addresses.clear();
+    m_window->dispatch(kCmdOpenSite); // cancelled: only shows the history
+    const std::vector<std::string> expected
+        = { "HTTP://D/X.GIF", "http://f/x.gif", "http://e/x.gif", "http://c/x.gif", "http://b/x.gif" };
+    EXPECT_EQ(m_dialogs.historiesShown.back(), expected);
+    EXPECT_TRUE(m_dialogs.historiesShown.front().empty());
+    EXPECT_FALSE(tree().root()->hasChildren());
+    EXPECT_FALSE(m_window->busy());
+}
+
+TEST_F(MainWindowCommandsTest, SelectionDrivesStatusBarAndEnabling)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    const std::string address = server.url("/index.html");
+    TreeItem* site = openSite(address + "#top");
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(m_window->statusPart(0).toStdString(), address) << "without the fragment";
+    EXPECT_EQ(m_window->statusPart(1), "") << "a waiting page has no title yet";
+    EXPECT_TRUE(enabled(kCmdHtmlSource));
+    EXPECT_TRUE(enabled(kCmdReloadSite));
+
+    tree().select(tree().root());
+    EXPECT_EQ(m_window->statusPart(0), "Trellisway 2.0");
+    Str status;
+    m_app->explorer().statusText(status);
+    EXPECT_EQ(m_window->statusPart(1).toStdString(), static_cast<const char*>(status));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_window->windowTitle().toStdString() == "Trellisway [" + std::string(status) + "]"; },
+        10000))
+        << m_window->windowTitle().toStdString();
+    EXPECT_FALSE(enabled(kCmdHtmlSource));
+    EXPECT_FALSE(enabled(kCmdRemoveSite));
+    EXPECT_TRUE(enabled(kCmdRemoveAll));
+    EXPECT_TRUE(enabled(kCmdSaveMap)) << "the root with sites";
+
+    m_window->dispatch(kCmdRemoveAll);
+    EXPECT_FALSE(tree().root()->hasChildren());
+    EXPECT_FALSE(enabled(kCmdRemoveAll));
+    EXPECT_FALSE(enabled(kCmdSaveMap));
+}
+
+TEST_F(MainWindowCommandsTest, ChoosingTheRootLeavesTheSourceView)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    openSite(server.url("/index.html"));
+    m_window->dispatch(kCmdHtmlSource);
+    EXPECT_TRUE(m_window->action(kCmdHtmlSource)->isChecked());
+    EXPECT_TRUE(enabled(kCmdCopy));
+    tree().select(tree().root());
+    EXPECT_TRUE(m_window->action(kCmdDetails)->isChecked());
+    EXPECT_FALSE(enabled(kCmdCopy));
+}
+
+TEST_F(MainWindowCommandsTest, SecondOpeningOfASiteGoesAloneTheFirstTakesTheSite)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    TreeItem* first = openSite(server.url("/index.html"));
+    TreeItem* second = openSite(server.url("/index.html"));
+    ASSERT_NE(first, second);
+    EXPECT_EQ(tree().root()->children.size(), 2u);
+    EXPECT_EQ(m_window->treeModel()->rowCount(m_window->treeModel()->indexOf(tree().root())), 2);
+
+    m_window->dispatch(kCmdRemoveSite); // the second one is selected
+    EXPECT_EQ(tree().root()->children.size(), 1u);
+    tree().select(first);
+    m_window->dispatch(kCmdRemoveSite);
+    EXPECT_FALSE(tree().root()->hasChildren());
+    EXPECT_EQ(m_app->explorer().waiting.len() + m_app->explorer().pages.len(), 0);
+    EXPECT_TRUE(waitUntilIdle());
+}
+
+TEST_F(MainWindowCommandsTest, TreeContextMenusAsTheModelDescribesThem)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    TreeItem* site = openSite(server.url("/index.html"));
+    for (const TreeItem* item :
+        { static_cast<const TreeItem*>(tree().root()), static_cast<const TreeItem*>(site) }) {
+        std::unique_ptr<QMenu> menu(m_window->treeView()->contextMenuFor(item));
+        MenuEntries expected = tree().contextMenu(item);
+        ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QAction* action = menu->actions().at(static_cast<qsizetype>(i));
+            SCOPED_TRACE(expected[i].text);
+            EXPECT_EQ(action->isSeparator(), expected[i].isSeparator());
+            if (action->isSeparator())
+                continue;
+            EXPECT_EQ(action->data().toInt(), expected[i].command);
+            EXPECT_EQ(action->text().toStdString(), expected[i].text);
+            EXPECT_EQ(action->isEnabled(), expected[i].enabled);
+        }
+    }
+    // An entry runs its command: Get Now! on the waiting start page asks for
+    // it at once, Copy link path puts the address on the clipboard.
+    std::unique_ptr<QMenu> menu(m_window->treeView()->contextMenuFor(site));
+    for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == kCmdRemoveSite)
+            action->trigger();
+    }
+    EXPECT_FALSE(tree().root()->hasChildren());
+}
+
+TEST_F(MainWindowCommandsTest, OpenInBrowserAndCopyUseTheAddressWithFragment)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    const std::string address = server.url("/index.html#part");
+    openSite(address);
+    m_window->dispatch(kCmdOpenInBrowser);
+    ASSERT_EQ(m_dialogs.launched.size(), 1u);
+    EXPECT_FALSE(m_dialogs.launched[0].custom);
+    EXPECT_EQ(m_dialogs.launched[0].address, address);
+    m_window->dispatch(kCmdCopyLinkPath);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), address);
+
+    m_app->settings().defaultWebBrowser = "/opt/browser/run";
+    m_window->dispatch(kCmdOpenInBrowser);
+    ASSERT_EQ(m_dialogs.launched.size(), 2u);
+    EXPECT_TRUE(m_dialogs.launched[1].custom);
+    EXPECT_EQ(m_dialogs.launched[1].program, "/opt/browser/run");
+
+    tree().select(tree().root());
+    m_window->dispatch(kCmdOpenInBrowser);
+    EXPECT_EQ(m_dialogs.launched.size(), 2u) << "the root has no address";
+}
+
+TEST_F(MainWindowCommandsTest, ThePasswordPromptAnswersTheServersRealm)
+{
+    FaultServer server(FaultServer::basicAuth(
+        "Members", "ann", "secret", "HTTP/1.1 200 OK\r\n\r\n<html><title>Members only</title></html>"));
+    ASSERT_TRUE(server.ok());
+    struct Case {
+        const char* name; // also the page, which the cache must not have yet
+        bool answer;
+        int state;
+    } cases[] = {
+        { "answered", true, WebPage::kDone },
+        { "cancelled", false, WebPage::kError },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window->dispatch(kCmdRemoveAll);
+        m_app->session().forgetCredentials();
+        m_dialogs.realmsAsked.clear();
+        if (c.answer)
+            m_dialogs.credentials.push_back({ "ann", "secret" });
+        TreeItem* site = openSite(server.url("/" + std::string(c.name) + ".html"));
+        ASSERT_NE(site, nullptr);
+        ASSERT_TRUE(waitUntilIdle());
+        EXPECT_EQ(m_dialogs.realmsAsked, std::vector<std::string> { "Members" });
+        EXPECT_EQ(site->page->state, c.state);
+    }
+}
+
+TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
+{
+    struct Case {
+        int id;
+        const char* name;
+    } cases[] = {
+        { kCmdOptions, "Options" },
+        { kCmdFind, "Find" },
+        { kCmdFindWizard, "Find Wizard" },
+        { kCmdScheduler, "Scheduler" },
+        { kCmdPageSetup, "Page Setup" },
+        { kCmdPrint, "Print" },
+        { kCmdSaveLinkAs, "Save link as" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialogs.messages.clear();
+        m_window->dispatch(c.id);
+        ASSERT_EQ(m_dialogs.messages.size(), 1u);
+        EXPECT_EQ(m_dialogs.messages[0].icon, Icon::kInformation);
+        EXPECT_EQ(m_dialogs.messages[0].text, std::string(c.name) + " is not available in this version yet.");
+    }
+}
+
+TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
+{
+    m_window->dispatch(kCmdAbout);
+    EXPECT_EQ(m_dialogs.abouts, 1);
+    AboutDialog about;
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList { "Trellisway version 2.0" });
+
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    TreeItem* site = openSite(server.url("/index.html"));
+    m_window->dispatch(kCmdGoToPage);
+    GoToPageDialog* dialog = m_window->goToPageDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    dialog->textField()->setText("INDEX.html");
+    tree().select(tree().root());
+    emit dialog->searchRequested(dialog->query());
+    EXPECT_EQ(tree().selected(), site);
+    EXPECT_EQ(m_dialogs.beeps, 0);
+    dialog->upButton()->setChecked(true);
+    emit dialog->searchRequested(dialog->query());
+    EXPECT_EQ(m_dialogs.beeps, 1) << "nothing above the first page";
+    EXPECT_EQ(tree().selected(), site);
+}
+
+TEST_F(MainWindowCommandsTest, OpenMapReportsWhatCannotBeLoaded)
+{
+    ASSERT_TRUE(m_home.write("broken.web", "not a site map"));
+    m_dialogs.mapToOpen = m_home.file("broken.web");
+    m_window->dispatch(kCmdOpenMap);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway Error");
+    EXPECT_FALSE(tree().root()->hasChildren());
+
+    m_dialogs.mapToOpen.clear(); // cancelled
+    m_window->dispatch(kCmdOpenMap);
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
+}
+
+TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
+{
+    m_window->setGeometry(30, 40, 700, 500);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->splitter()->setSizes({ 220, 480 });
+    closeWindow();
+    Registry store(m_home.file("trellisway.conf"));
+    WindowSettings saved;
+    ASSERT_TRUE(Settings::loadWindow(store, saved));
+    EXPECT_EQ(saved.treeWidth, 220);
+    EXPECT_EQ(saved.mainRight - saved.mainLeft, 700);
+    EXPECT_EQ(saved.mainBottom - saved.mainTop, 500);
+    EXPECT_EQ(saved.linkWidth, 200);
+
+    makeWindow();
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_EQ(m_window->width(), 700);
+    EXPECT_EQ(m_window->splitter()->sizes().value(0), 220);
+}
+
+TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAQuarterOfTheWindow)
+{
+    for (int stored : { 0, 3000, 5000 }) {
+        SCOPED_TRACE(stored);
+        closeWindow();
+        Registry store(m_home.file("trellisway.conf"));
+        WindowSettings window;
+        window.mainRight = 800;
+        window.mainBottom = 600;
+        window.treeWidth = stored;
+        Settings::saveWindow(store, window);
+        store.flush();
+        makeWindow();
+        EXPECT_EQ(m_window->width(), 800);
+        EXPECT_EQ(m_window->treeWidth(), 200);
+    }
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// Whole explorations in the window: the example site served by nginx ends as
+// the same tree a headless crawl builds; the site is saved as a map, removed,
+// opened again from the map and exported; and a site removed while its pages
+// are being fetched and redirected leaves no worker behind with a deleted
+// page (run under AddressSanitizer to see it).
+#include "WindowFixture.h"
+
+#include "support/ExampleSiteTest.h"
+#include "support/FaultServer.h"
+
+#include "shell/CrawlSession.h"
+#include "shell/qt/SiteTreeItemModel.h"
+#include "site/SiteExplorer.h"
+#include "url/URL.h"
+
+#include <QProgressBar>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Icon = WindowDialogs::Icon;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MainWindowCrawlTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (!NginxServer::available())
+            GTEST_SKIP() << "nginx is not installed";
+        ASSERT_TRUE(m_nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
+        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
+        WindowFixture::SetUp();
+    }
+
+    // The tree the headless front end's classes build for the same site,
+    // while no window exists (one tree model receives the page changes).
+    std::string headlessTree(const std::string& address)
+    {
+        closeWindow();
+        std::string text;
+        {
+            CrawlSession session;
+            SiteTreeModel model(session.explorer(), session);
+            session.agents().configure(0, 1);
+            URL start;
+            start.setURL(Str(address.c_str()));
+            model.openSite(start);
+            session.loop().run(nullptr, nullptr);
+            for (const TreeItem* item : subtreeInPreOrder(model.root())) {
+                text += std::string(2 * (SiteTreeModel::levelOf(item) + 1), ' ');
+                text += static_cast<const char*>(model.itemText(item));
+                text += "\n";
+            }
+            session.haltWorkers();
+            model.removeAll();
+        }
+        makeWindow();
+        return text;
+    }
+
+    // The distinct texts of the tree's items.
+    std::set<std::string> pageTexts(bool withFailed)
+    {
+        std::set<std::string> texts;
+        for (const TreeItem* item : subtreeInPreOrder(tree().root())) {
+            if (withFailed || !item->page || item->page->state != WebPage::kError)
+                texts.insert(static_cast<const char*>(tree().itemText(item)));
+        }
+        return texts;
+    }
+
+    NginxServer m_nginx;
+};
+
+TEST_F(MainWindowCrawlTest, ExplorationEndsWithTheTreeTheCrawlBuilds)
+{
+    const std::string address = m_nginx.url("/index.html");
+    const std::string expected = headlessTree(address);
+    ASSERT_NE(expected.find("Corvenhall Garden Club"), std::string::npos) << expected;
+
+    // One agent, so that pages finish in the same order in both runs (the
+    // first item of a page to appear gets its children).
+    m_app->session().agents().configure(0, 1);
+    ASSERT_NE(openSite(address), nullptr);
+    EXPECT_TRUE(enabled(kCmdStop));
+    ASSERT_TRUE(waitUntilIdle());
+    tree().expandAll(tree().root());
+    EXPECT_EQ(treeText(), expected);
+    EXPECT_FALSE(enabled(kCmdStop));
+    EXPECT_EQ(m_dialogs.beeps, 1) << "once, at completion";
+    Str status;
+    m_app->explorer().statusText(status);
+    EXPECT_EQ(m_window->windowTitle().toStdString(), "Trellisway [" + std::string(status) + "]");
+    EXPECT_EQ(m_window->progressBar()->value(), 0);
+    // The view shows every item the model has.
+    auto* model = m_window->treeModel();
+    int rows = 0;
+    std::vector<QModelIndex> pending { model->index(0, 0) };
+    while (!pending.empty()) {
+        QModelIndex at = pending.back();
+        pending.pop_back();
+        ++rows;
+        for (int row = 0; row < model->rowCount(at); ++row)
+            pending.push_back(model->index(row, 0, at));
+    }
+    EXPECT_EQ(static_cast<size_t>(rows), tree().itemCount());
+}
+
+TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
+{
+    openSite(m_nginx.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    const std::set<std::string> crawled = pageTexts(false);
+
+    tree().select(tree().root());
+    SiteMapRequest request;
+    request.fileName = m_home.file("club");
+    request.author = "Ann";
+    m_dialogs.siteMaps.push_back(request);
+    m_window->dispatch(kCmdSaveMap);
+    EXPECT_TRUE(m_dialogs.messages.empty()) << m_dialogs.messages[0].text;
+    ASSERT_FALSE(readFile(m_home.file("club.web")).empty()) << "\".web\" appended";
+
+    m_window->dispatch(kCmdRemoveAll);
+    m_nginx.stop();
+    m_dialogs.siteMaps.push_back(request);
+    m_window->dispatch(kCmdSaveMap);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].text, "Nothing to Save!");
+    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway Error");
+
+    m_dialogs.mapToOpen = m_home.file("club.web");
+    m_window->dispatch(kCmdOpenMap);
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(pageTexts(true), crawled) << "every finished page, none of the failed";
+    EXPECT_EQ(tree().root()->children.size(), 1u);
+    EXPECT_FALSE(m_window->busy()) << "a map brings finished pages only";
+    m_window->dispatch(kCmdOpenMap);
+    ASSERT_EQ(m_dialogs.messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.messages[1].text, "Map Already Loaded");
+    EXPECT_EQ(m_dialogs.messages[1].icon, Icon::kWarning);
+
+    m_dialogs.exportFile = m_home.file("tree.htm");
+    m_window->dispatch(kCmdSaveAs);
+    EXPECT_NE(readFile(m_dialogs.exportFile).find(">Corvenhall Garden Club</A>"), std::string::npos);
+    ASSERT_EQ(m_dialogs.launched.size(), 1u) << "AutoLaunch opens the export";
+    EXPECT_EQ(m_dialogs.launched[0].address, m_dialogs.exportFile);
+    m_app->settings().autoLaunch = 0;
+    m_window->dispatch(kCmdSaveAs);
+    EXPECT_EQ(m_dialogs.launched.size(), 1u);
+}
+
+// A site whose start page links to pages that answer only when the test
+// opens the gate, each with a redirect: agents still running after their
+// pages were deleted would build new requests for them.
+struct HeldRedirects {
+    std::atomic<bool> open { false };
+    FaultServer server { [this](FaultConnection& c) {
+        std::string request = c.readRequest();
+        if (request.rfind("GET /index.html", 0) == 0) {
+            c.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><title>Start</title>"
+                   "<a href=\"/a.html\">a</a><a href=\"/b.html\">b</a><a href=\"/c.html\">c</a></html>");
+            return;
+        }
+        if (request.rfind("GET /next", 0) == 0) {
+            c.send("HTTP/1.1 200 OK\r\n\r\n<html><title>Next</title></html>");
+            return;
+        }
+        for (int i = 0; i < 500 && !open.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        c.send("HTTP/1.1 302 Found\r\nLocation: /next" + request.substr(5, 1) + ".html\r\n\r\n");
+    } };
+};
+
+class MainWindowSurgeryTest : public WindowFixture { };
+
+TEST_F(MainWindowSurgeryTest, RemoveSiteWhilePagesAreFetchedAndRedirected)
+{
+    HeldRedirects site;
+    ASSERT_TRUE(site.server.ok());
+    TreeItem* item = openSite(site.server.url("/index.html"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->session().agents().busyCount() >= 3; }, 10000));
+
+    tree().select(item);
+    m_window->dispatch(kCmdRemoveSite);
+    EXPECT_FALSE(tree().root()->hasChildren());
+    EXPECT_EQ(m_app->explorer().pages.len() + m_app->explorer().waiting.len(), 0);
+    site.open = true;
+    ASSERT_TRUE(waitUntilIdle());
+    QTest::qWait(200);
+    EXPECT_EQ(m_app->session().agents().busyCount(), 0);
+    EXPECT_EQ(m_app->explorer().pages.len() + m_app->explorer().waiting.len(), 0);
+}
+
+} // namespace

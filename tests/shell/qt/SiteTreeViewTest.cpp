@@ -1,0 +1,108 @@
+// The tree widget over the site tree model: pages that arrive together are
+// one row insertion; a click selects in the model and the model's selection
+// and expansion show in the view; texts from the network stay plain text.
+#include "WindowFixture.h"
+
+#include "support/FaultServer.h"
+
+#include "shell/qt/SiteTreeItemModel.h"
+#include "shell/qt/SiteTreeView.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStatusBar>
+
+namespace {
+
+// A start page with three links whose pages never answer.
+FaultHandler startPageWithThreeLinks(const std::string& title)
+{
+    return [title](FaultConnection& c) {
+        std::string request = c.readRequest();
+        if (request.rfind("GET /index.html", 0) != 0) {
+            c.stall();
+            return;
+        }
+        c.send("HTTP/1.1 200 OK\r\n\r\n<html><title>" + title
+            + "</title><a href=\"a.html\">a</a><a href=\"b.html\">b</a><a href=\"c.html\">c</a></html>");
+    };
+}
+
+class SiteTreeViewTest : public WindowFixture { };
+
+TEST_F(SiteTreeViewTest, ChildrenArrivingTogetherAreOneInsertion)
+{
+    FaultServer server(startPageWithThreeLinks("Start"));
+    ASSERT_TRUE(server.ok());
+    SiteTreeItemModel* model = m_window->treeModel();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    TreeItem* site = openSite(server.url("/index.html"));
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site->children.size() == 3; }, 10000));
+    const QModelIndex siteIndex = model->indexOf(site);
+    int batches = 0;
+    for (const QList<QVariant>& call : inserted) {
+        if (call.at(0).value<QModelIndex>() != siteIndex)
+            continue;
+        ++batches;
+        EXPECT_EQ(call.at(1).toInt(), 0);
+        EXPECT_EQ(call.at(2).toInt(), 2);
+    }
+    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(model->rowCount(siteIndex), 3);
+    EXPECT_EQ(model->data(model->index(0, 0, siteIndex)).toString().toStdString(), server.url("/a.html"));
+    m_window->dispatch(kCmdStop);
+    EXPECT_EQ(model->rowCount(siteIndex), 0) << "the unfinished pages went";
+}
+
+TEST_F(SiteTreeViewTest, ViewAndModelAgreeOnSelectionAndExpansion)
+{
+    FaultServer server(startPageWithThreeLinks("Start"));
+    ASSERT_TRUE(server.ok());
+    TreeItem* site = openSite(server.url("/index.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site->children.size() == 3; }, 10000));
+    m_window->resize(800, 600);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    SiteTreeView* view = m_window->treeView();
+    SiteTreeItemModel* model = m_window->treeModel();
+
+    const QModelIndex siteIndex = model->indexOf(site);
+    EXPECT_TRUE(view->isExpanded(model->indexOf(tree().root())));
+    EXPECT_EQ(view->currentIndex(), siteIndex);
+    tree().setExpanded(site, true);
+    EXPECT_TRUE(view->isExpanded(siteIndex));
+
+    // The user moves down two rows, to the second page below the site.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(tree().selected(), site->children[1]);
+    EXPECT_EQ(m_window->statusPart(0).toStdString(), server.url("/b.html"));
+
+    view->collapse(siteIndex);
+    EXPECT_FALSE(site->expanded);
+    m_window->dispatch(kCmdExpandAll); // on the selected page, which has no children
+    EXPECT_FALSE(view->isExpanded(siteIndex));
+    tree().select(site);
+    EXPECT_EQ(view->currentIndex(), siteIndex);
+    m_window->dispatch(kCmdExpandAll);
+    EXPECT_TRUE(view->isExpanded(siteIndex));
+}
+
+TEST_F(SiteTreeViewTest, PageTextsAreShownAsPlainText)
+{
+    const std::string title = "<b>Bold</b> &amp; <a href=x>link</a>";
+    FaultServer server(startPageWithThreeLinks(title));
+    ASSERT_TRUE(server.ok());
+    TreeItem* site = openSite(server.url("/index.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site->children.size() == 3; }, 10000));
+    const QString shown = m_window->treeModel()->data(m_window->treeModel()->indexOf(site)).toString();
+    EXPECT_EQ(shown.toStdString(), static_cast<const char*>(site->page->text));
+    EXPECT_NE(shown.indexOf("<b>"), -1) << "the markup is text, not formatting";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->statusPart(1) == shown; }, 10000));
+    for (QLabel* label : m_window->statusBar()->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+} // namespace
