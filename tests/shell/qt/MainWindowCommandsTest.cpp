@@ -262,7 +262,10 @@ TEST_F(MainWindowCommandsTest, ThePasswordPromptAnswersTheServersRealm)
         m_dialogs.realmsAsked.clear();
         if (c.answer)
             m_dialogs.credentials.push_back({ "ann", "secret" });
-        TreeItem* site = openSite(server.url("/" + std::string(c.name) + ".html"));
+        std::string path = "/";
+        path += c.name;
+        path += ".html";
+        TreeItem* site = openSite(server.url(path));
         ASSERT_NE(site, nullptr);
         ASSERT_TRUE(waitUntilIdle());
         EXPECT_EQ(m_dialogs.realmsAsked, std::vector<std::string> { "Members" });
