@@ -1,36 +1,29 @@
 #pragma once
 
+#include "shell/PaneCommands.h"
+
 #include <vector>
 
-// The window's commands: one table from which the menus, the toolbar and the
+// The window's commands (the right-hand pane's ids are in PaneCommands.h):
+// one table from which the menus, the toolbar and the
 // context menus are built. Every entry is dispatched by its numeric id.
 enum WindowCommand {
-    kCmdSaveLinkAs = 117,
-    kCmdInvestigateLink = 119,
-    kCmdOpenLinkInBrowser = 30002,
     kCmdExit = 40001,
     kCmdHelpTopics = 40002,
     kCmdAbout = 40003,
-    kCmdSelectAll = 40012,
     kCmdFind = 40014,
-    kCmdLargeIcons = 40022,
-    kCmdSmallIcons = 40023,
-    kCmdList = 40024,
-    kCmdDetails = 40025,
-    kCmdHtmlSource = 40026,
     kCmdPrint = 40039,
-    kCmdCopyLinkAddress = 40040,
-    kCmdSortByLink = 40042,
-    kCmdSortByType = 40043,
-    kCmdSortByUrl = 40044,
     kCmdPageSetup = 40119,
     kCmdFaq = 40125,
     kCmdFindWizard = 40129,
     kCmdScheduler = 40136,
-    kCmdShowTags = 40201,
-    kCmdCopy = 40203,
+    // The pane's commands under the names the window's table uses.
+    kCmdList = kCmdListView,
+    kCmdSortByLink = kCmdArrangeByLink,
+    kCmdSortByType = kCmdArrangeByType,
+    kCmdSortByUrl = kCmdArrangeByUrl,
+    kCmdShowTags = kCmdShowHtmlTags,
 };
-
 // The menu a command appears in; kNoMenu for context-menu-only commands.
 enum class CommandMenu { kNoMenu, kFile, kEdit, kView, kTools, kHelp };
 

@@ -7,6 +7,7 @@
 #include "shell/CommandTable.h"
 #include "shell/MenuEnabling.h"
 #include "shell/OpenLocationHistory.h"
+#include "shell/PageProperties.h"
 #include "shell/SiteMapRequest.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeCommands.h"
@@ -14,6 +15,8 @@
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
 #include "shell/qt/GoToPageDialog.h"
+#include "shell/qt/PagePanes.h"
+#include "shell/qt/PropertySheetDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 #include "shell/qt/ToolbarIcons.h"
@@ -202,7 +205,11 @@ void MainWindow::createPanes()
 QStackedWidget* MainWindow::createRightPane()
 {
     auto* pane = new QStackedWidget(this);
-    pane->addWidget(new QWidget(pane));
+    m_panes = new PagePanes(m_app.session().explorer(), pane);
+    const WindowSettings& stored = m_app.window();
+    m_panes->setColumnWidths(stored.linkWidth, stored.typeWidth, stored.urlWidth);
+    connect(m_panes, &PagePanes::linkCommand, this, &MainWindow::runPaneLinkCommand);
+    pane->addWidget(m_panes);
     return pane;
 }
 
@@ -242,6 +249,9 @@ void MainWindow::storeWindowSettings()
     stored.mainBottom = normal.top() + normal.height();
     stored.hasPlacement = true;
     stored.treeWidth = treeWidth();
+    stored.linkWidth = m_panes->columnWidth(0);
+    stored.typeWidth = m_panes->columnWidth(1);
+    stored.urlWidth = m_panes->columnWidth(2);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -257,20 +267,59 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // --- The right-hand pane's hooks --------------------------------------------
 
-void MainWindow::showViewMode(int /*commandId*/)
+void MainWindow::showViewMode(int commandId)
 {
+    m_panes->setViewMode(commandId);
 }
 
-void MainWindow::sortLinkList(int /*commandId*/)
+void MainWindow::sortLinkList(int commandId)
 {
+    m_panes->runCommand(commandId);
 }
 
-void MainWindow::showProperties(WebPage* /*page*/)
+void MainWindow::showProperties(WebPage* page)
 {
+    const TreeItem* selected = m_app.tree().selected();
+    PropertySheet sheet = page
+        ? PageProperties::forPage(*page, m_app.tree().itemText(selected), SiteTreeModel::levelOf(selected),
+            m_app.session().explorer().fileTypes)
+        : PageProperties::forRoot(static_cast<int>(m_app.tree().root()->children.size()));
+    PropertySheetDialog dialog(sheet, this);
+    dialog.exec();
 }
 
-void MainWindow::showPanesFor(const TreeItem* /*item*/)
+// The root shows the list of sites, a page its links or its source.
+void MainWindow::showPanesFor(const TreeItem* item)
 {
+    if (!item)
+        return;
+    WebPage* page = SiteTreeModel::pageOf(item);
+    if (page) {
+        m_panes->showPage(page);
+        return;
+    }
+    std::vector<WebPage*> sites;
+    for (const TreeItem* site : m_app.tree().root()->children)
+        sites.push_back(SiteTreeModel::pageOf(site));
+    m_panes->showSites(sites);
+}
+
+// What the link list asks of the window: open an address in the browser,
+// explore it as a new site, or save its target (not in this version yet).
+void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage* page)
+{
+    const std::string text = address.toStdString();
+    if (command == kCmdInvestigateLink) {
+        m_app.openSite(Str(text.c_str()));
+        workMayHaveArrived();
+    } else if (command == kCmdOpenLinkInBrowser) {
+        BrowserCommand launch;
+        if (BrowserLaunch::plan(text.c_str(), page, m_app.settings().defaultWebBrowser, launch))
+            m_dialogs.openInBrowser(launch);
+    } else if (command == kCmdSaveLinkAs) {
+        if (const CommandSpec* spec = CommandTable::find(kCmdSaveLinkAs))
+            notAvailable(*spec);
+    }
 }
 
 // --- The idle step ------------------------------------------------------------
@@ -532,6 +581,7 @@ bool MainWindow::runLinkCommand(int id)
     case kCmdInvestigateLink:
     case kCmdOpenLinkInBrowser:
     case kCmdCopyLinkAddress:
+        m_panes->runCommand(id);
         return true;
     default:
         return false;

@@ -17,6 +17,7 @@ class QProgressBar;
 class QSocketNotifier;
 class QSplitter;
 class QStackedWidget;
+class PagePanes;
 class SiteTreeItemModel;
 class SiteTreeView;
 class WebPage;
@@ -76,6 +77,7 @@ private:
     void storeWindowSettings();
 
     // The right-hand pane's hooks.
+    void runPaneLinkCommand(int command, const QString& address, WebPage* page);
     void showViewMode(int commandId);
     void sortLinkList(int commandId);
     void showProperties(WebPage* page);
@@ -119,6 +121,7 @@ private:
     SiteTreeView* m_treeView = nullptr;
     QSplitter* m_splitter = nullptr;
     QStackedWidget* m_rightPane = nullptr;
+    PagePanes* m_panes = nullptr;
     QLabel* m_statusParts[2] = { nullptr, nullptr };
     QProgressBar* m_progress = nullptr;
     GoToPageDialog* m_goToPage = nullptr;
