@@ -630,6 +630,8 @@ void MainWindow::openMapFile(const std::string& path, bool report)
         BusyCursor cursor;
         result = m_app.openMap(path);
     }
+    // The list of sites shown for the root now has the map's sites.
+    showPanesFor(m_app.tree().selected());
     refreshStatus();
     refreshTitle();
     refreshEnabling();
