@@ -54,6 +54,7 @@ public:
     SiteTreeView* treeView() const { return m_treeView; }
     SiteTreeItemModel* treeModel() const { return m_treeModel; }
     QSplitter* splitter() const { return m_splitter; }
+    PagePanes* panes() const { return m_panes; }
     // Null until Go To Page was first used.
     GoToPageDialog* goToPageDialog() const { return m_goToPage; }
 

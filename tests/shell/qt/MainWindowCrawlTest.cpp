@@ -9,7 +9,10 @@
 #include "support/FaultServer.h"
 
 #include "shell/CrawlSession.h"
+#include "shell/qt/LinkListItemModel.h"
+#include "shell/qt/PagePanes.h"
 #include "shell/qt/SiteTreeItemModel.h"
+#include "shell/qt/SourceView.h"
 #include "site/SiteExplorer.h"
 #include "url/URL.h"
 
@@ -117,6 +120,20 @@ TEST_F(MainWindowCrawlTest, ExplorationEndsWithTheTreeTheCrawlBuilds)
             pending.push_back(model->index(row, 0, at));
     }
     EXPECT_EQ(static_cast<size_t>(rows), tree().itemCount());
+
+    // The right-hand pane follows the selection: the root lists the site,
+    // a page its links, and the HTML Source view its text from the cache.
+    tree().select(tree().root());
+    EXPECT_EQ(m_window->panes()->linkModel()->rowCount(), 1);
+    TreeItem* site = tree().root()->children.front();
+    tree().select(site);
+    EXPECT_EQ(m_window->panes()->linkModel()->rowCount(), site->page->links.len());
+    EXPECT_GT(site->page->links.len(), 0);
+    m_window->dispatch(kCmdHtmlSource);
+    EXPECT_TRUE(m_window->panes()->sourceShown());
+    EXPECT_NE(m_window->panes()->sourceView()->toPlainText().toStdString().find(
+                  "<title>Corvenhall Garden Club</title>"),
+        std::string::npos);
 }
 
 TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
