@@ -5,6 +5,7 @@
 #include "shell/Application.h"
 #include "shell/BrowserLaunch.h"
 #include "shell/CommandTable.h"
+#include "shell/HelpLinks.h"
 #include "shell/MenuEnabling.h"
 #include "shell/OpenLocationHistory.h"
 #include "shell/PageProperties.h"
@@ -592,10 +593,10 @@ bool MainWindow::runHelpCommand(int id)
 {
     switch (id) {
     case kCmdHelpTopics:
-        openHelp("");
+        openHelp(HelpLinks::kContents);
         return true;
     case kCmdFaq:
-        openHelp("#context-1048");
+        openHelp(HelpLinks::kFaq);
         return true;
     case kCmdAbout:
         m_dialogs.showAbout();
@@ -719,20 +720,19 @@ void MainWindow::goToPage(const GoToPageQuery& query)
 
 // The help pages are installed beside the program's data; a build tree has
 // them in the source folder.
-void MainWindow::openHelp(const char* anchor)
+void MainWindow::openHelp(int context)
 {
     const QString program = QCoreApplication::applicationDirPath();
-    for (const QString& folder :
-        { program + "/../share/trellisway/help", program + "/../../help", QString(TW_HELP_SOURCE_DIR) }) {
-        const QString index = QDir::cleanPath(folder + "/index.html");
-        if (!QFileInfo::exists(index))
-            continue;
-        BrowserCommand command;
-        const std::string address = (QUrl::fromLocalFile(index).toString() + anchor).toStdString();
-        if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-            m_dialogs.openInBrowser(command);
+    std::string folder = HelpLinks::findHelpFolder(program.toStdString());
+    if (folder.empty() && QFileInfo::exists(QString(TW_HELP_SOURCE_DIR) + "/index.html"))
+        folder = TW_HELP_SOURCE_DIR;
+    if (folder.empty()) {
+        m_dialogs.showMessage(
+            WindowDialogs::Icon::kInformation, "Trellisway", "The help pages are not installed.");
         return;
     }
-    m_dialogs.showMessage(
-        WindowDialogs::Icon::kInformation, "Trellisway", "The help pages are not installed.");
+    const std::string address = HelpLinks::helpUrl(folder, context);
+    BrowserCommand command;
+    if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
+        m_dialogs.openInBrowser(command);
 }

@@ -112,7 +112,8 @@ private:
     void copyItemAddress(const TreeItem* item);
     void showGoToPage();
     void goToPage(const GoToPageQuery& query);
-    void openHelp(const char* anchor);
+    // Opens the help page of a help context in the browser.
+    void openHelp(int context);
 
     Application& m_app;
     WindowDialogs& m_dialogs;

@@ -7,6 +7,7 @@
 #include "support/FaultServer.h"
 
 #include "platform/Registry.h"
+#include "shell/HelpLinks.h"
 #include "shell/Settings.h"
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/GoToPageDialog.h"
@@ -377,6 +378,18 @@ TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAQuarterOfTheWindow)
         EXPECT_EQ(m_window->width(), 800);
         EXPECT_EQ(m_window->treeWidth(), 200);
     }
+}
+
+TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
+{
+    m_window->dispatch(kCmdHelpTopics);
+    m_window->dispatch(kCmdFaq);
+    ASSERT_EQ(m_dialogs.launched.size(), 2u);
+    EXPECT_NE(m_dialogs.launched[0].address.find("/index.html"), std::string::npos)
+        << m_dialogs.launched[0].address;
+    const HelpLinks::Topic faq = HelpLinks::topicFor(HelpLinks::kFaq);
+    EXPECT_NE(m_dialogs.launched[1].address.find("/" + faq.page + "#" + faq.anchor), std::string::npos)
+        << m_dialogs.launched[1].address;
 }
 
 } // namespace
