@@ -26,6 +26,11 @@ public:
     virtual bool askSiteMap(SiteMapRequest& request) = 0;
     // The HTML file to export the tree into; empty when cancelled.
     virtual std::string chooseExportFile() = 0;
+    // The file a link's target is to be saved in (title, proposed name and
+    // filter as the link list gives them); empty when cancelled.
+    virtual std::string chooseLinkTarget(
+        const std::string& title, const std::string& fileName, const std::string& filter)
+        = 0;
     // The network password prompt for `realm`; false when cancelled.
     virtual bool askCredentials(const std::string& realm, std::string& user, std::string& password) = 0;
     virtual void showMessage(Icon icon, const std::string& title, const std::string& text) = 0;

@@ -318,9 +318,19 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
         if (BrowserLaunch::plan(text.c_str(), page, m_app.settings().defaultWebBrowser, launch))
             m_dialogs.openInBrowser(launch);
     } else if (command == kCmdSaveLinkAs) {
-        if (const CommandSpec* spec = CommandTable::find(kCmdSaveLinkAs))
-            notAvailable(*spec);
+        saveLinkTarget();
     }
+}
+
+// Save link as: the save dialog the link list describes; the download itself
+// is not in this version yet, which the user is told once a file was chosen.
+void MainWindow::saveLinkTarget()
+{
+    const LinkListModel::SaveDialog request = m_panes->saveDialogForSelectedLink();
+    if (m_dialogs.chooseLinkTarget(request.title, request.fileName, request.filter).empty())
+        return;
+    if (const CommandSpec* spec = CommandTable::find(kCmdSaveLinkAs))
+        notAvailable(*spec);
 }
 
 // --- The idle step ------------------------------------------------------------

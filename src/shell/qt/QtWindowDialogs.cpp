@@ -47,6 +47,17 @@ std::string QtWindowDialogs::chooseExportFile()
     return dialog.selectedFiles().first().toStdString();
 }
 
+std::string QtWindowDialogs::chooseLinkTarget(
+    const std::string& title, const std::string& fileName, const std::string& filter)
+{
+    QFileDialog dialog(m_owner, QString::fromStdString(title), QString::fromStdString(fileName),
+        QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return dialog.selectedFiles().first().toStdString();
+}
+
 bool QtWindowDialogs::askCredentials(const std::string& realm, std::string& user, std::string& password)
 {
     PasswordDialog dialog(QString::fromStdString(realm), m_owner);

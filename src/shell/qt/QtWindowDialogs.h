@@ -15,6 +15,8 @@ public:
     std::string chooseMapToOpen() override;
     bool askSiteMap(SiteMapRequest& request) override;
     std::string chooseExportFile() override;
+    std::string chooseLinkTarget(
+        const std::string& title, const std::string& fileName, const std::string& filter) override;
     bool askCredentials(const std::string& realm, std::string& user, std::string& password) override;
     void showMessage(Icon icon, const std::string& title, const std::string& text) override;
     void showAbout() override;

@@ -10,6 +10,7 @@
 
 #include "shell/CrawlSession.h"
 #include "shell/qt/LinkListItemModel.h"
+#include "shell/qt/LinkListView.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SourceView.h"
@@ -129,6 +130,10 @@ TEST_F(MainWindowCrawlTest, ExplorationEndsWithTheTreeTheCrawlBuilds)
     tree().select(site);
     EXPECT_EQ(m_window->panes()->linkModel()->rowCount(), site->page->links.len());
     EXPECT_GT(site->page->links.len(), 0);
+    // Save link as asks where to save the selected link's target.
+    m_window->panes()->linkList()->setCurrentRow(0);
+    m_window->panes()->runCommand(kCmdSaveLinkAs);
+    EXPECT_EQ(m_dialogs.linkTargetsAsked.size(), 1u);
     m_window->dispatch(kCmdHtmlSource);
     EXPECT_TRUE(m_window->panes()->sourceShown());
     EXPECT_NE(m_window->panes()->sourceView()->toPlainText().toStdString().find(

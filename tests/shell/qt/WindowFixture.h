@@ -36,6 +36,8 @@ public:
     std::string mapToOpen;
     std::deque<SiteMapRequest> siteMaps;
     std::string exportFile;
+    std::string linkTarget; // what the save dialog for a link answers
+    std::vector<std::string> linkTargetsAsked; // "title|proposed name"
     std::deque<std::pair<std::string, std::string>> credentials; // empty: Cancel
     std::vector<std::string> realmsAsked;
     std::vector<Message> messages;
@@ -65,6 +67,12 @@ public:
         return true;
     }
     std::string chooseExportFile() override { return exportFile; }
+    std::string chooseLinkTarget(
+        const std::string& title, const std::string& fileName, const std::string&) override
+    {
+        linkTargetsAsked.push_back(title + "|" + fileName);
+        return linkTarget;
+    }
     bool askCredentials(const std::string& realm, std::string& user, std::string& password) override
     {
         realmsAsked.push_back(realm);
