@@ -14,9 +14,17 @@ SiteTreeView::SiteTreeView(SiteTreeItemModel& model, QWidget* parent)
 {
     setModel(&model);
     header()->hide();
-    // Long titles scroll sideways instead of being cut short.
+    // Long titles scroll sideways instead of being cut short. The column is
+    // widened to its contents at most a few times a second: measuring every
+    // shown row on each change would cost more with every item that arrives.
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_widthTimer.setSingleShot(true);
+    m_widthTimer.setInterval(300);
+    connect(&m_widthTimer, &QTimer::timeout, this, [this] { resizeColumnToContents(0); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleWidth(); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { scheduleWidth(); });
+    connect(this, &QTreeView::expanded, this, [this] { scheduleWidth(); });
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -55,8 +63,17 @@ void SiteTreeView::showSelection(const TreeItem* item)
 void SiteTreeView::showExpansion(const TreeItem* item, bool expanded)
 {
     m_following = true;
+    // With a layout pending, expanding only records the index, so Expand All
+    // lays the tree out once instead of once per item.
+    scheduleDelayedItemsLayout();
     setExpanded(m_model.indexOf(item), expanded);
     m_following = false;
+}
+
+void SiteTreeView::scheduleWidth()
+{
+    if (!m_widthTimer.isActive())
+        m_widthTimer.start();
 }
 
 // Rows that come back (a reset, or rows reported removed and inserted again)
@@ -64,6 +81,7 @@ void SiteTreeView::showExpansion(const TreeItem* item, bool expanded)
 void SiteTreeView::restoreExpansion(const QModelIndex& parent, int first, int last)
 {
     m_following = true;
+    scheduleDelayedItemsLayout();
     std::vector<QModelIndex> pending;
     for (int row = first; row <= last; ++row)
         pending.push_back(m_model.index(row, 0, parent));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QTreeView>
 
 class QMenu;
@@ -28,7 +29,9 @@ private:
     void restoreExpansion(const QModelIndex& parent, int first, int last);
     void userSelected(const QModelIndex& current);
     void openContextMenu(const QPoint& position);
+    void scheduleWidth();
 
     SiteTreeItemModel& m_model;
     bool m_following = false; // the view is showing a change of the model
+    QTimer m_widthTimer; // widens the column to its contents, a few times a second
 };
