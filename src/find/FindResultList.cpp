@@ -1,6 +1,7 @@
 #include "find/FindResultList.h"
 
 #include "foundation/BoskFile.h"
+#include "foundation/HtmlEscape.h"
 #include "site/WebLink.h"
 
 #include <algorithm>
@@ -8,27 +9,9 @@
 
 namespace {
 
-// Text that a browser reads as text only, also inside a quoted attribute.
 void appendEscaped(std::string& out, const Str& text)
 {
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *p;
-        }
-    }
+    appendHtmlEscaped(out, text);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/TreeExport.h"
 
 #include "foundation/BoskFile.h"
+#include "foundation/HtmlEscape.h"
 #include "foundation/Str.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
@@ -134,24 +135,7 @@ private:
 std::string TreeExport::escape(const char* text)
 {
     std::string out;
-    for (const char* at = text; *at; ++at) {
-        switch (*at) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *at;
-        }
-    }
+    appendHtmlEscaped(out, text);
     return out;
 }
 
