@@ -59,6 +59,10 @@ public:
     std::string chooseMapToOpen() override { return {}; }
     bool askSiteMap(SiteMapRequest&) override { return false; }
     std::string chooseExportFile() override { return {}; }
+    std::string chooseLinkTarget(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
     bool askCredentials(const std::string&, std::string&, std::string&) override { return false; }
     void showMessage(Icon, const std::string& title, const std::string& text) override
     {

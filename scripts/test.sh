@@ -15,7 +15,7 @@ bash scripts/check-format.sh
 
 echo "== $(date +%T) optimised build and tests"
 rm -rf build/release
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BENCH=ON
 cmake --build build/release
 ctest --test-dir build/release --output-on-failure -j "$JOBS"
 

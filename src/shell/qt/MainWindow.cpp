@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -353,10 +354,7 @@ void MainWindow::runIdleStep()
         return;
     refreshStatus();
     refreshTitle();
-    m_inStep = true;
-    const bool didWork = m_app.step() != 0;
-    m_inStep = false;
-    switch (m_cycle.afterStep(didWork, m_app.workPending())) {
+    switch (runStepSlice()) {
     case IdleCycle::Next::kStep:
         break;
     case IdleCycle::Next::kWaitForWorker:
@@ -369,6 +367,22 @@ void MainWindow::runIdleStep()
         m_stepTimer.stop();
         explorationCompleted();
         break;
+    }
+}
+
+// Steps until one does nothing, the exploration completes or the slice is
+// used up; the event loop runs between slices.
+IdleCycle::Next MainWindow::runStepSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        m_inStep = true;
+        const bool didWork = m_app.step() != 0;
+        m_inStep = false;
+        const IdleCycle::Next next = m_cycle.afterStep(didWork, m_app.workPending());
+        if (next != IdleCycle::Next::kStep || m_closed || slice.hasExpired(kStepSliceMs))
+            return next;
     }
 }
 

@@ -28,15 +28,19 @@ struct TreeItem;
 
 // The program's window: menus and toolbar built from the command table, the
 // site tree on the left, the page's panes on the right, a status bar with a
-// progress bar. While an exploration runs it drives the crawl with one idle
-// step per turn of the event loop, and sleeps on the workers' wake-up when a
-// step did nothing.
+// progress bar. While an exploration runs it drives the crawl with idle steps
+// on every turn of the event loop (as many as fit in a short slice, so the
+// window repaints a few dozen times a second rather than after every step),
+// and sleeps on the workers' wake-up when a step did nothing.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // How long a busy window sleeps at most when a step did nothing; workers
     // wake it earlier. Bounds the delay of progress that brings no notice.
     static constexpr int kIdleWaitMs = 250;
+    // How long one turn of the event loop runs idle steps before it lets
+    // input and painting in again.
+    static constexpr int kStepSliceMs = 12;
 
     MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -94,6 +98,7 @@ private:
     // Status bar, title, enabling.
     void refreshStatus();
     void refreshTitle();
+    IdleCycle::Next runStepSlice();
     void selectionChanged(const TreeItem* item);
     void refreshEnabling();
     void setStatusPart(int part, const QString& text);
@@ -130,7 +135,7 @@ private:
     GoToPageDialog* m_goToPage = nullptr;
 
     IdleCycle m_cycle;
-    QTimer m_stepTimer; // zero interval: one step per turn of the event loop
+    QTimer m_stepTimer; // zero interval: a slice of steps per turn of the event loop
     QTimer m_wakeTimer; // the longest sleep after a step that did nothing
     QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
     QString m_lastTitleStatus;

@@ -41,7 +41,9 @@ QModelIndex SiteTreeItemModel::index(int row, int column, const QModelIndex& par
         return row == 0 ? indexOf(m_tree.root()) : QModelIndex();
     if (row >= static_cast<int>(above->children.size()))
         return QModelIndex();
-    return indexOf(above->children[row]);
+    // The row is known: reading it from the child would cost a trip to
+    // memory per row when the view lays out a large tree.
+    return createIndex(row, 0, above->children[row]);
 }
 
 QModelIndex SiteTreeItemModel::parent(const QModelIndex& child) const
@@ -61,6 +63,12 @@ int SiteTreeItemModel::rowCount(const QModelIndex& parent) const
 int SiteTreeItemModel::columnCount(const QModelIndex&) const
 {
     return 1;
+}
+
+bool SiteTreeItemModel::hasChildren(const QModelIndex& parent) const
+{
+    const TreeItem* item = itemAt(parent);
+    return item ? item->hasChildren() : true;
 }
 
 QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const

@@ -70,6 +70,18 @@ void SiteTreeView::showExpansion(const TreeItem* item, bool expanded)
     m_following = false;
 }
 
+// Pages change state several times each while a site is explored. Finding a
+// changed item among the shown rows costs a walk over all of them in
+// QTreeView, so a large tree would make every change slower; repainting the
+// visible part instead (its rows read their data again) costs the same
+// whatever the size of the tree, and repaints are merged until the next turn
+// of the event loop. Rows all have the same height, so no layout is needed.
+void SiteTreeView::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)
+{
+    viewport()->update();
+    scheduleWidth();
+}
+
 void SiteTreeView::scheduleWidth()
 {
     if (!m_widthTimer.isActive())

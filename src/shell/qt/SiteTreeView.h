@@ -23,6 +23,10 @@ public:
 signals:
     void commandRequested(int id);
 
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+        const QList<int>& roles = QList<int>()) override;
+
 private:
     void showSelection(const TreeItem* item);
     void showExpansion(const TreeItem* item, bool expanded);
