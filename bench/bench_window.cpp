@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -179,17 +180,29 @@ void line(const char* key, const char* format, double value)
 
 // The time in ms of `action`, of the event loop's turn after it and of a
 // repaint of `widget`.
+// CPU time of the calling (user-interface) thread: unlike the wall clock it
+// does not grow when other programs share the machine.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 template <typename Action> void timeInteraction(const char* name, QWidget* widget, Action action)
 {
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     action();
     const double actionMs = clock.nsecsElapsed() / 1e6;
     drainEventLoop();
     const double loopMs = clock.nsecsElapsed() / 1e6;
     widget->repaint();
     const double totalMs = clock.nsecsElapsed() / 1e6;
+    const double cpuMs = threadCpuMs() - cpuStart;
     std::string key(name);
+    line((key + " cpu ms").c_str(), "%.1f", cpuMs);
     line((key + " ms").c_str(), "%.1f", totalMs);
     line((key + " command ms").c_str(), "%.1f", actionMs);
     line((key + " event loop ms").c_str(), "%.1f", loopMs - actionMs);

@@ -109,7 +109,7 @@ window (bench_window, offscreen): $winPages pages ($(value "pages done") done, $
   peak resident memory $(value "peak rss kB") kB = $(value "bytes per page") bytes per page ($(value "crawl bytes per page") above the idle window's $(value "rss before crawl kB") kB)
   tree items: $(value "tree items") after the crawl, $(value "tree items after expand all") after Expand All
 Expand All on the root: ${expandMs} ms (target < 200 ms: $(verdict "$expandMs" 200 below))
-  command $(value "expand all command ms") ms + event loop $(value "expand all event loop ms") ms + tree repaint $(value "expand all repaint ms") ms
+  command $(value "expand all command ms") ms + event loop $(value "expand all event loop ms") ms + tree repaint $(value "expand all repaint ms") ms; CPU time $(value "expand all cpu ms") ms
 Selecting the page with $(value "links listed") links (its site of $((LINKS + 1)) pages crawled in $(value "links site seconds")s): ${selectMs} ms (target < 200 ms: $(verdict "$selectMs" 200 below))
-  select $(value "select links page command ms") ms + event loop $(value "select links page event loop ms") ms + list repaint $(value "select links page repaint ms") ms
+  select $(value "select links page command ms") ms + event loop $(value "select links page event loop ms") ms + list repaint $(value "select links page repaint ms") ms; CPU time $(value "select links page cpu ms") ms
 REPORT

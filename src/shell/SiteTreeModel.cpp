@@ -336,13 +336,20 @@ void SiteTreeModel::expandAll(TreeItem* item)
 {
     if (!item || !item->hasChildren())
         return;
-    // Pre-order lists every item before its descendants, so walking it
-    // backwards expands the deepest items first.
-    std::vector<TreeItem*> order = subtreeInPreOrder(item);
-    for (auto at = order.rbegin(); at != order.rend(); ++at) {
-        if ((*at)->hasChildren())
-            setExpanded(*at, true);
+    // One walk marks the items and one report tells the view: a view that
+    // heard of hundreds of thousands of items one by one would take longer
+    // than laying the subtree out once.
+    std::vector<TreeItem*> pending { item };
+    while (!pending.empty()) {
+        TreeItem* at = pending.back();
+        pending.pop_back();
+        if (!at->hasChildren())
+            continue;
+        at->expanded = true;
+        pending.insert(pending.end(), at->children.begin(), at->children.end());
     }
+    if (m_observer)
+        m_observer->subtreeExpanded(item);
 }
 
 void SiteTreeModel::collapseAll(TreeItem* item)

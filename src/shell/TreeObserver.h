@@ -26,6 +26,11 @@ public:
     // The selected item is now `item` (null: nothing selected).
     virtual void selectionChanged(const TreeItem* /*item*/) { }
     virtual void expansionChanged(const TreeItem* /*item*/, bool /*expanded*/) { }
+    // Every item with children in `top`'s subtree, `top` included, is now
+    // expanded (Expand All). By default reported as expansionChanged for
+    // each of them, deepest first; a view that can lay out a whole subtree
+    // at once does better than one item at a time.
+    virtual void subtreeExpanded(const TreeItem* top);
     // The panes that show the item (link list, source) should be filled again.
     virtual void panesNeedRefresh(const TreeItem* /*item*/) { }
     // Page counts changed in a way no single item shows: status texts, title.

@@ -71,6 +71,17 @@ bool SiteTreeItemModel::hasChildren(const QModelIndex& parent) const
     return item ? item->hasChildren() : true;
 }
 
+Qt::ItemFlags SiteTreeItemModel::flags(const QModelIndex& index) const
+{
+    const TreeItem* item = itemAt(index);
+    if (!item)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (!item->hasChildren())
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
 QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const
 {
     const TreeItem* item = itemAt(index);
@@ -140,6 +151,11 @@ void SiteTreeItemModel::selectionChanged(const TreeItem* item)
 void SiteTreeItemModel::expansionChanged(const TreeItem* item, bool expanded)
 {
     emit treeExpansionChanged(item, expanded);
+}
+
+void SiteTreeItemModel::subtreeExpanded(const TreeItem* top)
+{
+    emit treeSubtreeExpanded(top);
 }
 
 void SiteTreeItemModel::panesNeedRefresh(const TreeItem* item)

@@ -30,6 +30,10 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    // Items without children say so (Qt::ItemNeverHasChildren), which spares
+    // the view an expansion lookup per row; the flag follows the item as
+    // children arrive.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // TreeObserver
@@ -42,12 +46,14 @@ public:
     void itemChanged(const TreeItem* item) override;
     void selectionChanged(const TreeItem* item) override;
     void expansionChanged(const TreeItem* item, bool expanded) override;
+    void subtreeExpanded(const TreeItem* top) override;
     void panesNeedRefresh(const TreeItem* item) override;
     void statusNeedsRefresh() override;
 
 signals:
     void treeSelectionChanged(const TreeItem* item);
     void treeExpansionChanged(const TreeItem* item, bool expanded);
+    void treeSubtreeExpanded(const TreeItem* top);
     void panesRefreshNeeded(const TreeItem* item);
     void statusRefreshNeeded();
 

@@ -32,6 +32,7 @@ SiteTreeView::SiteTreeView(SiteTreeItemModel& model, QWidget* parent)
 
     connect(&model, &SiteTreeItemModel::treeSelectionChanged, this, &SiteTreeView::showSelection);
     connect(&model, &SiteTreeItemModel::treeExpansionChanged, this, &SiteTreeView::showExpansion);
+    connect(&model, &SiteTreeItemModel::treeSubtreeExpanded, this, &SiteTreeView::showSubtreeExpansion);
     connect(&model, &QAbstractItemModel::rowsInserted, this, &SiteTreeView::restoreExpansion);
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { restoreExpansion(QModelIndex(), 0, 0); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -80,6 +81,21 @@ void SiteTreeView::dataChanged(const QModelIndex&, const QModelIndex&, const QLi
 {
     viewport()->update();
     scheduleWidth();
+}
+
+// The whole tree is laid out in one pass that expands every item with
+// children as it goes; a subtree is expanded item by item under one pending
+// layout.
+void SiteTreeView::showSubtreeExpansion(const TreeItem* top)
+{
+    m_following = true;
+    if (top == m_model.tree().root()) {
+        expandAll();
+    } else {
+        scheduleDelayedItemsLayout();
+        expandRecursively(m_model.indexOf(top));
+    }
+    m_following = false;
 }
 
 void SiteTreeView::scheduleWidth()

@@ -30,6 +30,7 @@ protected:
 private:
     void showSelection(const TreeItem* item);
     void showExpansion(const TreeItem* item, bool expanded);
+    void showSubtreeExpansion(const TreeItem* top);
     void restoreExpansion(const QModelIndex& parent, int first, int last);
     void userSelected(const QModelIndex& current);
     void openContextMenu(const QPoint& position);

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 
+#include <map>
+
 namespace {
 
 // A start page with three links whose pages never answer.
@@ -88,6 +90,85 @@ TEST_F(SiteTreeViewTest, ViewAndModelAgreeOnSelectionAndExpansion)
     EXPECT_EQ(view->currentIndex(), siteIndex);
     m_window->dispatch(kCmdExpandAll);
     EXPECT_TRUE(view->isExpanded(siteIndex));
+}
+
+// index -> a, b, c; a -> d, e; d -> f; b -> a again. Every page answers.
+FaultHandler threeLevelSite()
+{
+    return [](FaultConnection& c) {
+        const std::string request = c.readRequest();
+        const std::map<std::string, std::string> links
+            = { { "/index.html", "a b c" }, { "/a.html", "d e" }, { "/b.html", "a" }, { "/d.html", "f" } };
+        std::string body = "<html><title>page</title>";
+        for (const auto& [path, targets] : links) {
+            if (request.rfind("GET " + path + " ", 0) != 0)
+                continue;
+            for (char target : targets) {
+                if (target != ' ')
+                    body += std::string("<a href=\"") + target + ".html\">" + target + "</a>";
+            }
+        }
+        c.send("HTTP/1.1 200 OK\r\n\r\n" + body + "</html>");
+    };
+}
+
+// True when the view shows `item` expanded exactly when the model says so,
+// and every child of an expanded item has a row in the view, for the whole
+// subtree. (A row's rectangle may be narrower than its indentation while the
+// column is still narrow, so its height tells whether it has a place.)
+::testing::AssertionResult viewFollowsModel(SiteTreeView& view, SiteTreeItemModel& model, TreeItem* top)
+{
+    for (TreeItem* item : subtreeInPreOrder(top)) {
+        const QModelIndex index = model.indexOf(item);
+        const bool expanded = item->expanded && item->hasChildren();
+        if (view.isExpanded(index) != expanded)
+            return ::testing::AssertionFailure()
+                << "row " << item->row << " at level " << SiteTreeModel::levelOf(item)
+                << (expanded ? " is not expanded" : " is expanded");
+        for (TreeItem* child : item->children) {
+            if (expanded && view.visualRect(model.indexOf(child)).height() <= 0)
+                return ::testing::AssertionFailure() << "a child of row " << item->row << " at level "
+                                                     << SiteTreeModel::levelOf(item) << " has no row";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(SiteTreeViewTest, ExpandAllAndCollapseAllShowInTheViewForTheRootAndForASubtree)
+{
+    FaultServer server(threeLevelSite());
+    ASSERT_TRUE(server.ok());
+    TreeItem* site = openSite(server.url("/index.html"));
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(waitUntilIdle());
+    m_window->resize(800, 2000);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    SiteTreeView& view = *m_window->treeView();
+    SiteTreeItemModel& model = *m_window->treeModel();
+    ASSERT_EQ(site->children.size(), 3u);
+    TreeItem* a = site->children[0];
+    ASSERT_EQ(a->children.size(), 2u) << "pages arrived below a page that had none";
+    EXPECT_FALSE(model.flags(model.indexOf(a)) & Qt::ItemNeverHasChildren);
+    EXPECT_TRUE(model.flags(model.indexOf(a->children[1])) & Qt::ItemNeverHasChildren);
+
+    tree().select(tree().root());
+    m_window->dispatch(kCmdExpandAll);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(site->expanded && a->expanded && a->children[0]->expanded);
+    EXPECT_TRUE(viewFollowsModel(view, model, tree().root()));
+
+    m_window->dispatch(kCmdCollapseAll);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(site->expanded || a->expanded);
+    EXPECT_TRUE(viewFollowsModel(view, model, tree().root()));
+
+    tree().select(a);
+    m_window->dispatch(kCmdExpandAll);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(a->expanded && a->children[0]->expanded);
+    EXPECT_FALSE(site->children[1]->expanded) << "a sibling's subtree stays as it was";
+    EXPECT_TRUE(viewFollowsModel(view, model, tree().root()));
 }
 
 TEST_F(SiteTreeViewTest, PageTextsAreShownAsPlainText)
