@@ -46,6 +46,7 @@ SiteTreeView::SiteTreeView(SiteTreeItemModel& model, QWidget* parent)
             m_model.tree().setExpanded(SiteTreeItemModel::itemAt(index), false);
     });
     connect(this, &QWidget::customContextMenuRequested, this, &SiteTreeView::openContextMenu);
+    scheduleWidth(); // the root is there before any change is reported
 }
 
 void SiteTreeView::showSelection(const TreeItem* item)
