@@ -396,12 +396,14 @@ bool SiteExplorer::takeOverLinks(TakeOver& progress, int limit)
 
 // One link of the page: when it leads to an HTML page within scope and
 // levels that is not yet a child, that page (found, else created) becomes
-// the next child.
+// the next child. A candidate page waits to be linked until its response
+// shows it is a page; a link to an address known not to be one is typed.
 void SiteExplorer::takeOverLink(TakeOver& progress, WebLink* link)
 {
     WebPage* page = progress.page;
-    const bool candidate = !link->isPageLink() && isCandidateLink(link);
-    if (!candidate && !link->isPageLink())
+    const bool pageLink = link->isPageLink();
+    const bool candidate = !pageLink && isCandidateLink(link);
+    if (!pageLink && !candidate)
         return;
     if (link->url.sameURL(page->url))
         return;

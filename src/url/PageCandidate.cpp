@@ -12,8 +12,24 @@ bool isWebAddress(const URL& url)
 bool isServerSideExtension(const Str& extension)
 {
     static const char* const kScripts[] = {
-        ".php", ".php3", ".php4", ".php5", ".phtml", ".jsp", ".jspx", ".cgi", ".pl", ".py", ".rb",
-        ".do", ".action", ".cfml", ".fcgi", ".lasso", ".nsf", ".adp",
+        ".php",
+        ".php3",
+        ".php4",
+        ".php5",
+        ".phtml",
+        ".jsp",
+        ".jspx",
+        ".cgi",
+        ".pl",
+        ".py",
+        ".rb",
+        ".do",
+        ".action",
+        ".cfml",
+        ".fcgi",
+        ".lasso",
+        ".nsf",
+        ".adp",
     };
     for (const char* script : kScripts) {
         if (std::strcmp(extension, script) == 0)
