@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -67,14 +66,7 @@ protected:
     {
         if (!m_explorer.addStartPage(at(m_site.url("/index.html"))))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_explorer.isBusy()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            if (m_agents.pump() == 0 && (m_explorer.pump() == 0 || m_explorer.heldBack()))
-                WorkSignal::wait(20);
-        }
-        return true;
+        return crawlWithAgents(m_explorer, m_agents);
     }
 
     std::map<std::string, const WebPage*> finished() const

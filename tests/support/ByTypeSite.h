@@ -73,7 +73,8 @@ public:
 private:
     void page(const std::string& path, const std::string& title, const std::string& body)
     {
-        nginx.writeFile(path, "<!DOCTYPE html>\n<html><head><title>" + title + "</title></head><body>\n" + body
+        nginx.writeFile(path,
+            "<!DOCTYPE html>\n<html><head><title>" + title + "</title></head><body>\n" + body
                 + "\n</body></html>\n");
     }
 
