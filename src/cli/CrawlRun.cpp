@@ -33,6 +33,10 @@ const char* const CrawlRun::kOptionsHelp
       "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
       "  --cache-dir DIR      page cache folder (created when missing)\n"
       "  --check-updates      ask the server even for cached pages\n"
+      "  --html-by-type       also explore links to addresses without an HTML name\n"
+      "                       (no extension, .php and other scripts, query\n"
+      "                       arguments); the Content-Type decides whether each is a\n"
+      "                       page (saved: HtmlByType)\n"
       "  --timeout SECONDS    fail a page whose exchange takes longer than this\n"
       "                       (default 60, 0: wait for ever)\n";
 
@@ -193,6 +197,8 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
     std::string text;
     if (arg == "--check-updates") {
         settings.smartCache = 1;
+    } else if (arg == "--html-by-type") {
+        settings.htmlByType = 1;
     } else if (arg == "--no-user-agent") {
         settings.useUserAgent = 0;
     } else if (arg == "--scope") {

@@ -28,9 +28,28 @@ public:
         out.iconName = icon.toStdString();
         return 0;
     }
+
+    int extensionFor(const std::string& mediaType, std::string& out) const override
+    {
+        QMimeDatabase db;
+        const QMimeType type
+            = db.mimeTypeForName(QString::fromLatin1(mediaType.data(), qsizetype(mediaType.size())));
+        if (!type.isValid() || type.isDefault())
+            return 1;
+        const QString suffix = type.preferredSuffix();
+        if (suffix.isEmpty())
+            return 1;
+        out = "." + suffix.toLower().toStdString();
+        return 0;
+    }
 };
 
 } // namespace
+
+int MimeTypes::extensionFor(const std::string&, std::string&) const
+{
+    return 1;
+}
 
 const MimeTypes& MimeTypes::system()
 {

@@ -21,6 +21,12 @@ public:
     // not described. Safe to call from several threads at once.
     virtual int describe(const std::string& extension, MimeTypeInfo& out) const = 0;
 
+    // Fills `out` with the usual extension (with its dot, lower case) of
+    // files of a media type such as "image/png" and returns 0; returns 1,
+    // leaving `out` unchanged, for a type the system does not know or knows
+    // only as a generic binary stream. This base knows no type.
+    virtual int extensionFor(const std::string& mediaType, std::string& out) const;
+
     // The shared-MIME database (freedesktop.org shared-mime-info) of this
     // machine, matched by file name extension only.
     static const MimeTypes& system();

@@ -1,7 +1,23 @@
 #include "retrieval/AgentManager.h"
 
 #include "cache/Cache.h"
+#include "retrieval/ContentType.h"
 #include "retrieval/ResponseHelpers.h"
+
+namespace {
+
+// Whether a delivered response goes into the page cache. A response that an
+// htmlOnly exchange found not to be HTML is no page; nor is one for an
+// address with query arguments, since the cache keys its entries by the
+// address without them.
+bool keepsInCache(const FetchAgent& agent)
+{
+    if (!agent.htmlOnly)
+        return true;
+    return agent.requestedUrl.getCgiArgs().len() == 0 && isHtmlResponse(agent.response);
+}
+
+} // namespace
 
 AgentManager::AgentManager()
 {
@@ -201,7 +217,7 @@ void AgentManager::deliver(FetchAgent* agent)
             // The links resolve against the address the response came from;
             // the page is cached under the address it was requested with.
             m_delivery->takeResponse(page, agent->response, agent->url);
-            if (agent->statusCode == 200 || agent->statusCode == 0) {
+            if ((agent->statusCode == 200 || agent->statusCode == 0) && keepsInCache(*agent)) {
                 Str lastModified;
                 getHeader("Last-Modified", agent->response, lastModified);
                 CacheSavePage(agent->requestedUrl, lastModified, agent->response);

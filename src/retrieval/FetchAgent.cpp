@@ -1,10 +1,12 @@
 #include "retrieval/FetchAgent.h"
 
 #include "platform/WorkSignal.h"
+#include "retrieval/ContentType.h"
 #include "retrieval/HttpSettings.h"
 #include "retrieval/RequestTarget.h"
 #include "retrieval/ResponseDecoder.h"
 #include "retrieval/ResponseHelpers.h"
+#include "url/PageCandidate.h"
 
 #include <cctype>
 #include <cstring>
@@ -186,6 +188,7 @@ void FetchAgent::recycle()
     stopRequested.store(0);
     callCancelled.store(0);
     url.clear();
+    htmlOnly = false;
     m_realm.clear();
     m_step.store(0);
     m_publishedStep = 0;
@@ -418,12 +421,15 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
             return dropResponse(result, socketFailure(step, "Error - Could not receive data from host"));
         piece.clear();
         ResponseDecoder::Status decoded = got ? decoder.feed(buffer, got, piece) : decoder.finish(piece);
-        if (!reserved && decoder.headComplete()) {
+        bool headJustEnded = !reserved && decoder.headComplete();
+        if (headJustEnded) {
             reserveBody(decoder.contentLength(), piece.size());
             reserved = true;
         }
         if (!deliver(piece))
             return dropResponse(result, fail("Error - Page too large"));
+        if (headJustEnded && endsAtHead())
+            break;
         if (decoded == ResponseDecoder::Status::Malformed)
             return dropResponse(result, fail("Error - Could not receive data from host"));
         if (decoded == ResponseDecoder::Status::Truncated)
@@ -437,6 +443,20 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
         response = m_accumulated.data();
         std::vector<char>().swap(m_accumulated);
     }
+    return true;
+}
+
+// For an htmlOnly exchange whose head names a media type other than HTML:
+// keeps only the head of what was received, so the body is never read.
+bool FetchAgent::endsAtHead()
+{
+    if (!htmlOnly || dataSink)
+        return false;
+    Str received(std::string(m_accumulated.begin(), m_accumulated.end()).c_str());
+    Str mediaType;
+    if (responseMediaType(received, mediaType) != 0 || isHtmlMediaType(mediaType))
+        return false;
+    m_accumulated.resize(static_cast<size_t>(responseBodyStart(received)));
     return true;
 }
 
@@ -486,7 +506,7 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
         result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
         return Outcome::Finished;
     }
-    if (!target.isHtml()) {
+    if (!target.isHtml() && !(htmlOnly && PageCandidate::isCandidate(target))) {
         result = failWithoutCopy("Error - Redirect to a page that is not HTML");
         return Outcome::Finished;
     }

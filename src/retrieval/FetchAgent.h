@@ -99,6 +99,11 @@ public:
     std::atomic<int> stopRequested { 0 };
     std::atomic<int> callCancelled { 0 };
     URL url;
+    // Set before a start for an address that may or may not be an HTML page:
+    // once the head names another media type, the exchange ends without the
+    // body (the response is then the head alone), and a redirect may lead to
+    // another such address. Cleared by recycle().
+    bool htmlOnly = false;
 
 private:
     enum class Step { Resolving = 1, Connecting, Sending, Receiving };
@@ -115,6 +120,7 @@ private:
     IPv4Address serverAddress(const HttpSettings::Values& settings, uint16_t& port) const;
     bool sendRequest(Socket& socket, int& result);
     bool receiveResponse(Socket& socket, int& result);
+    bool endsAtHead();
     Outcome interpretResponse(int& result);
     Outcome followRedirect(int& result);
     bool stopped(int& result);

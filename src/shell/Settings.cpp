@@ -185,6 +185,7 @@ namespace {
         { "ProxyPort", &GlobalSettings::proxyPort },
         { "UseUserPass", &GlobalSettings::useUserPass },
         { "useUserAgent", &GlobalSettings::useUserAgent },
+        { "HtmlByType", &GlobalSettings::htmlByType },
     };
 
     const GlobalText kGlobalTexts[] = {
@@ -325,6 +326,7 @@ CrawlLimits crawlLimits(const GlobalSettings& settings)
     limits.maxLevels = settings.limitLevels ? settings.numLevels : 0;
     limits.maxPages = settings.limitPages ? settings.numPages : 0;
     limits.checkForUpdates = settings.smartCache;
+    limits.htmlByType = settings.htmlByType;
     return limits;
 }
 

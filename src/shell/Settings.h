@@ -64,6 +64,8 @@ struct GlobalSettings {
     int useUserPass = 1;
     int useUserAgent = 1;
     Str userAgent = "Trellisway/2.0";
+    // Explore addresses without an HTML name by their Content-Type.
+    int htmlByType = 0;
 };
 
 // What the crawl engine takes from the settings.
@@ -72,6 +74,7 @@ struct CrawlLimits {
     int maxLevels = 0; // 0: no limit
     int maxPages = 0; // 0: no limit
     int checkForUpdates = 0;
+    int htmlByType = 0;
 };
 
 // Arguments of the page cache's one-time configuration.

@@ -13,6 +13,7 @@ void applyCrawlLimits(const GlobalSettings& settings, SiteExplorer& explorer)
     explorer.maxLevels = limits.maxLevels;
     explorer.maxPages = limits.maxPages;
     explorer.checkForUpdates = limits.checkForUpdates;
+    explorer.htmlByType = limits.htmlByType;
 }
 
 void applyNetwork(const GlobalSettings& settings, AgentManager& agents, SiteExplorer& explorer)

@@ -81,7 +81,7 @@ int FileTypeTable::resolveType(const WebLink& link, Str& name, Str& iconFile, in
     if (type != WebLink::kHttp && type != WebLink::kImage)
         return 1;
     Str extension;
-    link.url.getFileExt(extension);
+    linkExtension(link, extension);
     if (extension.len() == 0)
         return 1;
 
@@ -106,6 +106,20 @@ int FileTypeTable::resolveType(const WebLink& link, Str& name, Str& iconFile, in
     iconNumber = 0;
     addDiscoveredType(extension, name, iconFile, iconNumber);
     return 0;
+}
+
+// The extension a link is typed by: that of its address, or that of the
+// media type the server named for it.
+void FileTypeTable::linkExtension(const WebLink& link, Str& out) const
+{
+    if (link.contentType.len() == 0) {
+        link.url.getFileExt(out);
+        return;
+    }
+    out = "";
+    std::string extension;
+    if (m_system && m_system->extensionFor(std::string(link.contentType), extension) == 0)
+        out = extension.c_str();
 }
 
 int FileTypeTable::findByExtension(const Str& extension, Str& name, Str& iconFile, int& iconNumber) const
@@ -230,8 +244,11 @@ int FileTypeTable::imageIndex(const WebLink& link) const
 {
     switch (link.effectiveType()) {
     case WebLink::kHttp: {
-        const int index = imageIndexForURL(link.url);
-        return index > 0 ? index : 1;
+        Str extension;
+        linkExtension(link, extension);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        const FileTypeInfo* info = find(extension);
+        return info && info->imageIndex > 0 ? info->imageIndex : 1;
     }
     case WebLink::kFtp:
         return 3;

@@ -54,7 +54,9 @@ public:
     // Name, icon file and icon number for an HTTP (11) or image (20) link:
     // the table entry for its extension, else the system's description,
     // which is then added to the table. 0 on success, 1 when the link is of
-    // another type, has no extension, or its extension is not described.
+    // another type, has no extension, or its extension is not described. A
+    // link whose media type the server named takes the extension the system
+    // gives for that type, and none when it knows none.
     int resolveType(const WebLink& link, Str& name, Str& iconFile, int& iconNumber);
 
     // The first entry for the extension: 0 and its fields, or 1.
@@ -81,6 +83,7 @@ public:
 
 private:
     const FileTypeInfo* find(const Str& extension) const; // caller holds m_lock
+    void linkExtension(const WebLink& link, Str& out) const;
     void addBuiltins();
 
     mutable std::recursive_mutex m_lock;

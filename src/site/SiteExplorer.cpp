@@ -131,7 +131,7 @@ WebPage* SiteExplorer::findOrCreate(const URL& url, int level)
 // the page limit is reached.
 WebPage* SiteExplorer::createPage(const URL& url, int level, std::string&& key)
 {
-    if (maxPages > 0 && pages.len() + waiting.len() >= maxPages)
+    if (maxPages > 0 && realPageCount() >= maxPages)
         return nullptr;
     WebPage* page = new WebPage(url);
     page->state = WebPage::kWaiting;
@@ -226,14 +226,18 @@ int SiteExplorer::request(WebPage* page, int background)
 {
     if (stopped)
         return 1;
+    // The cache keys its entries by the address without query arguments, so
+    // it can hold no page for a candidate that has them.
+    const bool candidate = m_candidates.isPending(page);
+    const bool useCache = !candidate || page->url.getCgiArgs().len() == 0;
     Str date;
     Str cached;
-    if (checkForUpdates) {
+    if (useCache && checkForUpdates) {
         if (CacheGetPageDate(page->url, date) == 0) {
             if (CacheLoadPage(page->url, cached) != 0 || cached.len() == 0)
                 date = "";
         }
-    } else if (CacheLoadPage(page->url, cached) == 0) {
+    } else if (useCache && CacheLoadPage(page->url, cached) == 0) {
         takeResponse(page, cached);
         return 0;
     }
@@ -245,12 +249,14 @@ int SiteExplorer::request(WebPage* page, int background)
     if (date.len() > 0)
         agent->setConditional(date, cached);
     agent->setRealm(page->realm);
+    agent->htmlOnly = candidate;
     if (agent->startFetch(page->url, page) != 0) {
         agent->recycle();
+        // Reports the change itself (a candidate may be gone after it).
         failPage(page, "Error - Couldn't launch fetch thread");
-    } else {
-        page->state = WebPage::kFetching;
+        return 0;
     }
+    page->state = WebPage::kFetching;
     notifyChanged(page);
     return 0;
 }
@@ -262,6 +268,8 @@ void SiteExplorer::takeResponse(WebPage* page, const Str& text)
 
 void SiteExplorer::takeResponse(WebPage* page, const Str& text, const URL& base)
 {
+    if (m_candidates.isPending(page) && !settleCandidate(page, text))
+        return;
     page->state = WebPage::kParsing;
     page->size = text.len();
     if (text.len() < inlineParseLimit) {
@@ -388,11 +396,14 @@ bool SiteExplorer::takeOverLinks(TakeOver& progress, int limit)
 
 // One link of the page: when it leads to an HTML page within scope and
 // levels that is not yet a child, that page (found, else created) becomes
-// the next child.
-void SiteExplorer::takeOverLink(TakeOver& progress, const WebLink* link)
+// the next child. A candidate page waits to be linked until its response
+// shows it is a page; a link to an address known not to be one is typed.
+void SiteExplorer::takeOverLink(TakeOver& progress, WebLink* link)
 {
     WebPage* page = progress.page;
-    if (!link->isPageLink())
+    const bool pageLink = link->isPageLink();
+    const bool candidate = !pageLink && isCandidateLink(link);
+    if (!pageLink && !candidate)
         return;
     if (link->url.sameURL(page->url))
         return;
@@ -402,6 +413,8 @@ void SiteExplorer::takeOverLink(TakeOver& progress, const WebLink* link)
     // this address is among the children". One index lookup serves both
     // that test and finding the page.
     std::string key = indexKey(link->url);
+    if (candidate && m_candidates.typeLink(key, *link))
+        return;
     auto found = m_index.find(key);
     WebPage* existing = found != m_index.end() ? found->second.page : nullptr;
     if (existing && progress.children->set.count(existing))
@@ -412,6 +425,12 @@ void SiteExplorer::takeOverLink(TakeOver& progress, const WebLink* link)
     WebPage* child = existing ? existing : createPage(link->url, childLevel, std::move(key));
     if (!child)
         return;
+    if (candidate && !existing)
+        m_candidates.add(child);
+    if (m_candidates.isPending(child)) {
+        m_candidates.addReferral(child, page, link);
+        return;
+    }
     child->referrers.add(page);
     page->children.add(child);
     progress.children->set.insert(child);
@@ -458,6 +477,9 @@ void SiteExplorer::moveToFinished(WebPage* page, int waitingIndex)
 
 void SiteExplorer::failPage(WebPage* page, const Str& message)
 {
+    // A candidate that fails is shown as a broken link, like an HTML page.
+    if (m_candidates.isPending(page) && !adoptCandidate(page))
+        return;
     page->state = WebPage::kError;
     page->size = 0;
     page->text = message;
@@ -487,6 +509,7 @@ void SiteExplorer::showStatus(WebPage* page, const Str& text)
 void SiteExplorer::reloadPage(WebPage* page)
 {
     abandonTakeOver(page);
+    m_candidates.forget({ page });
     {
         LockHold hold(lock);
         page->state = WebPage::kWaiting;
@@ -584,6 +607,7 @@ void SiteExplorer::takeUnshown(PtrList& list, std::vector<WebPage*>& doomed)
 void SiteExplorer::deletePages(const std::vector<WebPage*>& doomed)
 {
     std::unordered_set<const void*> gone(doomed.begin(), doomed.end());
+    m_candidates.forget(gone);
     std::unordered_set<WebPage*> neighbours;
     for (WebPage* page : doomed) {
         for (const PtrList* edges : { &page->children, &page->referrers }) {
@@ -630,6 +654,7 @@ void SiteExplorer::clearAll()
         delete job;
     }
     m_takeOver = TakeOver();
+    m_candidates.clear();
     // Every page goes, so the graph's edges can simply be dropped first;
     // detaching page by page would cost a scan of each neighbour's lists.
     for (PtrList* list : { &pages, &waiting }) {

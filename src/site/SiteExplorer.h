@@ -4,6 +4,7 @@
 #include "foundation/Str.h"
 #include "foundation/Sync.h"
 #include "retrieval/AgentManager.h"
+#include "site/CandidatePages.h"
 #include "site/FileTypeTable.h"
 
 #include <memory>
@@ -148,6 +149,11 @@ public:
     int maxLevels = 0;
     int maxPages = 0;
     int checkForUpdates = 0;
+    // 1: an anchor to an address that may be an HTML page without saying so
+    // (no extension, a server-side script, query arguments) makes a candidate
+    // page, which the response's Content-Type turns into a page or leaves a
+    // typed link (SiteExplorerCandidates.cpp). 0: only HTML addresses count.
+    int htmlByType = 0;
     PageChangedCallback onPageChanged = nullptr;
     TypeIconCallback onTypeIcon = nullptr;
     RatePageCallback onRatePage = nullptr;
@@ -182,7 +188,7 @@ private:
 
     void beginTakeOver(TakeOver& progress, WebPage* page);
     bool takeOverLinks(TakeOver& progress, int limit);
-    void takeOverLink(TakeOver& progress, const WebLink* link);
+    void takeOverLink(TakeOver& progress, WebLink* link);
     void finishTakeOver(WebPage* page);
     void abandonTakeOver(const WebPage* page);
     bool inScope(const URL& from, const URL& to) const;
@@ -195,8 +201,17 @@ private:
     void deletePage(WebPage* page);
     int startParseJob(WebPage* page, const Str& text, const URL& base);
 
+    // Candidate pages (SiteExplorerCandidates.cpp).
+    int realPageCount() const;
+    bool isCandidateLink(const WebLink* link) const;
+    bool settleCandidate(WebPage* page, const Str& text);
+    bool adoptCandidate(WebPage* page);
+    void dropCandidate(WebPage* page, const Str& mediaType);
+    void discardCandidate(WebPage* page);
+
     AgentManager* m_agents = nullptr;
     std::unordered_map<std::string, IndexEntry> m_index;
     TakeOver m_takeOver; // the parsed page pump() is taking over, if any
+    CandidatePages m_candidates;
     bool m_heldBack = false;
 };

@@ -26,6 +26,17 @@ void WebLink::init(int t, const Str& n)
     }
     // Let the table learn this link's extension now, on the thread that
     // found the link, rather than when the shell first shows it.
+    learnType();
+}
+
+void WebLink::setContentType(const Str& mediaType)
+{
+    contentType = mediaType;
+    learnType();
+}
+
+void WebLink::learnType() const
+{
     const int effective = effectiveType();
     if (effective == kHttp || effective == kImage) {
         Str typeName;

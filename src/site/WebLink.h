@@ -47,11 +47,20 @@ public:
     // whose target is an HTML page: only such links become child pages.
     bool isPageLink() const;
 
+    // Names the media type that the server gave for the target, for a link
+    // whose address does not tell its type: the link is then typed as files
+    // of that media type are, and the file-type table learns the type now.
+    void setContentType(const Str& mediaType);
+
     int type; // stored type code
     URL url; // target, resolved against the page; empty for objects
     Str name; // at most kNameLimit characters
     Str foundOn; // URL text of the page it was found on (Find results only)
+    // Media type of the target when the crawl learnt it from the server
+    // (setContentType); empty otherwise. Not kept in site maps.
+    Str contentType;
 
 private:
     void init(int type, const Str& name);
+    void learnType() const;
 };

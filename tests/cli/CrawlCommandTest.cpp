@@ -1,5 +1,6 @@
 // trellisway-cli crawl, run as a program against nginx serving the example
 // site and against an in-process server that stalls.
+#include "support/ByTypeSite.h"
 #include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
@@ -8,6 +9,7 @@
 
 #include "CliRunner.h"
 
+#include "platform/MimeTypes.h"
 #include "platform/Registry.h"
 #include "shell/Settings.h"
 
@@ -107,6 +109,52 @@ TEST_F(CrawlCommandTest, OptionsOverrideAndSavedSettingsApply)
     EXPECT_EQ(lines(run.out).size(), 2u) << run.out;
     run = m_cli.run({ "--pages", "0", m_nginx.url("/index.html") });
     EXPECT_EQ(lines(run.out).size(), 8u) << run.out;
+}
+
+TEST(CrawlCommand, HtmlByTypeExploresPagesWithoutAnHtmlName)
+{
+    if (!NginxServer::available())
+        GTEST_SKIP() << "nginx is not installed";
+    ByTypeSite site;
+    std::string problem;
+    ASSERT_TRUE(site.start(problem)) << problem;
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    auto pageLines = [](const std::string& out) {
+        std::vector<std::string> pages;
+        for (const std::string& line : lines(out)) {
+            if (!line.empty() && line[0] != '\t')
+                pages.push_back(line);
+        }
+        return pages;
+    };
+
+    CliResult plain = cli.run({ site.url("/index.html") });
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(pageLines(plain.out).size(), 1u) << plain.out;
+    EXPECT_EQ(site.requests("/about"), 0);
+
+    CliResult run = cli.run({ "--html-by-type", "--links", site.url("/index.html") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(pageLines(run.out).size(), 8u) << run.out;
+    EXPECT_NE(run.out.find("done\t1\t"), std::string::npos);
+    EXPECT_NE(run.out.find("\tAbout\t" + site.url("/about") + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tShop\t" + site.url("/shop.php") + "\n"), std::string::npos) << run.out;
+    MimeTypeInfo png;
+    ASSERT_EQ(MimeTypes::system().describe(".png", png), 0);
+    EXPECT_NE(run.out.find("\t" + png.description + "\t" + site.url("/logo") + "\tLogo\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(site.requests("/logo"), 1);
+
+    // The saved setting does the same without the option.
+    {
+        Registry store(home.file("config/trellisway/trellisway.conf"));
+        GlobalSettings saved;
+        saved.htmlByType = 1;
+        Settings::saveGlobal(store, saved);
+    }
+    CliResult saved = cli.run({ site.url("/index.html") });
+    EXPECT_EQ(pageLines(saved.out).size(), 8u) << saved.out;
 }
 
 TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)

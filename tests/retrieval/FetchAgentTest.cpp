@@ -302,6 +302,67 @@ TEST(FetchAgentResponse, CompleteBodyEndsTheExchangeOnAnOpenConnection)
     }
 }
 
+TEST(FetchAgentResponse, HtmlOnlyExchangeEndsAtAHeadOfAnotherType)
+{
+    const std::string imageHead
+        = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n";
+    struct Case {
+        const char* name;
+        bool htmlOnly;
+        std::string reply; // sent, then the connection stays open
+        std::string response;
+    };
+    const Case cases[] = {
+        // The body would take the stall limit to end; the head is enough.
+        { "image", true, imageHead + "\x89PNG", imageHead },
+        { "image without a length", true, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n\x89PNG",
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n" },
+        { "html", true, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 4\r\n\r\nokay",
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 4\r\n\r\nokay" },
+        { "no type", true, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nokay",
+            "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nokay" },
+        { "not asked", false, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 4\r\n\r\nokay",
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 4\r\n\r\nokay" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::stallAfter(c.reply));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.settings.setStallTimeout(5000);
+        exchange.agent.htmlOnly = c.htmlOnly;
+        ASSERT_EQ(exchange.run(server.url("/logo")), 0) << str(exchange.agent.errorText);
+        EXPECT_EQ(str(exchange.agent.response), c.response);
+        exchange.agent.recycle();
+        EXPECT_FALSE(exchange.agent.htmlOnly);
+    }
+}
+
+TEST(FetchAgentResponse, HtmlOnlyExchangeFollowsRedirectsToCandidatePages)
+{
+    struct Case {
+        const char* location;
+        bool htmlOnly;
+        int result;
+    };
+    const Case cases[] = {
+        { "/about", true, 0 },
+        { "/view.php?id=2", true, 0 },
+        { "/about", false, 1 },
+        { "/logo.gif", true, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.location) + (c.htmlOnly ? " html only" : ""));
+        FaultServer server(
+            FaultServer::sequence({ std::string("HTTP/1.1 302 Found\r\nLocation: ") + c.location + "\r\n\r\n",
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>" }));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.agent.htmlOnly = c.htmlOnly;
+        EXPECT_EQ(exchange.run(server.url("/old")), c.result) << str(exchange.agent.errorText);
+    }
+}
+
 TEST(FetchAgentResponse, RedirectsThatCannotBeFollowedFail)
 {
     const char* const cannot = "Error - Redirect to an address that cannot be fetched";

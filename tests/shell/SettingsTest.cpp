@@ -79,6 +79,7 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsCreatesTheCacheFolderAndWritesNothing)
     EXPECT_EQ(limits.maxLevels, 0);
     EXPECT_EQ(limits.maxPages, 0);
     EXPECT_EQ(limits.checkForUpdates, 0);
+    EXPECT_EQ(limits.htmlByType, 0);
 
     // Nothing is stored until the options are applied: the next start is
     // again a first run.
@@ -99,6 +100,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     saved.treeFont.face = "DejaVu Sans";
     saved.treeFont.italic = 1;
     saved.proxyServer = "proxy.local";
+    saved.htmlByType = 1;
     Settings::saveGlobal(*m_store, saved);
 
     {
@@ -135,6 +137,11 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     EXPECT_STREQ(loaded.treeFont.face, "DejaVu Sans");
     EXPECT_EQ(loaded.treeFont.italic, 1);
     EXPECT_STREQ(loaded.proxyServer, "proxy.local");
+    EXPECT_EQ(loaded.htmlByType, 1);
+    EXPECT_EQ(Settings::crawlLimits(loaded).htmlByType, 1);
+    unsigned stored = 0;
+    EXPECT_EQ(store.getDword(Settings::kGlobalKey, "HtmlByType", stored), 0);
+    EXPECT_EQ(stored, 1u);
     EXPECT_STREQ(cache.folder, (m_dir + "/mine/").c_str());
     EXPECT_EQ(cache.maxBytes, 20 << 20);
     EXPECT_EQ(cache.persistent, 0);

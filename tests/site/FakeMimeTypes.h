@@ -16,6 +16,9 @@ public:
         known[".png"] = { "PNG image", "image-png" };
         known[".pdf"] = { "PDF document", "application-pdf" };
         known[".txt"] = { "plain text document", "text-plain" };
+        extensions["image/png"] = ".png";
+        extensions["application/pdf"] = ".pdf";
+        extensions["application/x-undescribed"] = ".qqzx";
     }
 
     int describe(const std::string& extension, MimeTypeInfo& out) const override
@@ -28,7 +31,17 @@ public:
         return 0;
     }
 
+    int extensionFor(const std::string& mediaType, std::string& out) const override
+    {
+        const auto it = extensions.find(mediaType);
+        if (it == extensions.end())
+            return 1;
+        out = it->second;
+        return 0;
+    }
+
     std::map<std::string, MimeTypeInfo> known;
+    std::map<std::string, std::string> extensions;
     mutable std::atomic<int> asked { 0 };
 };
 

@@ -110,6 +110,36 @@ TEST_F(FileTypeTableTest, NamesAndIconsByLinkType)
     EXPECT_EQ(g_iconCalls, ".pdf,application-pdf,0;.png,image-png,0;");
 }
 
+TEST_F(FileTypeTableTest, MediaTypeNamedByTheServerTypesTheLink)
+{
+    g_nextIcon = 42;
+    types.table.setTypeIconCallback(countingIcons);
+    struct Case {
+        const char* ref;
+        const char* mediaType;
+        const char* name;
+        int icon;
+    };
+    const Case cases[] = {
+        { "http://h/r1.2/logo", "image/png", "PNG image", 42 },
+        { "report.php", "application/pdf", "PDF document", 42 }, // the type wins over ".php"
+        { "x.pl", "application/zip", "Unknown", 1 }, // a type the system does not know
+        { "x.pl", "application/x-undescribed", "Unknown", 1 }, // an extension it does not describe
+        { "x.pl", "", "CGI-bin", 1 }, // no type named: the address decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ref) + " " + c.mediaType);
+        WebLink link(10, resolve(c.ref), Str("n"));
+        link.setContentType(Str(c.mediaType));
+        Str name;
+        link.typeName(name);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(link.imageIndex(), c.icon);
+    }
+    // The table learnt the types when they were named.
+    EXPECT_EQ(g_iconCalls, ".png,image-png,0;.pdf,application-pdf,0;");
+}
+
 TEST_F(FileTypeTableTest, DescribedExtensionsAreLearnedOnceAndFailuresRetried)
 {
     const int builtins = types.table.count();

@@ -5,9 +5,11 @@
 
 #include "cache/Cache.h"
 #include "platform/WorkSignal.h"
+#include "retrieval/AgentManager.h"
 #include "site/SiteExplorer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,4 +73,18 @@ inline bool runToEnd(SiteExplorer& explorer)
             WorkSignal::wait(100);
     }
     return false;
+}
+
+// Runs a crawl whose agents deliver to the explorer, as the shell's idle step
+// does, until the work runs out. False after 30 s.
+inline bool crawlWithAgents(SiteExplorer& explorer, AgentManager& agents)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (explorer.isBusy()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (agents.pump() == 0 && (explorer.pump() == 0 || explorer.heldBack()))
+            WorkSignal::wait(20);
+    }
+    return true;
 }

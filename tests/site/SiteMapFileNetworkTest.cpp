@@ -71,19 +71,6 @@ std::map<std::string, PageView> viewOf(const SiteExplorer& explorer)
     return out;
 }
 
-// Crawls with one background agent until the work runs out (at most 30 s).
-bool crawl(SiteExplorer& explorer, AgentManager& agents)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (explorer.isBusy()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (agents.pump() == 0 && (explorer.pump() == 0 || explorer.heldBack()))
-            WorkSignal::wait(20);
-    }
-    return true;
-}
-
 TEST(SiteMapFileNetwork, CrawledSiteOpensAgainWithoutTheServer)
 {
     if (!NginxServer::available())
@@ -102,7 +89,7 @@ TEST(SiteMapFileNetwork, CrawledSiteOpensAgainWithoutTheServer)
         explorer.setAgentManager(&agents);
         agents.configure(1, 1);
         ASSERT_NE(explorer.addStartPage(addressOf(nginx->url("/index.html"))), nullptr);
-        const bool finished = crawl(explorer, agents);
+        const bool finished = crawlWithAgents(explorer, agents);
         agents.stopAll();
         ASSERT_TRUE(finished);
         crawled = viewOf(explorer);
