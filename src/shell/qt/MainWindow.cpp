@@ -92,6 +92,14 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setInterval(kIdleWaitMs);
     connect(&m_wakeTimer, &QTimer::timeout, this, &MainWindow::workerWoke);
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setInterval(kStatusRefreshMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+        if (m_closed)
+            return;
+        refreshStatus();
+        refreshTitle();
+    });
     if (WorkSignal::descriptor() >= 0) {
         m_wake = new QSocketNotifier(WorkSignal::descriptor(), QSocketNotifier::Read, this);
         m_wake->setEnabled(false);
@@ -352,8 +360,8 @@ void MainWindow::runIdleStep()
     // timer must not start another one there.
     if (m_inStep)
         return;
-    refreshStatus();
-    refreshTitle();
+    if (!m_statusTimer.isActive())
+        refreshStatusAndTitle();
     switch (runStepSlice()) {
     case IdleCycle::Next::kStep:
         break;
@@ -430,6 +438,15 @@ void MainWindow::refreshStatus()
         setStatusPart(1, page->state == WebPage::kWaiting ? QString() : fromStr(page->text));
     }
     m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
+}
+
+// Refreshes now and once more when kStatusRefreshMs have passed, so that
+// what the steps change meanwhile is shown with that delay at most.
+void MainWindow::refreshStatusAndTitle()
+{
+    refreshStatus();
+    refreshTitle();
+    m_statusTimer.start();
 }
 
 void MainWindow::refreshTitle()

@@ -41,6 +41,10 @@ public:
     // How long one turn of the event loop runs idle steps before it lets
     // input and painting in again.
     static constexpr int kStepSliceMs = 12;
+    // While a site is explored the status bar, title and progress bar are
+    // brought up to date at most this often: redrawing them on every turn of
+    // the event loop cost the crawl a noticeable share of its pages.
+    static constexpr int kStatusRefreshMs = 100;
 
     MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -98,6 +102,7 @@ private:
     // Status bar, title, enabling.
     void refreshStatus();
     void refreshTitle();
+    void refreshStatusAndTitle();
     IdleCycle::Next runStepSlice();
     void selectionChanged(const TreeItem* item);
     void refreshEnabling();
@@ -137,6 +142,7 @@ private:
     IdleCycle m_cycle;
     QTimer m_stepTimer; // zero interval: a slice of steps per turn of the event loop
     QTimer m_wakeTimer; // the longest sleep after a step that did nothing
+    QTimer m_statusTimer; // runs for kStatusRefreshMs after each refresh; brings it up to date again
     QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
     QString m_lastTitleStatus;
     int m_initialTreeWidth = 0; // applied when the window is first shown

@@ -22,6 +22,9 @@ SiteTreeView::SiteTreeView(SiteTreeItemModel& model, QWidget* parent)
     m_widthTimer.setSingleShot(true);
     m_widthTimer.setInterval(300);
     connect(&m_widthTimer, &QTimer::timeout, this, [this] { resizeColumnToContents(0); });
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(kRepaintMs);
+    connect(&m_repaintTimer, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleWidth(); });
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { scheduleWidth(); });
     connect(this, &QTreeView::expanded, this, [this] { scheduleWidth(); });
@@ -76,11 +79,13 @@ void SiteTreeView::showExpansion(const TreeItem* item, bool expanded)
 // changed item among the shown rows costs a walk over all of them in
 // QTreeView, so a large tree would make every change slower; repainting the
 // visible part instead (its rows read their data again) costs the same
-// whatever the size of the tree, and repaints are merged until the next turn
-// of the event loop. Rows all have the same height, so no layout is needed.
+// whatever the size of the tree. Changes are gathered for kRepaintMs, so a
+// crawl repaints a few times a second rather than on every turn of the event
+// loop. Rows all have the same height, so no layout is needed.
 void SiteTreeView::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)
 {
-    viewport()->update();
+    if (!m_repaintTimer.isActive())
+        m_repaintTimer.start();
     scheduleWidth();
 }
 
@@ -106,11 +111,13 @@ void SiteTreeView::scheduleWidth()
 }
 
 // Rows that come back (a reset, or rows reported removed and inserted again)
-// keep the expansion the tree model holds for them.
+// keep the expansion the tree model holds for them. The view is laid out
+// again only when one of them is expanded: most rows arrive collapsed, and a
+// layout per arrival would walk every shown row each time.
 void SiteTreeView::restoreExpansion(const QModelIndex& parent, int first, int last)
 {
     m_following = true;
-    scheduleDelayedItemsLayout();
+    bool laidOutLater = false;
     std::vector<QModelIndex> pending;
     for (int row = first; row <= last; ++row)
         pending.push_back(m_model.index(row, 0, parent));
@@ -120,6 +127,10 @@ void SiteTreeView::restoreExpansion(const QModelIndex& parent, int first, int la
         const TreeItem* item = SiteTreeItemModel::itemAt(at);
         if (!item || !item->expanded)
             continue;
+        if (!laidOutLater) {
+            scheduleDelayedItemsLayout(); // the expansions below only record their index
+            laidOutLater = true;
+        }
         setExpanded(at, true);
         for (int row = 0; row < static_cast<int>(item->children.size()); ++row)
             pending.push_back(m_model.index(row, 0, at));

@@ -39,4 +39,6 @@ private:
     SiteTreeItemModel& m_model;
     bool m_following = false; // the view is showing a change of the model
     QTimer m_widthTimer; // widens the column to its contents, a few times a second
+    static constexpr int kRepaintMs = 100;
+    QTimer m_repaintTimer; // gathers changed rows into one repaint
 };
