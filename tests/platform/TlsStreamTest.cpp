@@ -5,9 +5,9 @@
 #include "platform/Socket.h"
 #include "platform/TlsContext.h"
 #include "support/FaultServer.h"
-#include "support/NginxServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/TlsNginx.h"
 
 #include <gtest/gtest.h>
 
@@ -50,37 +50,28 @@ class TlsStreamNginx : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_certs = new TestCertificates;
-        if (!s_certs->ok() || !NginxServer::available())
-            return;
-        s_nginx = new NginxServer;
-        s_nginx->writeFile("index.html", "<html>over TLS</html>\n");
-        for (auto kind : { TestCertificates::Valid, TestCertificates::WrongHost, TestCertificates::Expired,
-                 TestCertificates::Untrusted })
-            s_nginx->addTlsListener(
-                s_certs->certFile(kind), s_certs->keyFile(), "ssl_protocols TLSv1.2 TLSv1.3;");
+        s_server = new TlsNginx;
+        NginxServer& nginx = s_server->nginx;
+        nginx.writeFile("index.html", "<html>over TLS</html>\n");
         // Listener 4 stays with TLS 1.2, whose sessions arrive with the
         // handshake rather than after it.
-        s_nginx->addTlsListener(
-            s_certs->certFile(TestCertificates::Valid), s_certs->keyFile(), "ssl_protocols TLSv1.2;");
-        if (!s_nginx->start()) {
-            ADD_FAILURE() << s_nginx->errorLog();
-            delete s_nginx;
-            s_nginx = nullptr;
-        }
+        nginx.addTlsListener(s_server->certs.certFile(TestCertificates::Valid), s_server->certs.keyFile(),
+            "ssl_protocols TLSv1.2;");
+        if (s_server->available() && !s_server->start())
+            ADD_FAILURE() << s_server->problem();
+        s_nginx = nginx.running() ? &nginx : nullptr;
     }
     static void TearDownTestSuite()
     {
-        delete s_nginx;
+        delete s_server;
+        s_server = nullptr;
         s_nginx = nullptr;
-        delete s_certs;
-        s_certs = nullptr;
     }
     void SetUp() override
     {
         if (!s_nginx)
-            GTEST_SKIP() << "nginx or openssl is not available: " << s_certs->problem();
-        m_context = makeContext(s_certs->caFile());
+            GTEST_SKIP() << s_server->problem();
+        m_context = makeContext(s_server->certs.caFile());
         ASSERT_TRUE(m_context);
     }
 
@@ -93,12 +84,12 @@ protected:
         return stream.handshake(host, s_nginx->tlsPort(listener));
     }
 
-    static TestCertificates* s_certs;
-    static NginxServer* s_nginx;
+    static TlsNginx* s_server;
+    static NginxServer* s_nginx; // the server's nginx while it runs
     std::shared_ptr<TlsContext> m_context;
 };
 
-TestCertificates* TlsStreamNginx::s_certs = nullptr;
+TlsNginx* TlsStreamNginx::s_server = nullptr;
 NginxServer* TlsStreamNginx::s_nginx = nullptr;
 
 } // namespace

@@ -134,7 +134,8 @@ TEST(URLHttps, TypeSevenIsWrittenAndReadBack)
     MemBlock root;
     parse("https://h/").ConvertToMemBlock(root);
     const unsigned char* p = static_cast<const unsigned char*>(static_cast<const void*>(root.getAddr()));
-    EXPECT_EQ(std::vector<unsigned char>(p, p + root.len()), (std::vector<unsigned char> { 0x97, 0x00, 1, 'h' }));
+    EXPECT_EQ(
+        std::vector<unsigned char>(p, p + root.len()), (std::vector<unsigned char> { 0x97, 0x00, 1, 'h' }));
 
     const URL page = parse("https://h/a/p.html");
     const URL urls[] = {
