@@ -35,8 +35,9 @@ SSL_SESSION* TlsSessionCache::take(const std::string& server) const
     auto found = m_entries.find(server);
     if (found == m_entries.end())
         return nullptr;
-    SSL_SESSION_up_ref(found->second.session);
-    return found->second.session;
+    // A copy of its own for each connection: connections running at once
+    // must not share one session object, which a TLS 1.3 handshake updates.
+    return SSL_SESSION_dup(found->second.session);
 }
 
 void TlsSessionCache::forget(const std::string& server)

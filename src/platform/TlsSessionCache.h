@@ -22,7 +22,7 @@ public:
     // Takes over the caller's reference to `session`, replacing the server's
     // previous session.
     void store(const std::string& server, ssl_session_st* session);
-    // A new reference to the server's session (the caller frees it), or null.
+    // A copy of the server's session (the caller frees it), or null.
     ssl_session_st* take(const std::string& server) const;
     void forget(const std::string& server);
     size_t size() const;

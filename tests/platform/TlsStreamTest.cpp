@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -233,4 +234,28 @@ TEST(TlsContext, AnUnusableCaFileIsRefusedWithItsName)
         EXPECT_FALSE(TlsContext::create(file, problem));
         EXPECT_NE(problem.find("cannot use the CA file '" + file + "'"), std::string::npos) << problem;
     }
+}
+
+// Each connection resumes from a copy of the cached session: connections
+// that shared one object while handshaking at once sometimes fell back to
+// full handshakes.
+TEST_F(TlsStreamNginx, ConnectionsRunningAtOnceAllResume)
+{
+    auto fetchOnce = [&] {
+        Socket socket;
+        TlsStream stream(socket, *m_context);
+        EXPECT_EQ(connect(socket, stream, 0, "127.0.0.1"), SocketResult::Ok) << stream.failureText();
+        SocketResult last;
+        EXPECT_EQ(getOver(stream, "/index.html", &last).substr(0, 15), "HTTP/1.1 200 OK");
+    };
+    fetchOnce();
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back(fetchOnce);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(m_context->handshakes().full, 1);
+    EXPECT_EQ(m_context->handshakes().resumed, 20);
 }
