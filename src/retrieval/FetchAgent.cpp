@@ -37,10 +37,11 @@ std::shared_ptr<TlsContext> defaultTlsContext()
 }
 
 // "host:port" for CONNECT and its Host field (RFC 9110, 9.3.6), with an IPv6
-// literal in brackets.
+// literal in brackets and every byte that may not stand in a request line
+// percent-encoded.
 std::string tunnelAuthority(const URL& url)
 {
-    std::string host = static_cast<const char*>(url.getHost());
+    std::string host = encodeTargetBytes(static_cast<const char*>(url.getHost()));
     if (host.find(':') != std::string::npos && host.front() != '[')
         host = "[" + host + "]";
     return host + ":" + std::to_string(url.getPort());
@@ -69,8 +70,8 @@ std::string standardBase64(const char* text)
 }
 
 // A Location value worth resolving: no control bytes, and either relative or
-// an http or https address (a scheme such as "ftp:", "mailto:" or "javascript:" names
-// something an agent cannot fetch).
+// an http or https address (a scheme such as "ftp:", "mailto:" or
+// "javascript:" names something an agent cannot fetch).
 bool isFetchableLocation(const Str& location)
 {
     if (!HttpSettings::isHeaderValue(location))
