@@ -2,8 +2,11 @@
 # the benchmarks. Source this file, then:
 #   nginx_free_port [FIRST]       prints a loopback port nothing answers on,
 #                                 searching upwards from FIRST (default 18080)
-#   nginx_start ROOT STATE PORT   starts nginx as a child process serving ROOT
-#                                 on 127.0.0.1:PORT, with its configuration,
+#   nginx_start ROOT STATE PORT [TLS_PORT CERT KEY]
+#                                 starts nginx as a child process serving ROOT
+#                                 on 127.0.0.1:PORT (and, given TLS_PORT,
+#                                 over TLS on 127.0.0.1:TLS_PORT with the PEM
+#                                 certificate and key), with its configuration,
 #                                 logs and temporary files under STATE; sets
 #                                 NGINX_PID and waits until it accepts
 #                                 connections (returns 1 when it does not)
@@ -20,7 +23,12 @@ nginx_free_port() {
 }
 
 nginx_start() {
-    local root=$1 state=$2 port=$3
+    local root=$1 state=$2 port=$3 tls_port=${4:-} cert=${5:-} key=${6:-}
+    local tls_server=""
+    if [ -n "$tls_port" ]; then
+        tls_server="server { listen 127.0.0.1:$tls_port ssl; root $root; ssl_protocols TLSv1.2 TLSv1.3;
+        ssl_certificate $cert; ssl_certificate_key $key; }"
+    fi
     mkdir -p "$state/logs" "$state/tmp"
     cat >"$state/nginx.conf" <<CONF
 daemon off;
@@ -41,6 +49,7 @@ http {
         listen 127.0.0.1:$port;
         root $root;
     }
+    $tls_server
 }
 CONF
     /usr/sbin/nginx -p "$state" -c "$state/nginx.conf" -e "$state/logs/error.log" &

@@ -84,10 +84,11 @@ int runCrawl(const std::vector<std::string>& args)
     int status = parseOptions(args, options, crawl);
     if (status >= 0)
         return status;
-    return crawl.run([&](SiteExplorer& explorer, const HttpSettings&, bool interrupted, double seconds) {
+    return crawl.run([&](SiteExplorer& explorer, const HttpSettings& http, bool interrupted, double seconds) {
         printPages(explorer, options.links);
         std::fflush(stdout);
         printCrawlSummary(explorer, interrupted, seconds);
+        printHandshakeSummary(http);
         return options.map.path.empty() ? 0 : options.map.save(explorer);
     });
 }

@@ -6,8 +6,10 @@
 
 #include "cache/Cache.h"
 #include "platform/Registry.h"
+#include "platform/TlsContext.h"
 #include "platform/WorkSignal.h"
 #include "retrieval/AgentManager.h"
+#include "retrieval/HttpSettings.h"
 #include "shell/CrawlSession.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
@@ -31,6 +33,7 @@ const char* const CrawlRun::kOptionsHelp
       "  --user-agent TEXT    User-Agent header text\n"
       "  --no-user-agent      send no User-Agent header\n"
       "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
+      "  --ca-file FILE       for https, also trust the CA certificates in FILE (PEM)\n"
       "  --cache-dir DIR      page cache folder (created when missing)\n"
       "  --check-updates      ask the server even for cached pages\n"
       "  --html-by-type       also explore links to addresses without an HTML name\n"
@@ -168,6 +171,13 @@ void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double se
         seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
 }
 
+void printHandshakeSummary(const HttpSettings& http)
+{
+    TlsContext::HandshakeCounts counts = http.handshakes();
+    if (counts.full + counts.resumed > 0)
+        std::fprintf(stderr, "TLS handshakes: %lld full, %lld resumed\n", counts.full, counts.resumed);
+}
+
 CrawlRun::CrawlRun(const char* command)
     : m_command(command)
 {
@@ -259,6 +269,9 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
             return refuse(why);
         m_haveUser = true;
         settings.useUserPass = 1;
+    } else if (arg == "--ca-file") {
+        if (!value(m_caFile) || m_caFile.empty())
+            return refuse("--ca-file needs a file");
     } else if (arg == "--cache-dir") {
         if (!value(text) || text.empty())
             return refuse("--cache-dir needs a folder");
@@ -285,7 +298,7 @@ int CrawlRun::checkStart(URL& start) const
             + " names no host; give an address such as http://example.org/");
     if (!start.isHtml())
         return fail(TerminalText::quoted(address.c_str())
-            + " is not an HTML page address (an http address without query arguments whose file "
+            + " is not an HTML page address (an http or https address without query arguments whose file "
               "name is empty or ends in .htm, .html, .shtm, .shtml, .asp, .aspx, .msnw or .cfm)");
     if (settings.numBGAgents < 1 || settings.numBGAgents > 9 || settings.numFGAgents < 0
         || settings.numFGAgents > 9)
@@ -301,6 +314,11 @@ int CrawlRun::run(const Finished& finished)
     URL start;
     if (int status = checkStart(start); status != 0)
         return status;
+    if (!m_caFile.empty()) {
+        std::string problem;
+        if (!TlsContext::create(m_caFile, problem))
+            return fail(problem);
+    }
     unsigned proxyAddress = 0;
     int proxyPort = 80;
     if (m_explicitProxy && Settings::resolveProxy(settings, proxyAddress, proxyPort) != 0)
@@ -324,6 +342,8 @@ int CrawlRun::run(const Finished& finished)
         Settings::applyAdvanced(settings, agents);
         agents.setStallTimeout(m_timeoutSeconds > 0 ? m_timeoutSeconds * 1000 : -1);
         agents.setCredentialsPrompt(answerCredentials);
+        if (!m_caFile.empty())
+            agents.settings().setCaFile(m_caFile); // checked above
 
         explorer.addStartPage(start);
 

@@ -58,8 +58,11 @@ private:
     std::string m_password;
     bool m_explicitProxy = false;
     std::string m_cacheDir;
+    std::string m_caFile;
 };
 
 // "N pages: D done, F failed, in S s (R pages/s)" on stderr, after "Stopped."
 // for an interrupted crawl.
 void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double seconds);
+// "TLS handshakes: F full, R resumed" on stderr, when the crawl made any.
+void printHandshakeSummary(const HttpSettings& http);

@@ -26,6 +26,7 @@ const char usage[] = "Usage: trellisway-cli fetch [OPTIONS] URL\n"
                      "  --user-agent TEXT     send TEXT as the User-Agent (default Trellisway/2.0)\n"
                      "  --no-user-agent       send no User-Agent header\n"
                      "  --user NAME:PASSWORD  answer a Basic authentication demand with these\n"
+                     "  --ca-file FILE        for https, also trust the CA certificates in FILE (PEM)\n"
                      "  --timeout SECONDS     fail when the page has not arrived after this long, or\n"
                      "                        the server sent nothing for this long (default 60,\n"
                      "                        0: wait for ever)\n"
@@ -43,6 +44,7 @@ struct Options {
     std::string password;
     int timeoutSeconds = 60;
     bool headers = false;
+    std::string caFile;
 };
 
 int usageError(const std::string& message)
@@ -75,6 +77,10 @@ std::string parseValue(const std::string& option, const std::string& value, Opti
         options.haveUser = true;
         return NetworkOptions::parseUser(value, options.user, options.password);
     }
+    if (option == "--ca-file") {
+        options.caFile = value;
+        return value.empty() ? "--ca-file needs a file" : std::string();
+    }
     if (!parseSeconds(value, options.timeoutSeconds))
         return "--timeout needs a number of seconds (0 to wait for ever)";
     return {};
@@ -93,7 +99,8 @@ int parse(const std::vector<std::string>& args, Options& options, bool& help)
             options.headers = true;
         } else if (arg == "--no-user-agent") {
             options.sendUserAgent = false;
-        } else if (arg == "--proxy" || arg == "--user-agent" || arg == "--user" || arg == "--timeout") {
+        } else if (arg == "--proxy" || arg == "--user-agent" || arg == "--user" || arg == "--timeout"
+            || arg == "--ca-file") {
             std::string value = i + 1 < args.size() ? args[++i] : std::string();
             if (std::string problem = parseValue(arg, value, options); !problem.empty())
                 return usageError(problem);
@@ -117,6 +124,10 @@ int applySettings(const Options& options, HttpSettings& settings)
     settings.setUserAgent(options.sendUserAgent ? 1 : 0, Str(options.userAgent.c_str()));
     settings.setAuthEnabled(1);
     settings.setStallTimeout(options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000 : -1);
+    if (!options.caFile.empty()) {
+        if (std::string problem = settings.setCaFile(options.caFile); !problem.empty())
+            return usageError(problem);
+    }
     if (options.proxyHost.empty())
         return 0;
     IPv4Address address = resolveIPv4(options.proxyHost.c_str());
@@ -149,8 +160,8 @@ int runFetch(const std::vector<std::string>& args)
 
     URL url;
     url.setURL(Str(options.url.c_str()));
-    if (url.getType() != 1)
-        return usageError("not an http address: " + options.url);
+    if (!url.isWeb())
+        return usageError("not an http or https address: " + options.url);
 
     FetchAgent agent(&settings);
     agent.fetchNow(url);

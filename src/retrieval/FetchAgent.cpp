@@ -6,6 +6,7 @@
 #include "retrieval/RequestTarget.h"
 #include "retrieval/ResponseDecoder.h"
 #include "retrieval/ResponseHelpers.h"
+#include "retrieval/TunnelReply.h"
 #include "url/PageCandidate.h"
 
 #include <cctype>
@@ -24,6 +25,27 @@ const char* const stepMessages[] = {
 };
 
 const size_t receiveBufferSize = 4096;
+
+// The context of agents made without settings: the system's trust store.
+std::shared_ptr<TlsContext> defaultTlsContext()
+{
+    static std::shared_ptr<TlsContext> context = [] {
+        std::string problem;
+        return TlsContext::create("", problem);
+    }();
+    return context;
+}
+
+// "host:port" for CONNECT and its Host field (RFC 9110, 9.3.6), with an IPv6
+// literal in brackets and every byte that may not stand in a request line
+// percent-encoded.
+std::string tunnelAuthority(const URL& url)
+{
+    std::string host = encodeTargetBytes(static_cast<const char*>(url.getHost()));
+    if (host.find(':') != std::string::npos && host.front() != '[')
+        host = "[" + host + "]";
+    return host + ":" + std::to_string(url.getPort());
+}
 
 // Standard Base64 (RFC 4648 alphabet with "=" padding) for the Authorization
 // header; Str::encode64 uses a different alphabet.
@@ -48,8 +70,8 @@ std::string standardBase64(const char* text)
 }
 
 // A Location value worth resolving: no control bytes, and either relative or
-// an http address (a scheme such as "ftp:", "mailto:" or "javascript:" names
-// something an agent cannot fetch).
+// an http or https address (a scheme such as "ftp:", "mailto:" or
+// "javascript:" names something an agent cannot fetch).
 bool isFetchableLocation(const Str& location)
 {
     if (!HttpSettings::isHeaderValue(location))
@@ -63,7 +85,8 @@ bool isFetchableLocation(const Str& location)
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
             return true; // not a scheme: a relative reference with a colon
     }
-    return schemeEnd == 4 && strncasecmp(text, "http", 4) == 0;
+    return (schemeEnd == 4 && strncasecmp(text, "http", 4) == 0)
+        || (schemeEnd == 5 && strncasecmp(text, "https", 5) == 0);
 }
 
 } // namespace
@@ -82,7 +105,7 @@ FetchAgent::~FetchAgent()
 
 bool FetchAgent::prepare(const URL& target)
 {
-    if (state.load() != AGENT_IDLE || target.getType() != 1)
+    if (state.load() != AGENT_IDLE || !target.isWeb())
         return false;
     if (m_thread.joinable())
         m_thread.join();
@@ -235,6 +258,9 @@ int FetchAgent::socketFailure(SocketResult result, const char* message)
     }
     if (result == SocketResult::TimedOut)
         return fail("Error - Timed out waiting for host");
+    // A TLS stream knows better than the caller why it failed.
+    if (m_tls && *m_tls->failureText())
+        return fail(m_tls->failureText());
     return fail(message);
 }
 
@@ -266,7 +292,9 @@ HttpSettings::Values FetchAgent::currentSettings() const
 void FetchAgent::buildRequest(std::string& request) const
 {
     HttpSettings::Values settings = currentSettings();
-    request = "GET " + requestTarget(url, settings.proxyAddress != 0) + " HTTP/1.1\r\n";
+    // Through a tunnel the request goes to the server itself: origin form.
+    bool absoluteForm = settings.proxyAddress != 0 && !url.isHttps();
+    request = "GET " + requestTarget(url, absoluteForm) + " HTTP/1.1\r\n";
     if (settings.sendUserAgent) {
         request += "User-Agent: ";
         request += static_cast<const char*>(settings.userAgent);
@@ -337,7 +365,12 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     if (stopped(result))
         return Outcome::Finished;
     Socket socket;
-    if (!connectToServer(socket, result) || !sendRequest(socket, result) || !receiveResponse(socket, result))
+    bool received = connectToServer(socket, result) && secureConnection(socket, result)
+        && sendRequest(socket, result) && receiveResponse(socket, result);
+    // The stream refers to the socket: it goes first.
+    m_tls.reset();
+    m_tlsContext.reset();
+    if (!received)
         return Outcome::Finished;
     return interpretResponse(result);
 }
@@ -391,12 +424,80 @@ IPv4Address FetchAgent::serverAddress(const HttpSettings::Values& settings, uint
     return resolveIPv4(url.getHost());
 }
 
+// For an https address: through a proxy, the CONNECT tunnel first; then the
+// TLS handshake with the server, which must prove it is the URL's host. A
+// failure never falls back to plain HTTP.
+bool FetchAgent::secureConnection(Socket& socket, int& result)
+{
+    if (!url.isHttps())
+        return true;
+    HttpSettings::Values settings = currentSettings();
+    if (settings.proxyAddress != 0 && !openTunnel(socket, result))
+        return false;
+    m_tlsContext = settings.tls ? settings.tls : defaultTlsContext();
+    if (!m_tlsContext) {
+        result = fail("Error - Secure connection failed");
+        return false;
+    }
+    auto stream = std::make_unique<TlsStream>(socket, *m_tlsContext);
+    SocketResult step
+        = stream->handshake(static_cast<const char*>(url.getHost()), static_cast<uint16_t>(url.getPort()));
+    if (step != SocketResult::Ok) {
+        result = step == SocketResult::Failed ? fail(stream->failureText()) : socketFailure(step, "");
+        return false;
+    }
+    m_tls = std::move(stream);
+    return !stopped(result);
+}
+
+// Asks the proxy for a tunnel to the URL's host and port; the proxy never sees
+// the request itself.
+bool FetchAgent::openTunnel(Socket& socket, int& result)
+{
+    std::string authority = tunnelAuthority(url);
+    std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n";
+    SocketResult step = socket.sendAll(request.data(), request.size());
+    TunnelReply reply;
+    char buffer[512];
+    while (step == SocketResult::Ok && reply.status() == TunnelReply::Status::NeedMore) {
+        size_t got = 0;
+        step = socket.receive(buffer, sizeof buffer, &got);
+        if (step == SocketResult::Ok && got == 0)
+            break;
+        if (step == SocketResult::Ok)
+            reply.feed(buffer, got);
+    }
+    if (step != SocketResult::Ok) {
+        result = socketFailure(step, "Error - Could not connect to host");
+        return false;
+    }
+    if (reply.status() == TunnelReply::Status::Refused) {
+        result = fail(("Error - Proxy refused the tunnel: " + reply.statusLine()).c_str());
+        return false;
+    }
+    if (reply.status() != TunnelReply::Status::Open) {
+        result = fail("Error - Proxy did not open a tunnel");
+        return false;
+    }
+    return !stopped(result);
+}
+
+SocketResult FetchAgent::transmit(Socket& socket, const std::string& bytes)
+{
+    return m_tls ? m_tls->sendAll(bytes.data(), bytes.size()) : socket.sendAll(bytes.data(), bytes.size());
+}
+
+SocketResult FetchAgent::take(Socket& socket, char* buffer, size_t capacity, size_t* received)
+{
+    return m_tls ? m_tls->receive(buffer, capacity, received) : socket.receive(buffer, capacity, received);
+}
+
 bool FetchAgent::sendRequest(Socket& socket, int& result)
 {
     show(Step::Sending);
     std::string request;
     buildRequest(request);
-    SocketResult step = socket.sendAll(request.data(), request.size());
+    SocketResult step = transmit(socket, request);
     if (step != SocketResult::Ok) {
         result = socketFailure(step, "Error - Could not send request to host");
         return false;
@@ -416,7 +517,7 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
     bool reserved = false;
     for (;;) {
         size_t got = 0;
-        SocketResult step = socket.receive(buffer, sizeof buffer, &got);
+        SocketResult step = take(socket, buffer, sizeof buffer, &got);
         if (step != SocketResult::Ok)
             return dropResponse(result, socketFailure(step, "Error - Could not receive data from host"));
         piece.clear();
@@ -493,7 +594,7 @@ FetchAgent::Outcome FetchAgent::interpretResponse(int& result)
     return Outcome::Finished;
 }
 
-// A redirect is followed only to an http address of an HTML page; any other
+// A redirect is followed only to an http or https address of an HTML page; any other
 // target fails the page, so that neither the crawl nor the cache takes the
 // redirect itself for the page.
 FetchAgent::Outcome FetchAgent::followRedirect(int& result)
@@ -502,7 +603,7 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
     URL target;
     if (getHeader("Location", response, location) == 0 && isFetchableLocation(location))
         target.setURL(url, location);
-    if (target.getType() != 1 || target.getHost().len() == 0) {
+    if (!target.isWeb() || target.getHost().len() == 0) {
         result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
         return Outcome::Finished;
     }

@@ -2,11 +2,14 @@
 
 #include "foundation/Str.h"
 #include "platform/Socket.h"
+#include "platform/TlsContext.h"
+#include "platform/TlsStream.h"
 #include "retrieval/HttpSettings.h"
 #include "url/URL.h"
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +28,9 @@ enum {
 // Receives each piece of a response as (context, bytes, length).
 using DataSink = void (*)(void* context, const char* bytes, int length);
 
-// One HTTP GET at a time: resolve, connect (directly or through the proxy),
-// send the request, read the response to the end its framing states (or to
+// One HTTP GET at a time: resolve, connect (directly or through the proxy;
+// https through a CONNECT tunnel and TLS with a verified server), send the
+// request, read the response to the end its framing states (or to
 // the close), classify it and follow redirects to HTML pages. Runs on a thread of its own (startFetch) or
 // on the caller's thread (fetchNow). requestStop() from any thread ends a
 // blocked connect, send or receive at once.
@@ -45,7 +49,7 @@ public:
     // Starts a threaded exchange for the crawl. `page` is only carried along
     // for the delivery: the exchange never reads or writes it, so whatever
     // it needs of the page (the realm) is set before the start. 1 unless the
-    // agent is idle and the URL is http; 1 with "Error - Couldn't launch
+    // agent is idle and the URL is http or https; 1 with "Error - Couldn't launch
     // thread" when no thread could be made; else 0 (the result arrives later
     // through state).
     int startFetch(const URL& url, WebPage* page);
@@ -118,6 +122,11 @@ private:
     Outcome exchangeOnce(int& result);
     bool connectToServer(Socket& socket, int& result);
     IPv4Address serverAddress(const HttpSettings::Values& settings, uint16_t& port) const;
+    bool secureConnection(Socket& socket, int& result);
+    bool openTunnel(Socket& socket, int& result);
+    // Plain or through TLS, whichever the exchange uses.
+    SocketResult transmit(Socket& socket, const std::string& bytes);
+    SocketResult take(Socket& socket, char* buffer, size_t capacity, size_t* received);
     bool sendRequest(Socket& socket, int& result);
     bool receiveResponse(Socket& socket, int& result);
     bool endsAtHead();
@@ -144,4 +153,7 @@ private:
     std::vector<char> m_accumulated;
     bool m_textEnded = false; // a zero byte ended the accumulated text
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
+    // While an https exchange runs: its context and stream over the socket.
+    std::shared_ptr<TlsContext> m_tlsContext;
+    std::unique_ptr<TlsStream> m_tls;
 };

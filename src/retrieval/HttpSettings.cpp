@@ -9,6 +9,12 @@ bool HttpSettings::isHeaderValue(const char* text)
     return true;
 }
 
+HttpSettings::HttpSettings()
+{
+    std::string problem;
+    m_values.tls = TlsContext::create("", problem);
+}
+
 HttpSettings::Values HttpSettings::values() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
@@ -42,6 +48,23 @@ void HttpSettings::setStallTimeout(int milliseconds)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
     m_values.stallTimeoutMs = milliseconds < 0 ? -1 : milliseconds;
+}
+
+std::string HttpSettings::setCaFile(const std::string& path)
+{
+    std::string problem;
+    std::shared_ptr<TlsContext> context = TlsContext::create(path, problem);
+    if (!context)
+        return problem;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_values.tls = std::move(context);
+    return {};
+}
+
+TlsContext::HandshakeCounts HttpSettings::handshakes() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_values.tls ? m_values.tls->handshakes() : TlsContext::HandshakeCounts {};
 }
 
 Credential* HttpSettings::find(const Str& realm) const

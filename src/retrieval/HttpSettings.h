@@ -2,9 +2,11 @@
 
 #include "foundation/Str.h"
 #include "platform/Socket.h"
+#include "platform/TlsContext.h"
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // User name and password given for one authentication realm. `refused` is 1
@@ -29,7 +31,12 @@ public:
         int proxyPort = 0;
         int authEnabled = 1;
         int stallTimeoutMs = -1; // -1: an exchange waits for data without limit
+        // What https exchanges verify servers with and resume sessions from;
+        // null only when OpenSSL could not be set up.
+        std::shared_ptr<TlsContext> tls;
     };
+
+    HttpSettings();
 
     // True when `text` may be sent as a header field value: it holds no
     // control byte (0x00 to 0x1F, or DEL), so it can neither end its line nor
@@ -46,6 +53,13 @@ public:
     // exchange, redirects included, so a server that trickles its bytes cannot
     // hold a page for ever.
     void setStallTimeout(int milliseconds);
+    // Trusts the certificates in this PEM file besides the system's store
+    // (empty: the system's store alone). Starts a new TLS context, so session
+    // cache and handshake counts start afresh. Returns an empty string, or
+    // the problem (nothing changed).
+    std::string setCaFile(const std::string& path);
+    // Full and resumed TLS handshakes of the exchanges so far.
+    TlsContext::HandshakeCounts handshakes() const;
 
     // 0 when credentials for exactly `realm` (case-sensitive) exist and were
     // not refused; user and password are then copied out.

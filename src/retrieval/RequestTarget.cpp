@@ -41,7 +41,7 @@ std::string hostWithPort(const URL& url)
 {
     std::string host = encodeTargetBytes(static_cast<const char*>(url.getHost()));
     uint16_t port = static_cast<uint16_t>(url.getPort());
-    if (port != 80) {
+    if (port != url.getStdPort()) {
         host += ':';
         host += std::to_string(port);
     }

@@ -15,7 +15,8 @@
 // existing "%xx" escape; a '%' that starts none becomes "%25".
 std::string encodeTargetBytes(const std::string& text);
 
-// The host, with ":port" when the port is not 80 (the http default).
+// The host, with ":port" when the port is not the scheme's standard one (80
+// for http, 443 for https).
 std::string hostWithPort(const URL& url);
 
 // The request target: "/dir/file" and, when the address has query arguments,

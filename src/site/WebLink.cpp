@@ -52,6 +52,7 @@ int WebLink::effectiveType() const
         return type;
     switch (url.getType()) {
     case 1:
+    case 7: // https: a web link like http, fetched over TLS
         return kHttp;
     case 2:
         return kFile;

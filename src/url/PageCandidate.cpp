@@ -6,7 +6,7 @@ namespace PageCandidate {
 
 bool isWebAddress(const URL& url)
 {
-    return url.getType() == 1;
+    return url.isWeb() != 0;
 }
 
 bool isServerSideExtension(const Str& extension)

@@ -11,7 +11,7 @@
 // URL::isHtml.
 namespace PageCandidate {
 
-// An address the fetch agents can retrieve: http today. This is the one
+// An address the fetch agents can retrieve: http or https. This is the one
 // place that names the schemes a candidate may have.
 bool isWebAddress(const URL& url);
 

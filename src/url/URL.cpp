@@ -38,6 +38,8 @@ const char* printedPrefix(int type)
         return "news://";
     case 6:
         return "mailto:";
+    case 7:
+        return "https://";
     default:
         return "";
     }
@@ -177,6 +179,8 @@ int URL::getStdPortNo(int type)
         return 119;
     case 6:
         return 110;
+    case 7:
+        return 443;
     default:
         return 80;
     }
@@ -189,7 +193,9 @@ int URL::getURLType(const Str& scheme)
         if (scheme.icmp(names[i]) == 0)
             return i + 1;
     }
-    // Schemes we do not know (https: among them) are fetched as HTTP.
+    if (scheme.icmp("https:") == 0)
+        return 7;
+    // Schemes we do not know are fetched as HTTP.
     return 1;
 }
 
@@ -465,7 +471,7 @@ int URL::getFileExt(Str& out) const
 
 int URL::isHtml() const
 {
-    if (m_type != 1 || m_cgiArgs.len() > 0)
+    if (!isWeb() || m_cgiArgs.len() > 0)
         return 0;
     static const char* const htmlExts[]
         = { ".htm", ".html", ".shtm", ".shtml", ".asp", ".aspx", ".msnw", ".cfm" };

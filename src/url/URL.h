@@ -21,7 +21,10 @@
 //   ":" makes the address invalid, and an empty one means the standard port.
 //
 // Type codes: -1 invalid, 0 empty, 1 http (and any unknown scheme), 2 file,
-// 3 ftp, 4 gopher, 5 news, 6 mailto.
+// 3 ftp, 4 gopher, 5 news, 6 mailto, 7 https (standard port 443). Code 7 is
+// one that site maps written before https existed never hold, so they read
+// back as they always did. An http and an https address of one host are the
+// same site (domain and host compare alike) but never the same page.
 //
 // Parsing works in time linear in the text, so links taken from untrusted
 // pages are safe to feed in. It fails only on a bad port, giving an invalid
@@ -62,10 +65,17 @@ public:
     const Str& getBookmark() const { return m_bookmark; }
 
     int isValid() const { return m_type != -1; }
+    // Exactly the http scheme (type 1), for what only plain HTTP may do.
     int isHttp() const { return m_type == 1; }
-    int isCgiBin() const { return m_type == 1 && m_cgiArgs.len() > 0; }
-    // 1 for an HTTP address without query arguments whose extension is one
-    // of the HTML ones (a directory address counts as ".htm").
+    int isHttps() const { return m_type == 7; }
+    // A page the web serves: http or https.
+    int isWeb() const { return m_type == 1 || m_type == 7; }
+    int isCgiBin() const { return isWeb() && m_cgiArgs.len() > 0; }
+    // The port a connection uses when none is written: 80 for http, 443
+    // for https.
+    int getStdPort() const { return getStdPortNo(m_type); }
+    // 1 for an http or https address without query arguments whose extension
+    // is one of the HTML ones (a directory address counts as ".htm").
     int isHtml() const;
 
     // `out` becomes the lower-case extension of the file name with its dot,

@@ -92,6 +92,24 @@ TEST_F(CacheTest, KeysIgnoreTheFragmentButKeepCase)
     expectConsistent();
 }
 
+TEST_F(CacheTest, HttpAndHttpsOfOnePageAreTwoEntries)
+{
+    configure();
+    ASSERT_EQ(CacheSavePage(url("http://h/a.html"), "", "plain"), 0);
+    ASSERT_EQ(CacheSavePage(url("https://h/a.html"), "", "secure"), 0);
+    ASSERT_EQ(CacheSavePage(url("https://h:443/a.html"), "", "secure, port written"), 0);
+
+    Str out;
+    EXPECT_EQ(CacheLoadPage(url("http://h/a.html"), out), 0);
+    EXPECT_STREQ(out, "plain");
+    EXPECT_EQ(CacheLoadPage(url("HTTPS://h/a.html"), out), 0);
+    EXPECT_STREQ(out, "secure");
+    EXPECT_EQ(CacheLoadPage(url("https://h:443/a.html"), out), 0);
+    EXPECT_STREQ(out, "secure, port written");
+    EXPECT_EQ(state().entries.size(), 3u);
+    expectConsistent();
+}
+
 TEST_F(CacheTest, IndexStaysSortedWhateverTheInsertionOrder)
 {
     configure();

@@ -377,7 +377,6 @@ TEST(FetchAgentResponse, RedirectsThatCannotBeFollowedFail)
         { "mailto", "Location: mailto:someone@example.test\r\n", cannot },
         { "javascript", "Location: javascript:go('a.html')\r\n", cannot },
         { "file", "Location: file:///etc/a.html\r\n", cannot },
-        { "https", "Location: https://127.0.0.1/a.html\r\n", cannot },
         { "empty", "Location: \r\n", cannot },
         { "over-long", "Location: /" + std::string(600, 'a') + ".html\r\n", cannot },
         { "carriage return inside", "Location: /a\rb.html\r\n", cannot },
@@ -385,6 +384,7 @@ TEST(FetchAgentResponse, RedirectsThatCannotBeFollowedFail)
         { "no location", "Server: x\r\n", cannot },
         { "image", "Location: /logo.gif\r\n", notHtml },
         { "absolute image", "Location: http://127.0.0.1:1/i.gif\r\n", notHtml },
+        { "https image", "Location: https://127.0.0.1:1/i.gif\r\n", notHtml },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

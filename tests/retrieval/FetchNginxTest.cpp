@@ -1,5 +1,6 @@
 // Exchanges with a real nginx: pages, errors, redirects, conditional requests
 // and a chunked response.
+#include "ResponseText.h"
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
 #include "retrieval/ResponseHelpers.h"
@@ -10,18 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string str(const Str& s)
-{
-    return std::string(static_cast<const char*>(s));
-}
-
-std::string body(const Str& response)
-{
-    std::string text = str(response);
-    size_t end = text.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : text.substr(end + 4);
-}
 
 class FetchNginx : public ::testing::Test {
 protected:

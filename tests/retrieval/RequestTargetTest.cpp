@@ -48,3 +48,22 @@ TEST(RequestTarget, OriginAndAbsoluteForm)
         EXPECT_EQ(requestTarget(url, true), c.absolute);
     }
 }
+
+TEST(RequestTarget, HostCarriesAPortOtherThanTheSchemesStandardOne)
+{
+    const struct {
+        const char* address;
+        const char* host;
+    } cases[] = {
+        { "https://h.test/", "h.test" },
+        { "https://h.test:443/", "h.test" },
+        { "https://h.test:8443/", "h.test:8443" },
+        { "https://h.test:80/", "h.test:80" },
+        { "http://h.test:443/", "h.test:443" },
+    };
+    for (const auto& c : cases) {
+        URL url;
+        url.setURL(Str(c.address));
+        EXPECT_EQ(hostWithPort(url), c.host) << c.address;
+    }
+}

@@ -5,6 +5,7 @@
 #include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
+#include "support/TlsNginx.h"
 
 #include "cache/Cache.h"
 #include "retrieval/AgentManager.h"
@@ -87,17 +88,15 @@ struct Crawl {
     SiteExplorer explorer;
 };
 
-TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
+// The example site as one background agent finds it below `base`. One agent
+// fetches pages in the order they were found, so the levels are those of a
+// breadth-first walk. With several, a page linked from two levels
+// (api/reference.html) takes the level of whichever referrer finished first.
+void expectExampleSite(Crawl& crawl, const std::string& base)
 {
-    // One background agent fetches pages in the order they were found, so the
-    // levels are those of a breadth-first walk. With several, a page linked
-    // from two levels (api/reference.html) takes the level of whichever
-    // referrer finished first.
-    Crawl crawl(1);
-    ASSERT_NE(crawl.explorer.addStartPage(at(m_nginx.url("/index.html"))), nullptr);
+    ASSERT_NE(crawl.explorer.addStartPage(at(base + "/index.html")), nullptr);
     ASSERT_TRUE(crawl.run());
     auto pages = crawl.finished();
-    std::string base = m_nginx.url("");
     std::map<std::string, std::pair<int, std::string>> expected = {
         { base + "/index.html", { 0, "Corvenhall Garden Club" } },
         { base + "/about.html", { 1, "About the club" } },
@@ -121,6 +120,26 @@ TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
     Str cached;
     EXPECT_EQ(CacheLoadPage(at(base + "/docs/"), cached), 0);
     EXPECT_NE(cached.find("Handbook"), -1);
+}
+
+TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
+{
+    Crawl crawl(1);
+    expectExampleSite(crawl, m_nginx.url(""));
+}
+
+TEST(SiteExplorerHttps, CrawlFindsEveryPageOfTheSiteServedOverTls)
+{
+    TlsNginx server;
+    if (!server.available())
+        GTEST_SKIP() << server.problem();
+    ASSERT_TRUE(server.nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
+    ASSERT_TRUE(server.start()) << server.problem();
+    Crawl crawl(1);
+    ASSERT_EQ(crawl.agents.settings().setCaFile(server.certs.caFile()), "");
+    expectExampleSite(crawl, server.nginx.tlsUrl(""));
+    EXPECT_EQ(crawl.agents.settings().handshakes().full, 1);
+    EXPECT_EQ(crawl.agents.settings().handshakes().resumed, 7);
 }
 
 TEST_F(ExampleSiteTest, LargePagesArePassedToParsingThreads)

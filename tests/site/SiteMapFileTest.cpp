@@ -258,6 +258,47 @@ TEST_F(SiteMapFileTest, PageTextsAreCachedOnlyWhenIncluded)
     }
 }
 
+TEST_F(SiteMapFileTest, HttpsPagesAndTheirCachedTextsKeepTheirScheme)
+{
+    // The same path over http and https: two pages, two cached texts.
+    const char* const addresses[]
+        = { "https://{h}/index.html", "http://{h}/index.html", "https://{h}:8443/b.html" };
+    std::vector<URL> urls;
+    for (std::string a : addresses) {
+        a.replace(a.find("{h}"), 3, host);
+        URL url = addressOf(a);
+        auto* page = new WebPage(url);
+        page->state = WebPage::kDone;
+        page->text = a.c_str();
+        ASSERT_EQ(explorer.adoptFinishedPage(page), 0);
+        page->links.add(new WebLink(WebLink::kAnchor, url, Str("self")));
+        std::string response = "HTTP/1.1 200 OK\r\n\r\n<html>" + a + "</html>";
+        ASSERT_EQ(CacheSavePage(url, Str(""), Str(response.c_str())), 0);
+        urls.push_back(url);
+    }
+    ASSERT_EQ(map.save(nullptr, 1), SiteMapFile::kOk);
+    for (const URL& url : urls)
+        CacheFreePage(url);
+
+    SiteExplorer fresh;
+    SiteMapFile loaded(fresh);
+    loaded.path = map.path;
+    ASSERT_EQ(loaded.load(), SiteMapFile::kOk);
+    ASSERT_EQ(fresh.pages.len(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const WebPage* page = fresh.pageAt(i);
+        SCOPED_TRACE(static_cast<const char*>(page->text));
+        EXPECT_EQ(page->url.getType(), urls[static_cast<size_t>(i)].getType());
+        EXPECT_EQ(page->url.getPort(), urls[static_cast<size_t>(i)].getPort());
+        EXPECT_TRUE(page->url.sameURL(urls[static_cast<size_t>(i)]));
+        const auto* link = static_cast<const WebLink*>(page->links.get(0));
+        EXPECT_TRUE(link->url.sameURL(urls[static_cast<size_t>(i)]));
+        Str text;
+        ASSERT_EQ(page->loadText(text, 1, 1), 0);
+        EXPECT_NE(text.find(page->text), -1);
+    }
+}
+
 TEST_F(SiteMapFileTest, LoadingTheSameMapTwiceChangesNothing)
 {
     smallSite();

@@ -39,6 +39,7 @@ TEST(WebLink, TypeNormalisationAndEffectiveType)
     };
     const Case cases[] = {
         { 10, "http://h/a.html", 10, 11 },
+        { 10, "https://h/a.html", 10, 11 }, // https links are web links too
         { 12, "ftp://h/f", 10, 12 }, // given as FTP, stored as an anchor
         { 12, "http://h/a.html", 10, 11 },
         { 16, "mailto:x@h", 10, 13 },
@@ -72,6 +73,7 @@ TEST(WebLink, PageLinks)
     const Case cases[] = {
         { 10, "http://h/", true },
         { 10, "http://h/a.asp", true },
+        { 10, "https://h/a.asp", true },
         { 10, "http://h/a.html?q=1", false },
         { 10, "ftp://h/a.html", false },
         { 10, "http://h/a.gif", false },

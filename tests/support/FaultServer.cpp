@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <poll.h>
 
 namespace {
 
@@ -58,6 +59,45 @@ bool FaultConnection::pause(int milliseconds)
     size_t got = 0;
     SocketResult waited = m_socket.receive(buffer, sizeof buffer, &got);
     return waited == SocketResult::TimedOut || (waited == SocketResult::Ok && got > 0);
+}
+
+namespace {
+
+// Moves what `from` has to `to`; false once `from` closed or either failed.
+bool forward(Socket& from, Socket& to, std::string* copy)
+{
+    char buffer[16384];
+    size_t got = 0;
+    if (from.receive(buffer, sizeof buffer, &got) != SocketResult::Ok || got == 0)
+        return false;
+    if (copy)
+        copy->append(buffer, got);
+    return to.sendAll(buffer, got) == SocketResult::Ok;
+}
+
+} // namespace
+
+std::string FaultConnection::relayTo(uint16_t port)
+{
+    std::string fromClient;
+    Socket upstream;
+    upstream.setStopSignal(&m_server.m_stop);
+    upstream.setTimeout(5000);
+    m_socket.setTimeout(5000);
+    if (!upstream.open() || upstream.connect(htonl(INADDR_LOOPBACK), port) != SocketResult::Ok)
+        return fromClient;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p[3] = { { m_socket.fd(), POLLIN, 0 }, { upstream.fd(), POLLIN, 0 },
+            { m_server.m_stop.fd(), POLLIN, 0 } };
+        if (::poll(p, 3, 1000) < 0 || p[2].revents)
+            break;
+        if (p[0].revents && !forward(m_socket, upstream, &fromClient))
+            break;
+        if (p[1].revents && !forward(upstream, m_socket, nullptr))
+            break;
+    }
+    return fromClient;
 }
 
 void FaultConnection::reset()

@@ -31,6 +31,10 @@ public:
     // Waits `milliseconds` without answering. False when the wait ended early
     // because the server stops or the peer closed.
     bool pause(int milliseconds);
+    // Connects to 127.0.0.1:port and copies bytes both ways until either side
+    // closes, the server stops, or 10 s pass (a tunnelling proxy). Returns
+    // what the client sent through.
+    std::string relayTo(uint16_t port);
     // Closes with a reset (RST) rather than an orderly close.
     void reset();
     // Closes normally; the handler returning does the same.

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,8 +27,43 @@ uint16_t pickFreePort()
     return probe.localPort();
 }
 
-std::string configuration(
-    const std::string& prefix, const std::string& root, uint16_t port, const std::string& serverDirectives)
+// The directives with "{port}" and "{tls_port}" replaced by the ports chosen
+// for this launch, so redirects can name the other listener.
+std::string withPorts(std::string text, uint16_t port, uint16_t tlsPort)
+{
+    const std::pair<std::string, uint16_t> marks[] = { { "{port}", port }, { "{tls_port}", tlsPort } };
+    for (const auto& [mark, value] : marks) {
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.replace(at, mark.size(), std::to_string(value));
+    }
+    return text;
+}
+
+// One server block per TLS listener, with the same root and directives as
+// the plain one and an access log of its own.
+std::string tlsServers(const std::string& prefix, const std::string& root,
+    const std::vector<NginxServer::TlsListener>& listeners, const std::string& directives)
+{
+    std::ostringstream c;
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        c << "    server {\n"
+             "        listen 127.0.0.1:"
+          << listeners[i].port << " ssl;\n"
+          << "        server_name localhost;\n"
+             "        ssl_certificate "
+          << listeners[i].certFile << ";\n"
+          << "        ssl_certificate_key " << listeners[i].keyFile << ";\n"
+          << "        access_log " << prefix << "/access-" << i << ".log;\n"
+          << "        root " << root << ";\n"
+          << "        " << listeners[i].directives << "\n"
+          << "        " << directives << "\n"
+          << "    }\n";
+    }
+    return c.str();
+}
+
+std::string configuration(const std::string& prefix, const std::string& root, uint16_t port,
+    const std::string& serverDirectives, const std::string& tlsBlocks)
 {
     std::ostringstream c;
     c << "daemon off;\n"
@@ -57,7 +94,7 @@ std::string configuration(
       << root << ";\n"
       << "        " << serverDirectives << "\n"
       << "    }\n"
-         "}\n";
+      << tlsBlocks << "}\n";
     return c.str();
 }
 
@@ -83,6 +120,26 @@ bool NginxServer::available()
 std::string NginxServer::url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+int NginxServer::addTlsListener(
+    const std::string& certFile, const std::string& keyFile, const std::string& directives)
+{
+    m_tls.push_back({ certFile, keyFile, directives, 0 });
+    return static_cast<int>(m_tls.size()) - 1;
+}
+
+std::string NginxServer::tlsUrl(const std::string& path, int listener) const
+{
+    return "https://127.0.0.1:" + std::to_string(tlsPort(listener)) + path;
+}
+
+std::string NginxServer::accessLog(int listener) const
+{
+    std::ifstream in(m_dir.file("access-" + std::to_string(listener) + ".log"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string NginxServer::root() const
@@ -138,8 +195,15 @@ bool NginxServer::launch(const std::string& serverDirectives)
     m_port = pickFreePort();
     if (m_port == 0)
         return false;
+    for (TlsListener& listener : m_tls) {
+        listener.port = pickFreePort();
+        if (listener.port == 0)
+            return false;
+    }
     std::string prefix = m_dir.path();
-    if (!m_dir.write("nginx.conf", configuration(prefix, root(), m_port, serverDirectives)))
+    std::string directives = withPorts(serverDirectives, m_port, m_tls.empty() ? 0 : m_tls[0].port);
+    if (!m_dir.write("nginx.conf",
+            configuration(prefix, root(), m_port, directives, tlsServers(prefix, root(), m_tls, directives))))
         return false;
     std::string conf = m_dir.file("nginx.conf");
     std::string log = m_dir.file("error.log");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // A real nginx (/usr/sbin/nginx, Debian package nginx-light) run by the tests
 // as a child process on a free port of 127.0.0.1. Its configuration, pid file,
@@ -26,14 +27,27 @@ public:
 
     // Writes the configuration and starts nginx, waiting (at most 10 s) until
     // it accepts connections. `serverDirectives` is pasted into the server
-    // block (for example "location = /old.html { return 302 /new.html; }").
+    // block (for example "location = /old.html { return 302 /new.html; }"),
+    // and into each TLS listener's block, with "{port}" and "{tls_port}"
+    // replaced by the plain port and the first TLS listener's port.
     // False when nginx is missing or did not come up.
     bool start(const std::string& serverDirectives = "");
     // Ends nginx (SIGTERM, then SIGKILL after 5 s) and reaps it.
     void stop();
     bool running() const { return m_pid > 0; }
 
+    // Before start(): adds a listener speaking TLS with this certificate and
+    // key (PEM files), serving the same root, with `directives` of its own
+    // (such as "ssl_protocols TLSv1.2;"); returns its index.
+    int addTlsListener(
+        const std::string& certFile, const std::string& keyFile, const std::string& directives = "");
+
     uint16_t port() const { return m_port; }
+    uint16_t tlsPort(int listener = 0) const { return m_tls[static_cast<size_t>(listener)].port; }
+    // "https://127.0.0.1:TLSPORT" + path.
+    std::string tlsUrl(const std::string& path, int listener = 0) const;
+    // The TLS listener's access log so far: one line per request nginx read.
+    std::string accessLog(int listener = 0) const;
     // "http://127.0.0.1:PORT" + path (path starts with "/").
     std::string url(const std::string& path) const;
     // The document root and a file below it (sub-folders are created).
@@ -48,6 +62,13 @@ public:
     // True when the nginx executable exists, so tests can skip cleanly.
     static bool available();
 
+    struct TlsListener {
+        std::string certFile;
+        std::string keyFile;
+        std::string directives;
+        uint16_t port;
+    };
+
 private:
     bool launch(const std::string& serverDirectives);
     bool waitUntilAccepting();
@@ -55,4 +76,5 @@ private:
     TempDir m_dir;
     pid_t m_pid = -1;
     uint16_t m_port = 0;
+    std::vector<TlsListener> m_tls;
 };

@@ -28,7 +28,7 @@ TEST(PageCandidate, Addresses)
         { "http://h/r1.2/docs", true }, { "README", true },
         // Server-side scripts, whatever the case of the name.
         { "/index.php", true }, { "x.PHP5", true }, { "a.jsp", true }, { "run.cgi", true }, { "go.do", true },
-        { "list.action", true }, { "page.cfml", true },
+        { "list.action", true }, { "page.cfml", true }, { "https://h/index.php", true },
         // Query arguments on an HTML, script or extensionless name, but not
         // on a static file.
         { "/search?q=fern", true }, { "page.html?x=1", true }, { "/?x=1", true }, { "view.php?id=2", true },

@@ -1,5 +1,5 @@
 // Writing URLs into a MemBlock and reading them back, in the three reference forms.
-#include "url/URL.h"
+#include "URLText.h"
 
 #include "foundation/MemBlock.h"
 
@@ -11,25 +11,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-std::string text(const Str& s)
-{
-    return std::string(static_cast<const char*>(s));
-}
-
-URL parse(const char* address)
-{
-    URL u;
-    u.setURL(Str(address));
-    return u;
-}
-
-URL resolve(const char* base, const char* ref)
-{
-    URL u;
-    u.setURL(parse(base), Str(ref));
-    return u;
-}
 
 Bytes bytesOf(MemBlock& mb)
 {
@@ -44,13 +25,6 @@ Bytes bytes(std::initializer_list<int> head, const std::string& tail = "")
         b.push_back(static_cast<unsigned char>(v));
     b.insert(b.end(), tail.begin(), tail.end());
     return b;
-}
-
-std::string printed(const URL& u)
-{
-    Str out;
-    int rc = u.getURLString(out, 1);
-    return rc == 0 ? text(out) : "<invalid>";
 }
 
 void expectSame(const URL& a, const URL& b)

@@ -69,7 +69,7 @@ TEST(URLParse, SplitsAbsoluteAddresses)
         { "http://h/x.html#", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
         { "http://h/x.y/?q", 1, "h", 80, "/x.y/", "?q", "", "", "http://h/x.y/?q" },
         // Schemes, unknown ones counting as HTTP, with their standard ports.
-        { "HTTPS://h/", 1, "h", 80, "/", "", "", "", "http://h/" },
+        { "WAIS://h/", 1, "h", 80, "/", "", "", "", "http://h/" },
         { "FILE://c/x.txt", 2, "c", 0, "/", "x.txt", "", "", "file://c/x.txt" },
         { "ftp://ftp.x.org/pub/", 3, "ftp.x.org", 21, "/pub/", "", "", "", "ftp://ftp.x.org/pub/" },
         { "gopher://g/", 4, "g", 0, "/", "", "", "", "gopher://g/" },
