@@ -17,10 +17,12 @@ TEST(URLIPv6, LiteralHostsKeepTheirBrackets)
         { "http://[::1]/", 1, "[::1]", 80, "/", "", "http://[::1]/" },
         { "http://[::1]", 1, "[::1]", 80, "/", "", "http://[::1]/" },
         { "http://[::1]:/a/", 1, "[::1]", 80, "/a/", "", "http://[::1]/a/" },
-        { "https://[2001:DB8::1]/docs", 7, "[2001:DB8::1]", 443, "/docs/", "", "https://[2001:DB8::1]/docs/" },
+        { "https://[2001:DB8::1]/docs", 7, "[2001:DB8::1]", 443, "/docs/", "",
+            "https://[2001:DB8::1]/docs/" },
         { "https://[2001:db8::1]:8443/a/p.html?q#f", 7, "[2001:db8::1]", 8443, "/a/", "p.html",
             "https://[2001:db8::1]:8443/a/p.html#f" },
-        { "http://[::ffff:127.0.0.1]:81/", 1, "[::ffff:127.0.0.1]", 81, "/", "", "http://[::ffff:127.0.0.1]:81/" },
+        { "http://[::ffff:127.0.0.1]:81/", 1, "[::ffff:127.0.0.1]", 81, "/", "",
+            "http://[::ffff:127.0.0.1]:81/" },
         { "http://user:pw@[::1]:81/", 1, "[::1]", 81, "/", "", "http://[::1]:81/" },
         { "[::1]:8080/x.html", 1, "[::1]", 8080, "/", "x.html", "http://[::1]:8080/x.html" },
         // A bracket that does not start the host is an ordinary character,
@@ -35,21 +37,14 @@ TEST(URLIPv6, MalformedBracketsMakeTheAddressInvalid)
 {
     const char* const addresses[] = {
         "http://[::1/x.html", // no "]"
-        "http://[::1",
-        "http://[/x.html",
-        "http://[]/",
+        "http://[::1", "http://[/x.html", "http://[]/",
         "http://[:]/", // too short to be an address
         "http://[1]/", // no ":"
         "http://[::1]x/", // text after "]"
-        "http://[::1]:80x/",
-        "http://[::1]:0/",
-        "http://[::1]:65536/",
-        "http://[::1]]/",
-        "http://[::1]?q",
+        "http://[::1]:80x/", "http://[::1]:0/", "http://[::1]:65536/", "http://[::1]]/", "http://[::1]?q",
         "http://[::1]:81:82/",
         "http://[fe80::1%25eth0]/", // zones are not accepted
-        "http://[v1.x]/",
-        "http://[::g]/",
+        "http://[v1.x]/", "http://[::g]/",
         "http://[1111:2222:3333:4444:5555:6666:7777:8888:9999:aaaa]/", // longer than any address
     };
     for (const char* address : addresses) {
@@ -109,7 +104,8 @@ TEST(URLIPv6, ComparingLiteralHosts)
 TEST(URLIPv6, LiteralHostsAreWrittenAndReadBack)
 {
     const URL page = parse("http://[::1]:8080/a/p.html");
-    for (const char* address : { "http://[::1]:8080/a/b.html", "https://[2001:db8::1]/x/", "http://[::1]/" }) {
+    for (const char* address :
+        { "http://[::1]:8080/a/b.html", "https://[2001:db8::1]/x/", "http://[::1]/" }) {
         SCOPED_TRACE(address);
         const URL u = parse(address);
         MemBlock mb;
