@@ -192,6 +192,10 @@ struct HeldRedirects {
     std::atomic<bool> open { false };
     FaultServer server { [this](FaultConnection& c) {
         std::string request = c.readRequest();
+        // An agent stopped between its connect and its request closes
+        // without a word.
+        if (request.size() < 6)
+            return;
         if (request.rfind("GET /index.html", 0) == 0) {
             c.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><title>Start</title>"
                    "<a href=\"/a.html\">a</a><a href=\"/b.html\">b</a><a href=\"/c.html\">c</a></html>");
