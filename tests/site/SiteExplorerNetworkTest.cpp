@@ -4,6 +4,7 @@
 #include "SiteExplorerFixture.h"
 #include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
+#include "support/Loopback6.h"
 #include "support/NginxServer.h"
 
 #include "cache/Cache.h"
@@ -121,6 +122,42 @@ TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
     Str cached;
     EXPECT_EQ(CacheLoadPage(at(base + "/docs/"), cached), 0);
     EXPECT_NE(cached.find("Handbook"), -1);
+}
+
+TEST(SiteExplorerNetwork, CrawlsASiteServedOnIPv6LoopbackOnly)
+{
+    if (!NginxServer::available())
+        GTEST_SKIP() << "nginx is not installed";
+    if (!hasLoopback6())
+        GTEST_SKIP() << kNoLoopback6;
+    NginxServer nginx(NginxServer::Loopback::IPv6);
+    ASSERT_TRUE(nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
+    ASSERT_TRUE(nginx.start()) << nginx.errorLog();
+    const std::string base = "http://[::1]:" + std::to_string(nginx.port());
+    ASSERT_EQ(nginx.url("/"), base + "/");
+
+    Crawl crawl(2);
+    ASSERT_NE(crawl.explorer.addStartPage(at(base + "/")), nullptr);
+    ASSERT_TRUE(crawl.run());
+    auto pages = crawl.finished();
+    // The example site's pages, all on the literal host (the start page is
+    // the directory rather than index.html).
+    const std::map<std::string, const char*> expected = {
+        { base + "/", "Corvenhall Garden Club" },
+        { base + "/about.html", "About the club" },
+        { base + "/docs/", "Handbook" },
+        { base + "/blog/index.html", "Club news" },
+        { base + "/members.html", "HTTP/1.1 404 Not Found" },
+        { base + "/docs/guide.html", "Guide for new members" },
+        { base + "/docs/api/reference.html", "Plant reference" },
+        { base + "/blog/spring-show.html", "The spring show & plant sale" },
+    };
+    for (const auto& [address, title] : expected) {
+        ASSERT_TRUE(pages.count(address)) << address;
+        EXPECT_STREQ(pages[address]->text, title) << address;
+    }
+    for (const auto& [address, page] : pages)
+        EXPECT_EQ(address.rfind(base + "/", 0), 0u) << address;
 }
 
 TEST_F(ExampleSiteTest, LargePagesArePassedToParsingThreads)

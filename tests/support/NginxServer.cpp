@@ -17,16 +17,23 @@ namespace {
 const char* const nginxPath = "/usr/sbin/nginx";
 
 // A port that was free a moment ago: bind to port 0 and let it go.
-uint16_t pickFreePort()
+uint16_t pickFreePort(const char* address)
 {
     Socket probe;
-    if (!probe.listen(htonl(INADDR_LOOPBACK), 0))
+    if (!probe.listen(SocketAddress::fromNumeric(address, 0)))
         return 0;
     return probe.localPort();
 }
 
-std::string configuration(
-    const std::string& prefix, const std::string& root, uint16_t port, const std::string& serverDirectives)
+// "127.0.0.1:PORT" or "[::1]:PORT"; nginx listens on an IPv6 address for
+// IPv6 only.
+std::string listenAddress(const char* address, uint16_t port)
+{
+    return SocketAddress::fromNumeric(address, port).text();
+}
+
+std::string configuration(const std::string& prefix, const std::string& root, const std::string& listen,
+    const std::string& serverDirectives)
 {
     std::ostringstream c;
     c << "daemon off;\n"
@@ -50,8 +57,8 @@ std::string configuration(
          "    keepalive_timeout 65;\n"
          "    if_modified_since before;\n"
          "    server {\n"
-         "        listen 127.0.0.1:"
-      << port << ";\n"
+         "        listen "
+      << listen << ";\n"
       << "        server_name localhost;\n"
          "        root "
       << root << ";\n"
@@ -63,8 +70,9 @@ std::string configuration(
 
 } // namespace
 
-NginxServer::NginxServer()
+NginxServer::NginxServer(Loopback loopback)
     : m_dir("tw-nginx")
+    , m_loopback(loopback)
 {
     m_dir.write("www/.keep", "");
     m_dir.write("tmp/.keep", "");
@@ -82,7 +90,7 @@ bool NginxServer::available()
 
 std::string NginxServer::url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://" + listenAddress(address(), m_port) + path;
 }
 
 std::string NginxServer::root() const
@@ -135,11 +143,12 @@ bool NginxServer::start(const std::string& serverDirectives)
 
 bool NginxServer::launch(const std::string& serverDirectives)
 {
-    m_port = pickFreePort();
+    m_port = pickFreePort(address());
     if (m_port == 0)
         return false;
     std::string prefix = m_dir.path();
-    if (!m_dir.write("nginx.conf", configuration(prefix, root(), m_port, serverDirectives)))
+    if (!m_dir.write(
+            "nginx.conf", configuration(prefix, root(), listenAddress(address(), m_port), serverDirectives)))
         return false;
     std::string conf = m_dir.file("nginx.conf");
     std::string log = m_dir.file("error.log");
@@ -167,7 +176,8 @@ bool NginxServer::waitUntilAccepting()
         }
         Socket probe;
         probe.setTimeout(200);
-        if (probe.open() && probe.connect(htonl(INADDR_LOOPBACK), m_port) == SocketResult::Ok)
+        const SocketAddress at = SocketAddress::fromNumeric(address(), m_port);
+        if (probe.open(at.family()) && probe.connect(at) == SocketResult::Ok)
             return true;
         std::this_thread::sleep_for(milliseconds(10));
     }
