@@ -51,7 +51,8 @@ std::vector<SocketAddress> resolve(const char* host, uint16_t port)
     // else.
     const SocketAddress numeric = SocketAddress::fromNumeric(name.c_str(), port);
     if (literal)
-        return numeric.family() == AF_INET6 ? std::vector<SocketAddress> { numeric } : std::vector<SocketAddress>();
+        return numeric.family() == AF_INET6 ? std::vector<SocketAddress> { numeric }
+                                            : std::vector<SocketAddress>();
     if (numeric.valid())
         return { numeric };
     Function installed = current();

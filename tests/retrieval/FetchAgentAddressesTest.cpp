@@ -138,8 +138,10 @@ TEST(FetchAgentAddresses, AnIPv6AddressFirstIsTheOneUsed)
     Exchange exchange;
     ASSERT_EQ(exchange.run("http://dual.test/a.html"), 0) << exchange.error();
     EXPECT_EQ(exchange.response(), okResponse);
-    EXPECT_EQ(exchange.agent.connectAttempts, std::vector<std::string> { "[::1]:" + std::to_string(server.port()) });
-    EXPECT_EQ(server.request(), "GET /a.html HTTP/1.1\r\nHost: dual.test\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+    EXPECT_EQ(exchange.agent.connectAttempts,
+        std::vector<std::string> { "[::1]:" + std::to_string(server.port()) });
+    EXPECT_EQ(server.request(),
+        "GET /a.html HTTP/1.1\r\nHost: dual.test\r\nConnection: close\r\nAccept: */*\r\n\r\n");
     v4.stop();
     EXPECT_EQ(v4.connectionCount(), 0);
 }
@@ -172,7 +174,8 @@ TEST(FetchAgentAddresses, FailuresNameTheStepThatFailed)
     } cases[] = {
         { "nothing resolved", {}, "Error - Could not resolve host address" },
         { "every address refuses",
-            { SocketAddress::fromNumeric("127.0.0.2", closed), SocketAddress::fromNumeric("127.0.0.1", closed) },
+            { SocketAddress::fromNumeric("127.0.0.2", closed),
+                SocketAddress::fromNumeric("127.0.0.1", closed) },
             "Error - Could not connect to host" },
     };
     for (const auto& c : cases) {
@@ -213,10 +216,12 @@ TEST(FetchAgentAddresses, ProxyIsUsedWithoutResolvingTheHost)
     exchange.settings.setProxy(htonl(INADDR_LOOPBACK), proxy.port());
     ASSERT_EQ(exchange.run("http://[2001:db8::1]:8080/a.html"), 0) << exchange.error();
     EXPECT_EQ(calls.load(), 0);
-    EXPECT_EQ(exchange.agent.connectAttempts, std::vector<std::string> { "127.0.0.1:" + std::to_string(proxy.port()) });
+    EXPECT_EQ(exchange.agent.connectAttempts,
+        std::vector<std::string> { "127.0.0.1:" + std::to_string(proxy.port()) });
     proxy.stop();
     EXPECT_EQ(proxy.lastRequest(),
-        "GET http://[2001:db8::1]:8080/a.html HTTP/1.1\r\nHost: [2001:db8::1]:8080\r\nConnection: close\r\nAccept: "
+        "GET http://[2001:db8::1]:8080/a.html HTTP/1.1\r\nHost: [2001:db8::1]:8080\r\nConnection: "
+        "close\r\nAccept: "
         "*/*\r\n\r\n");
 }
 
