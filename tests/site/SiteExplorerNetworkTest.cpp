@@ -4,7 +4,6 @@
 #include "SiteExplorerFixture.h"
 #include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
-#include "support/Loopback6.h"
 #include "support/NginxServer.h"
 
 #include "cache/Cache.h"
@@ -124,17 +123,10 @@ TEST_F(ExampleSiteTest, CrawlFindsEveryPageOnce)
     EXPECT_NE(cached.find("Handbook"), -1);
 }
 
-TEST(SiteExplorerNetwork, CrawlsASiteServedOnIPv6LoopbackOnly)
+TEST_F(ExampleSiteIPv6Test, CrawlsASiteServedOnIPv6LoopbackOnly)
 {
-    if (!NginxServer::available())
-        GTEST_SKIP() << "nginx is not installed";
-    if (!hasLoopback6())
-        GTEST_SKIP() << kNoLoopback6;
-    NginxServer nginx(NginxServer::Loopback::IPv6);
-    ASSERT_TRUE(nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
-    ASSERT_TRUE(nginx.start()) << nginx.errorLog();
-    const std::string base = "http://[::1]:" + std::to_string(nginx.port());
-    ASSERT_EQ(nginx.url("/"), base + "/");
+    const std::string base = "http://[::1]:" + std::to_string(m_nginx.port());
+    ASSERT_EQ(m_nginx.url("/"), base + "/");
 
     Crawl crawl(2);
     ASSERT_NE(crawl.explorer.addStartPage(at(base + "/")), nullptr);
