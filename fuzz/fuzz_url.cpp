@@ -5,8 +5,10 @@
 // each of the three reference forms, read back with the same reference, and
 // must come back field for field. An address the parser accepts must have a
 // port that fits 16 bits, no credentials in its host and no "." or ".."
-// segment in a path that started with "/". The raw input is also read as a
-// stream of serialised URLs.
+// segment in a path that started with "/"; an https address prints with its
+// own scheme, and a host in brackets is a closed literal of hex digits, ":"
+// and "." that reads back from the printed address unchanged. The raw input
+// is also read as a stream of serialised URLs.
 #include "foundation/MemBlock.h"
 #include "url/URL.h"
 
@@ -51,6 +53,32 @@ void checkNoDotSegments(const std::string& path)
     }
 }
 
+// A host in brackets holds an IPv6 literal and nothing after it; printing
+// and parsing again gives the same scheme, host and port.
+void checkLiteralHost(const URL& u)
+{
+    const Str& host = u.getHost();
+    if (host.len() == 0 || host[0] != '[' || u.getType() == 6)
+        return;
+    check(host.len() >= 4 && host.len() <= 47 && host[host.len() - 1] == ']');
+    for (int i = 1; i < host.len() - 1; ++i)
+        check(std::strchr("0123456789abcdefABCDEF:.", host[i]) != nullptr && host[i] != 0);
+    URL again;
+    again.setURL(Str(printed(u, 0).c_str()));
+    check(again.getType() == u.getType());
+    check(again.getHost().cmp(host) == 0);
+    check(again.getPort() == u.getPort());
+}
+
+// An https address prints with its own scheme and port rule.
+void checkScheme(const URL& u)
+{
+    if (u.getType() != 7)
+        return;
+    check(printed(u, 0).rfind("https://", 0) == 0);
+    check(u.getStdPort() == 443 && u.isWeb() && !u.isHttp());
+}
+
 // What parsing an address with a path starting with "/" promises.
 void checkParsed(const URL& u)
 {
@@ -63,6 +91,8 @@ void checkParsed(const URL& u)
     checkNoDotSegments(dirPath);
     if (dirPath.size() == static_cast<size_t>(u.getDir().len()))
         checkNoDotSegments(beforeQuery(u.getFilename()));
+    checkLiteralHost(u);
+    checkScheme(u);
 }
 
 void checkSame(const URL& a, const URL& b)

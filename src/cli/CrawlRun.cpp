@@ -89,12 +89,15 @@ int answerCredentials(const Str& realm, Str& user, Str& password)
 }
 
 // A start address must name a host: "http://", "http:///x.html" and the
-// like would only fail at the resolver.
+// like would only fail at the resolver. An IPv6 literal in brackets was
+// checked by the parser.
 bool hasHostName(const URL& url)
 {
     const Str& host = url.getHost();
     if (host.len() == 0)
         return false;
+    if (host[0] == '[')
+        return true;
     for (int i = 0; i < host.len(); ++i) {
         unsigned char c = static_cast<unsigned char>(host[i]);
         if (!std::isalnum(c) && c != '.' && c != '-' && c != '_' && c < 0x80)
@@ -292,7 +295,8 @@ int CrawlRun::checkStart(URL& start) const
     start.setURL(Str(address.c_str()));
     if (start.getType() == -1)
         return fail(TerminalText::quoted(address.c_str())
-            + " is not a valid address (a port must be a number from 1 to 65535)");
+            + " is not a valid address (a port must be a number from 1 to 65535, and an IPv6 "
+              "address is written in brackets, as in http://[::1]:8080/)");
     if (!hasHostName(start))
         return fail(TerminalText::quoted(address.c_str())
             + " names no host; give an address such as http://example.org/");

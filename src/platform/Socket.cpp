@@ -109,10 +109,10 @@ Socket& Socket::operator=(Socket&& other) noexcept
     return *this;
 }
 
-bool Socket::open()
+bool Socket::open(int family)
 {
     close();
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return false;
     int one = 1;
@@ -169,17 +169,18 @@ SocketResult Socket::waitFor(short events)
 
 SocketResult Socket::connect(IPv4Address address, uint16_t port)
 {
-    if (m_fd < 0)
+    return connect(SocketAddress::fromIPv4(address, port));
+}
+
+SocketResult Socket::connect(const SocketAddress& to)
+{
+    if (m_fd < 0 || !to.valid())
         return SocketResult::Failed;
     if (m_stop && m_stop->raised())
         return SocketResult::Cancelled;
     if (pastDeadline())
         return SocketResult::TimedOut;
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = address;
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    if (::connect(m_fd, to.get(), to.length()) == 0)
         return SocketResult::Ok;
     if (errno != EINPROGRESS && errno != EINTR)
         return SocketResult::Failed;
@@ -253,16 +254,18 @@ SocketResult Socket::receive(void* buffer, size_t capacity, size_t* received)
 
 bool Socket::listen(IPv4Address address, uint16_t port, int backlog)
 {
-    if (!open())
+    return listen(SocketAddress::fromIPv4(address, port), backlog);
+}
+
+bool Socket::listen(const SocketAddress& at, int backlog)
+{
+    if (!at.valid() || !open(at.family()))
         return false;
     int one = 1;
     ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in at {};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    at.sin_addr.s_addr = address;
-    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0
-        || ::listen(m_fd, backlog) != 0) {
+    if (at.family() == AF_INET6)
+        ::setsockopt(m_fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    if (::bind(m_fd, at.get(), at.length()) != 0 || ::listen(m_fd, backlog) != 0) {
         close();
         return false;
     }
@@ -271,11 +274,11 @@ bool Socket::listen(IPv4Address address, uint16_t port, int backlog)
 
 uint16_t Socket::localPort() const
 {
-    sockaddr_in at {};
+    sockaddr_storage at {};
     socklen_t size = sizeof at;
     if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&at), &size) != 0)
         return 0;
-    return ntohs(at.sin_port);
+    return SocketAddress::fromSystem(reinterpret_cast<const sockaddr*>(&at), size).port();
 }
 
 SocketResult Socket::accept(Socket& client)

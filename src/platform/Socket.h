@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/SocketAddress.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <sys/socket.h>
 
-// IPv4 TCP sockets whose blocking calls can be ended at once from another
+// TCP sockets (IPv4 or IPv6) whose blocking calls can be ended at once from another
 // thread. Every wait (connect, send, receive, accept) polls the socket together
 // with a StopSignal; raising the signal makes the pending call return
 // SocketResult::Cancelled. Name resolution (getaddrinfo) cannot be interrupted
@@ -37,9 +40,6 @@ private:
     int m_fd;
 };
 
-// An IPv4 address in network byte order (as inet_addr returns it), 0 for none.
-using IPv4Address = uint32_t;
-
 // A dotted IPv4 text ("127.0.0.1") converted as is; otherwise the first
 // address the name service gives for the host name; 0 when neither works.
 IPv4Address resolveIPv4(const char* host);
@@ -56,8 +56,9 @@ public:
     Socket(Socket&& other) noexcept;
     Socket& operator=(Socket&& other) noexcept;
 
-    // Creates a non-blocking TCP stream socket. False when the system refuses.
-    bool open();
+    // Creates a non-blocking TCP stream socket of the family (AF_INET or
+    // AF_INET6). False when the system refuses.
+    bool open(int family = AF_INET);
     bool isOpen() const { return m_fd >= 0; }
     void close();
     int fd() const { return m_fd; }
@@ -72,14 +73,18 @@ public:
     using Clock = std::chrono::steady_clock;
     void setDeadline(Clock::time_point deadline) { m_deadline = deadline; }
 
+    // Connects to the address, whose family must be the socket's.
+    SocketResult connect(const SocketAddress& to);
     SocketResult connect(IPv4Address address, uint16_t port);
     // Sends all bytes; *sent (optional) receives how many went out.
     SocketResult sendAll(const void* data, size_t length, size_t* sent = nullptr);
     // Receives up to capacity bytes; *received is 0 when the peer closed.
     SocketResult receive(void* buffer, size_t capacity, size_t* received);
 
-    // Server side, for loopback servers: binds to address:port (port 0 picks a
-    // free one) and listens.
+    // Server side, for loopback servers: opens a socket of the address's
+    // family, binds to it (port 0 picks a free one) and listens. An IPv6
+    // socket takes IPv6 connections only.
+    bool listen(const SocketAddress& at, int backlog = 64);
     bool listen(IPv4Address address, uint16_t port, int backlog = 64);
     uint16_t localPort() const;
     SocketResult accept(Socket& client);

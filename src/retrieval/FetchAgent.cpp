@@ -1,5 +1,6 @@
 #include "retrieval/FetchAgent.h"
 
+#include "platform/NameResolver.h"
 #include "platform/WorkSignal.h"
 #include "retrieval/ContentType.h"
 #include "retrieval/HttpSettings.h"
@@ -119,6 +120,7 @@ bool FetchAgent::prepare(const URL& target)
     response.clear();
     errorText.clear();
     authRealm.clear();
+    connectAttempts.clear();
     return true;
 }
 
@@ -211,6 +213,7 @@ void FetchAgent::recycle()
     stopRequested.store(0);
     callCancelled.store(0);
     url.clear();
+    connectAttempts.clear();
     htmlOnly = false;
     m_realm.clear();
     m_step.store(0);
@@ -383,45 +386,67 @@ bool FetchAgent::stopped(int& result)
     return true;
 }
 
-// Opens the socket and connects it to the server, or to the proxy when one is
-// set. False when the exchange ended; `result` then holds its result.
+// Connects the socket to the server, or to the proxy when one is set, trying
+// each of the host's addresses in the resolver's order until one connects.
+// False when the exchange ended; `result` then holds its result.
 bool FetchAgent::connectToServer(Socket& socket, int& result)
 {
-    if (!socket.open()) {
-        result = fail("Error - Invalid socket");
-        return false;
-    }
     HttpSettings::Values settings = currentSettings();
-    socket.setStopSignal(&m_stop);
-    socket.setTimeout(settings.stallTimeoutMs);
-    socket.setDeadline(m_deadline);
-    uint16_t port = 0;
-    IPv4Address address = serverAddress(settings, port);
-    if (address == 0) {
+    const std::vector<SocketAddress> addresses = serverAddresses(settings);
+    if (addresses.empty()) {
         result = fail("Error - Could not resolve host address");
         return false;
     }
     show(Step::Connecting);
-    if (stopped(result))
-        return false;
-    SocketResult step = socket.connect(address, port);
-    if (step != SocketResult::Ok) {
-        result = socketFailure(step, "Error - Could not connect to host");
+    SocketResult step = SocketResult::Failed;
+    bool opened = false;
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        if (stopped(result))
+            return false;
+        connectAttempts.push_back(addresses[i].text());
+        if (!socket.open(addresses[i].family()))
+            continue;
+        opened = true;
+        step = connectOnce(socket, addresses[i], settings.stallTimeoutMs, i + 1 < addresses.size());
+        if (step == SocketResult::Ok)
+            return !stopped(result);
+        socket.close();
+        if (step == SocketResult::Cancelled || Socket::Clock::now() >= m_deadline)
+            break;
+    }
+    if (!opened) {
+        result = fail("Error - Invalid socket");
         return false;
     }
-    return !stopped(result);
+    result = socketFailure(step, "Error - Could not connect to host");
+    return false;
 }
 
-// The proxy's address and port when one is set, else the URL's host and port;
-// 0 when the host cannot be resolved.
-IPv4Address FetchAgent::serverAddress(const HttpSettings::Values& settings, uint16_t& port) const
+// One connection attempt on an open socket. The stall time-out bounds each
+// attempt; while other addresses remain, an attempt also gives up after
+// connectAttemptMs, so that one address that swallows packets does not hold
+// back the ones after it.
+SocketResult FetchAgent::connectOnce(
+    Socket& socket, const SocketAddress& to, int stallTimeoutMs, bool moreToTry)
 {
-    if (settings.proxyAddress != 0) {
-        port = static_cast<uint16_t>(settings.proxyPort);
-        return settings.proxyAddress;
-    }
-    port = static_cast<uint16_t>(url.getPort());
-    return resolveIPv4(url.getHost());
+    socket.setStopSignal(&m_stop);
+    socket.setDeadline(m_deadline);
+    int limit = stallTimeoutMs;
+    if (moreToTry && (limit < 0 || limit > connectAttemptMs))
+        limit = connectAttemptMs;
+    socket.setTimeout(limit);
+    SocketResult step = socket.connect(to);
+    socket.setTimeout(stallTimeoutMs);
+    return step;
+}
+
+// The proxy's address when one is set, else the addresses of the URL's host;
+// empty when the host cannot be resolved.
+std::vector<SocketAddress> FetchAgent::serverAddresses(const HttpSettings::Values& settings) const
+{
+    if (settings.proxyAddress != 0)
+        return { SocketAddress::fromIPv4(settings.proxyAddress, static_cast<uint16_t>(settings.proxyPort)) };
+    return NameResolver::resolve(url.getHost(), static_cast<uint16_t>(url.getPort()));
 }
 
 // For an https address: through a proxy, the CONNECT tunnel first; then the

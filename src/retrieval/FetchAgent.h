@@ -28,9 +28,9 @@ enum {
 // Receives each piece of a response as (context, bytes, length).
 using DataSink = void (*)(void* context, const char* bytes, int length);
 
-// One HTTP GET at a time: resolve, connect (directly or through the proxy;
-// https through a CONNECT tunnel and TLS with a verified server), send the
-// request, read the response to the end its framing states (or to
+// One HTTP GET at a time: resolve, connect to each of the host's addresses in
+// turn until one answers (or to the proxy; https through a CONNECT tunnel and
+// TLS with a verified server), send the request, read the response to the end its framing states (or to
 // the close), classify it and follow redirects to HTML pages. Runs on a thread of its own (startFetch) or
 // on the caller's thread (fetchNow). requestStop() from any thread ends a
 // blocked connect, send or receive at once.
@@ -86,6 +86,9 @@ public:
 
     // Redirects followed in one exchange before it fails.
     static const int maxRedirects = 10;
+    // Longest wait for one connection attempt while the host has further
+    // addresses to try (a shorter stall time-out wins).
+    static const int connectAttemptMs = 5000;
     // Largest response accumulated in memory (the data-sink form has no cap).
     static const size_t maxResponseBytes = 64u * 1024u * 1024u;
 
@@ -103,6 +106,10 @@ public:
     std::atomic<int> stopRequested { 0 };
     std::atomic<int> callCancelled { 0 };
     URL url;
+    // The addresses the exchange tried to connect to, in order ("[::1]:80",
+    // "127.0.0.1:80"), over all its redirects. Cleared by the next start and
+    // by recycle().
+    std::vector<std::string> connectAttempts;
     // Set before a start for an address that may or may not be an HTML page:
     // once the head names another media type, the exchange ends without the
     // body (the response is then the head alone), and a redirect may lead to
@@ -121,7 +128,8 @@ private:
     // ended, with its result in `result`.
     Outcome exchangeOnce(int& result);
     bool connectToServer(Socket& socket, int& result);
-    IPv4Address serverAddress(const HttpSettings::Values& settings, uint16_t& port) const;
+    SocketResult connectOnce(Socket& socket, const SocketAddress& to, int stallTimeoutMs, bool moreToTry);
+    std::vector<SocketAddress> serverAddresses(const HttpSettings::Values& settings) const;
     bool secureConnection(Socket& socket, int& result);
     bool openTunnel(Socket& socket, int& result);
     // Plain or through TLS, whichever the exchange uses.

@@ -117,6 +117,26 @@ int portNumber(const Str& digits)
     return value > 0 ? value : -1;
 }
 
+// Whether the text between w[0] ("[") and w[close] ("]") can be an IPv6
+// address: hex digits, ":" and "." (a trailing IPv4 part), with at least
+// one ":", and no longer than the longest written form (45 characters).
+// The resolver checks the rest.
+bool isIPv6Literal(const Str& w, int close)
+{
+    const int length = close - 1;
+    if (length < 2 || length > 45)
+        return false;
+    bool colon = false;
+    for (int i = 1; i < close; ++i) {
+        const int c = w[i];
+        colon = colon || c == ':';
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex && c != ':' && c != '.')
+            return false;
+    }
+    return colon;
+}
+
 } // namespace
 
 // A new URL carries the standard port of its type, as an empty URL read
@@ -277,14 +297,24 @@ void URL::dropUserInfo(Str& w)
 
 // Cuts ":port" from the host text. An empty port means the standard one;
 // a port that is not a number from 1 to 65535 makes the address invalid
-// (returns -1).
+// (returns -1). A host in brackets is an IPv6 literal (RFC 3986, 3.2.2):
+// only its closing "]" can be followed by the port's ":".
 int URL::setPort(Str& w)
 {
     m_port = getStdPortNo(m_type);
     m_explicitPort = 0;
-    int colon = w.find(':', 0, 1);
-    if (colon <= 0)
-        return 0;
+    int colon = 0;
+    if (m_type != 6 && w.len() > 0 && w[0] == '[') {
+        colon = portAfterLiteral(w);
+        if (colon == 0)
+            return 0;
+        if (colon < 0)
+            return -1;
+    } else {
+        colon = w.find(':', 0, 1);
+        if (colon <= 0)
+            return 0;
+    }
     Str digits = cutAfter(w, colon);
     if (digits.len() == 0)
         return 0;
@@ -294,6 +324,19 @@ int URL::setPort(Str& w)
     m_port = port;
     m_explicitPort = 1;
     return 0;
+}
+
+// For a host text that starts with "[": the position of the ":" after its
+// "]", 0 when the literal ends the text, -1 when it is not "[literal]" or
+// "[literal]:port". A zone ("%25eth0") is not accepted.
+int URL::portAfterLiteral(const Str& w)
+{
+    const int close = w.find(']', 0, 1);
+    if (close < 0 || !isIPv6Literal(w, close))
+        return -1;
+    if (close + 1 == w.len())
+        return 0;
+    return w[close + 1] == ':' ? close + 1 : -1;
 }
 
 int URL::setInvalid()
@@ -487,6 +530,12 @@ int URL::isHtml() const
 int URL::getDomain(Str& out) const
 {
     out.clear();
+    if (m_host.len() > 0 && m_host[0] == '[') {
+        // An IPv6 literal has no labels: it is its own domain.
+        out = m_host;
+        out.lower();
+        return 0;
+    }
     int d1 = m_host.findr('.', -1, 1);
     if (d1 < 0)
         return 0;

@@ -18,7 +18,11 @@
 // - "//host/path" as a link names another host, reached with the page's
 //   scheme;
 // - a port must be a number from 1 to 65535; anything else after the host's
-//   ":" makes the address invalid, and an empty one means the standard port.
+//   ":" makes the address invalid, and an empty one means the standard port;
+// - a host in brackets is an IPv6 literal ("[::1]", kept with its brackets
+//   for printing and the Host header), followed by nothing or ":port"; an
+//   unclosed bracket, a bracket holding anything but hex digits, ":" and
+//   ".", or other text after "]" makes the address invalid.
 //
 // Type codes: -1 invalid, 0 empty, 1 http (and any unknown scheme), 2 file,
 // 3 ftp, 4 gopher, 5 news, 6 mailto, 7 https (standard port 443). Code 7 is
@@ -27,8 +31,8 @@
 // same site (domain and host compare alike) but never the same page.
 //
 // Parsing works in time linear in the text, so links taken from untrusted
-// pages are safe to feed in. It fails only on a bad port, giving an invalid
-// URL (type -1, all texts empty).
+// pages are safe to feed in. It fails only on a bad port or a bad bracketed
+// host, giving an invalid URL (type -1, all texts empty).
 
 #include "foundation/Str.h"
 
@@ -82,8 +86,8 @@ public:
     // ".htm" for an empty file name, or empty; returns 0.
     int getFileExt(Str& out) const;
     // `out` becomes the last two labels of the host in lower case (the whole
-    // host when it has one dot or starts with its only dot, empty when it has
-    // none); returns 0.
+    // host when it has one dot or starts with its only dot or is an IPv6
+    // literal in brackets, empty when it has none); returns 0.
     int getDomain(Str& out) const;
     int sameDomain(const URL& other) const;
     // 1 when both name the same page: the bookmark and whether the port was
@@ -109,6 +113,7 @@ private:
     void setAbsolutePath(Str& t);
     static void dropUserInfo(Str& w);
     int setPort(Str& w);
+    static int portAfterLiteral(const Str& w);
     int setInvalid();
     int getURLpath(const Str& path);
     int collapsePath();

@@ -157,6 +157,17 @@ TEST(CrawlCommand, HtmlByTypeExploresPagesWithoutAnHtmlName)
     EXPECT_EQ(pageLines(saved.out).size(), 8u) << saved.out;
 }
 
+TEST_F(ExampleSiteIPv6Test, CliCrawlsASiteByItsIPv6LiteralAddress)
+{
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+    CliResult run = cli.run({ m_nginx.url("/index.html") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines(run.out).size(), 8u) << run.out;
+    const std::string start = "http://[::1]:" + std::to_string(m_nginx.port()) + "/index.html";
+    EXPECT_NE(run.out.find("\tCorvenhall Garden Club\t" + start + "\n"), std::string::npos) << run.out;
+}
+
 TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)
 {
     TempDir home("tw-cli-crawl");
@@ -182,6 +193,7 @@ TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)
         { { "http://:8080/" }, "names no host" },
         { { "http://?/" }, "names no host" },
         { { "http://127.0.0.1:65616/" }, "is not a valid address" },
+        { { "http://[::1/index.html" }, "is not a valid address" },
         { { "--cache-dir", "/proc/no-such/cache", "http://127.0.0.1:1/" }, "cannot use the cache folder" },
         { { "--cache-dir", home.file("stdout-is-a-file") + "/cache", "http://127.0.0.1:1/" },
             "cannot use the cache folder" },

@@ -49,7 +49,7 @@ TEST(RequestTarget, OriginAndAbsoluteForm)
     }
 }
 
-TEST(RequestTarget, HostCarriesAPortOtherThanTheSchemesStandardOne)
+TEST(RequestTarget, HostCarriesLiteralsAndAPortOtherThanTheSchemesStandardOne)
 {
     const struct {
         const char* address;
@@ -60,6 +60,11 @@ TEST(RequestTarget, HostCarriesAPortOtherThanTheSchemesStandardOne)
         { "https://h.test:8443/", "h.test:8443" },
         { "https://h.test:80/", "h.test:80" },
         { "http://h.test:443/", "h.test:443" },
+        // IPv6 literals keep their brackets.
+        { "http://[::1]:8080/x.html", "[::1]:8080" },
+        { "http://[::1]/", "[::1]" },
+        { "https://[2001:db8::1]/", "[2001:db8::1]" },
+        { "https://[2001:db8::1]:8443/", "[2001:db8::1]:8443" },
     };
     for (const auto& c : cases) {
         URL url;

@@ -142,6 +142,35 @@ TEST(SiteExplorerHttps, CrawlFindsEveryPageOfTheSiteServedOverTls)
     EXPECT_EQ(crawl.agents.settings().handshakes().resumed, 7);
 }
 
+TEST_F(ExampleSiteIPv6Test, CrawlsASiteServedOnIPv6LoopbackOnly)
+{
+    const std::string base = "http://[::1]:" + std::to_string(m_nginx.port());
+    ASSERT_EQ(m_nginx.url("/"), base + "/");
+
+    Crawl crawl(2);
+    ASSERT_NE(crawl.explorer.addStartPage(at(base + "/")), nullptr);
+    ASSERT_TRUE(crawl.run());
+    auto pages = crawl.finished();
+    // The example site's pages, all on the literal host (the start page is
+    // the directory rather than index.html).
+    const std::map<std::string, const char*> expected = {
+        { base + "/", "Corvenhall Garden Club" },
+        { base + "/about.html", "About the club" },
+        { base + "/docs/", "Handbook" },
+        { base + "/blog/index.html", "Club news" },
+        { base + "/members.html", "HTTP/1.1 404 Not Found" },
+        { base + "/docs/guide.html", "Guide for new members" },
+        { base + "/docs/api/reference.html", "Plant reference" },
+        { base + "/blog/spring-show.html", "The spring show & plant sale" },
+    };
+    for (const auto& [address, title] : expected) {
+        ASSERT_TRUE(pages.count(address)) << address;
+        EXPECT_STREQ(pages[address]->text, title) << address;
+    }
+    for (const auto& [address, page] : pages)
+        EXPECT_EQ(address.rfind(base + "/", 0), 0u) << address;
+}
+
 TEST_F(ExampleSiteTest, LargePagesArePassedToParsingThreads)
 {
     std::string links;

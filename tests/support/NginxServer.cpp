@@ -19,10 +19,10 @@ namespace {
 const char* const nginxPath = "/usr/sbin/nginx";
 
 // A port that was free a moment ago: bind to port 0 and let it go.
-uint16_t pickFreePort()
+uint16_t pickFreePort(const char* address)
 {
     Socket probe;
-    if (!probe.listen(htonl(INADDR_LOOPBACK), 0))
+    if (!probe.listen(SocketAddress::fromNumeric(address, 0)))
         return 0;
     return probe.localPort();
 }
@@ -62,7 +62,14 @@ std::string tlsServers(const std::string& prefix, const std::string& root,
     return c.str();
 }
 
-std::string configuration(const std::string& prefix, const std::string& root, uint16_t port,
+// "127.0.0.1:PORT" or "[::1]:PORT"; nginx listens on an IPv6 address for
+// IPv6 only.
+std::string listenAddress(const char* address, uint16_t port)
+{
+    return SocketAddress::fromNumeric(address, port).text();
+}
+
+std::string configuration(const std::string& prefix, const std::string& root, const std::string& listen,
     const std::string& serverDirectives, const std::string& tlsBlocks)
 {
     std::ostringstream c;
@@ -87,8 +94,8 @@ std::string configuration(const std::string& prefix, const std::string& root, ui
          "    keepalive_timeout 65;\n"
          "    if_modified_since before;\n"
          "    server {\n"
-         "        listen 127.0.0.1:"
-      << port << ";\n"
+         "        listen "
+      << listen << ";\n"
       << "        server_name localhost;\n"
          "        root "
       << root << ";\n"
@@ -100,8 +107,9 @@ std::string configuration(const std::string& prefix, const std::string& root, ui
 
 } // namespace
 
-NginxServer::NginxServer()
+NginxServer::NginxServer(Loopback loopback)
     : m_dir("tw-nginx")
+    , m_loopback(loopback)
 {
     m_dir.write("www/.keep", "");
     m_dir.write("tmp/.keep", "");
@@ -119,7 +127,7 @@ bool NginxServer::available()
 
 std::string NginxServer::url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://" + listenAddress(address(), m_port) + path;
 }
 
 int NginxServer::addTlsListener(
@@ -192,7 +200,7 @@ bool NginxServer::start(const std::string& serverDirectives)
 
 bool NginxServer::launch(const std::string& serverDirectives)
 {
-    m_port = pickFreePort();
+    m_port = pickFreePort(address());
     if (m_port == 0)
         return false;
     for (TlsListener& listener : m_tls) {
@@ -203,7 +211,8 @@ bool NginxServer::launch(const std::string& serverDirectives)
     std::string prefix = m_dir.path();
     std::string directives = withPorts(serverDirectives, m_port, m_tls.empty() ? 0 : m_tls[0].port);
     if (!m_dir.write("nginx.conf",
-            configuration(prefix, root(), m_port, directives, tlsServers(prefix, root(), m_tls, directives))))
+            configuration(prefix, root(), listenAddress(address(), m_port), directives,
+                tlsServers(prefix, root(), m_tls, directives))))
         return false;
     std::string conf = m_dir.file("nginx.conf");
     std::string log = m_dir.file("error.log");
@@ -231,7 +240,8 @@ bool NginxServer::waitUntilAccepting()
         }
         Socket probe;
         probe.setTimeout(200);
-        if (probe.open() && probe.connect(htonl(INADDR_LOOPBACK), m_port) == SocketResult::Ok)
+        const SocketAddress at = SocketAddress::fromNumeric(address(), m_port);
+        if (probe.open(at.family()) && probe.connect(at) == SocketResult::Ok)
             return true;
         std::this_thread::sleep_for(milliseconds(10));
     }

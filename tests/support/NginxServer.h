@@ -8,7 +8,7 @@
 #include <vector>
 
 // A real nginx (/usr/sbin/nginx, Debian package nginx-light) run by the tests
-// as a child process on a free port of 127.0.0.1. Its configuration, pid file,
+// as a child process on a free port of 127.0.0.1, or of [::1] only. Its configuration, pid file,
 // logs, temporary folders and document root all live in one temporary folder
 // that disappears with the object. nginx runs in the foreground as a single
 // process ("daemon off; master_process off;") with keep-alive left on.
@@ -19,7 +19,9 @@
 //     fetch(nginx.url("/index.html"));
 class NginxServer {
 public:
-    NginxServer();
+    enum class Loopback { IPv4, IPv6 };
+
+    explicit NginxServer(Loopback loopback = Loopback::IPv4);
     ~NginxServer(); // stops the server
 
     NginxServer(const NginxServer&) = delete;
@@ -48,7 +50,8 @@ public:
     std::string tlsUrl(const std::string& path, int listener = 0) const;
     // The TLS listener's access log so far: one line per request nginx read.
     std::string accessLog(int listener = 0) const;
-    // "http://127.0.0.1:PORT" + path (path starts with "/").
+    // "http://127.0.0.1:PORT" or "http://[::1]:PORT", + path (path starts
+    // with "/").
     std::string url(const std::string& path) const;
     // The document root and a file below it (sub-folders are created).
     std::string root() const;
@@ -73,7 +76,11 @@ private:
     bool launch(const std::string& serverDirectives);
     bool waitUntilAccepting();
 
+    // The loopback address nginx listens on, without brackets.
+    const char* address() const { return m_loopback == Loopback::IPv6 ? "::1" : "127.0.0.1"; }
+
     TempDir m_dir;
+    Loopback m_loopback;
     pid_t m_pid = -1;
     uint16_t m_port = 0;
     std::vector<TlsListener> m_tls;

@@ -13,15 +13,7 @@ namespace {
 
 TEST(URLHttps, ParsesWithItsOwnTypeAndPort)
 {
-    const struct {
-        const char* address;
-        int type;
-        const char* host;
-        int port;
-        const char* dir;
-        const char* filename;
-        const char* printed;
-    } cases[] = {
+    const ParsedCase cases[] = {
         { "https://h/", 7, "h", 443, "/", "", "https://h/" },
         { "HTTPS://Host/a/p.html?q#f", 7, "Host", 443, "/a/", "p.html", "https://Host/a/p.html#f" },
         { "https://h:443/", 7, "h", 443, "/", "", "https://h:443/" },
@@ -34,16 +26,8 @@ TEST(URLHttps, ParsesWithItsOwnTypeAndPort)
         { "httpsx://h/", 1, "h", 80, "/", "", "http://h/" },
         { "http://h:443/", 1, "h", 443, "/", "", "http://h:443/" },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.address);
-        URL u = parse(c.address);
-        EXPECT_EQ(u.getType(), c.type);
-        EXPECT_EQ(text(u.getHost()), c.host);
-        EXPECT_EQ(u.getPort(), c.port);
-        EXPECT_EQ(text(u.getDir()), c.dir);
-        EXPECT_EQ(text(u.getFilename()), c.filename);
-        EXPECT_EQ(printed(u), c.printed);
-    }
+    for (const ParsedCase& c : cases)
+        expectParsed(c);
     EXPECT_EQ(parse("https://h:0/").getType(), -1);
     EXPECT_EQ(parse("https://h:65536/").getType(), -1);
 }
@@ -103,12 +87,7 @@ TEST(URLHttps, RelativeLinksKeepThePagesScheme)
 
 TEST(URLHttps, SameSiteButNotTheSamePageAsHttp)
 {
-    const struct {
-        const char* a;
-        const char* b;
-        int samePage;
-        int sameDomain;
-    } cases[] = {
+    const ComparedCase cases[] = {
         { "https://h.org/a.html", "https://H.org/a.html#x", 1, 1 },
         { "https://h.org/a.html", "https://h.org:443/a.html", 1, 1 },
         { "https://h.org/a.html", "http://h.org/a.html", 0, 1 },
@@ -119,12 +98,8 @@ TEST(URLHttps, SameSiteButNotTheSamePageAsHttp)
         { "https://h.org/a.html", "https://h.org:8443/a.html", 0, 1 },
         { "https://h.org/", "https://g.org/", 0, 0 },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        EXPECT_EQ(parse(c.a).sameURL(parse(c.b)), c.samePage);
-        EXPECT_EQ(parse(c.b).sameURL(parse(c.a)), c.samePage);
-        EXPECT_EQ(parse(c.a).sameDomain(parse(c.b)), c.sameDomain);
-    }
+    for (const ComparedCase& c : cases)
+        expectCompared(c);
 }
 
 TEST(URLHttps, TypeSevenIsWrittenAndReadBack)
