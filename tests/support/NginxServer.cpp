@@ -204,7 +204,7 @@ bool NginxServer::launch(const std::string& serverDirectives)
     if (m_port == 0)
         return false;
     for (TlsListener& listener : m_tls) {
-        listener.port = pickFreePort();
+        listener.port = pickFreePort("127.0.0.1");
         if (listener.port == 0)
             return false;
     }
