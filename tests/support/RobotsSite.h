@@ -1,12 +1,9 @@
 #pragma once
 
+#include "support/AccessLog.h"
 #include "support/NginxServer.h"
-#include "support/TempDir.h"
 
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A small site served by nginx for the robots.txt tests, with an access log
@@ -37,60 +34,24 @@ public:
         page("docs/c.html", "C", "");
         if (!robots.empty())
             nginx.writeFile("robots.txt", robots);
-        if (nginx.start("access_log " + m_logDir.file("access.log") + ";\n        " + directives))
+        if (nginx.start(log.directive() + "\n        " + directives))
             return true;
         problem = nginx.errorLog();
         return false;
     }
 
-    // The request targets of the access log, in the order nginx answered.
-    // nginx logs a request just after its answer went out, so a crawl may end
-    // before the last line is written: the log is read until it stays the
-    // same for 50 ms (at most 2 s).
-    std::vector<std::string> targets() const
-    {
-        std::vector<std::string> seen = readLog();
-        for (int i = 0; i < 40; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::vector<std::string> again = readLog();
-            if (again == seen)
-                break;
-            seen = std::move(again);
-        }
-        return seen;
-    }
-
-    int requests(const std::string& target) const
-    {
-        int count = 0;
-        for (const std::string& seen : targets())
-            count += seen == target ? 1 : 0;
-        return count;
-    }
+    std::vector<std::string> targets() const { return log.targets(); }
+    int requests(const std::string& target) const { return log.requests(target); }
 
     std::string url(const std::string& path) const { return nginx.url(path); }
 
     NginxServer nginx;
+    AccessLog log;
 
 private:
-    std::vector<std::string> readLog() const
-    {
-        std::ifstream in(m_logDir.file("access.log"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            size_t start = line.find("\"GET ");
-            size_t end = start == std::string::npos ? start : line.find(' ', start + 5);
-            if (end != std::string::npos)
-                out.push_back(line.substr(start + 5, end - start - 5));
-        }
-        return out;
-    }
-
     void page(const std::string& path, const std::string& title, const std::string& body)
     {
         nginx.writeFile(
             path, "<html><head><title>" + title + "</title></head><body>\n" + body + "\n</body></html>\n");
     }
-
-    TempDir m_logDir { "tw-robots-log" };
 };
