@@ -40,6 +40,9 @@ const char* const CrawlRun::kOptionsHelp
       "                       (no extension, .php and other scripts, query\n"
       "                       arguments); the Content-Type decides whether each is a\n"
       "                       page (saved: HtmlByType)\n"
+      "  --robots             fetch each host's robots.txt first and obey it: excluded\n"
+      "                       pages are not fetched, Crawl-delay spaces the requests\n"
+      "                       (saved: ObeyRobots)\n"
       "  --timeout SECONDS    fail a page whose exchange takes longer than this\n"
       "                       (default 60, 0: wait for ever)\n";
 
@@ -212,6 +215,8 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
         settings.smartCache = 1;
     } else if (arg == "--html-by-type") {
         settings.htmlByType = 1;
+    } else if (arg == "--robots") {
+        settings.obeyRobots = 1;
     } else if (arg == "--no-user-agent") {
         settings.useUserAgent = 0;
     } else if (arg == "--scope") {

@@ -120,7 +120,7 @@ FetchAgent* AgentManager::acquireForeground()
             continue;
         agent->requestStop();
         agent->waitForThread();
-        returnToWaiting(agent->page);
+        returnToWaiting(agent);
         agent->recycle();
         m_foreground.add(m_background.del(i));
         return agent;
@@ -142,6 +142,7 @@ int AgentManager::busyCount() const
 
 void AgentManager::stopAll()
 {
+    ++m_stopCount;
     for (PtrList* pool : { &m_foreground, &m_background }) {
         for (int i = 0; i < pool->len(); ++i) {
             auto* agent = static_cast<FetchAgent*>(pool->get(i));
@@ -190,10 +191,16 @@ int AgentManager::askCredentials(const Str& realm)
     return 0;
 }
 
-void AgentManager::returnToWaiting(WebPage* page)
+// A pre-empted exchange: its page waits again; a robots.txt file is asked for
+// again later.
+void AgentManager::returnToWaiting(FetchAgent* agent)
 {
-    if (page && m_delivery)
-        m_delivery->requeuePage(page);
+    if (!m_delivery)
+        return;
+    if (agent->robotsFile)
+        m_delivery->takeRobotsFile(*agent);
+    else if (agent->page)
+        m_delivery->requeuePage(agent->page);
 }
 
 void AgentManager::requeueWithRealm(WebPage* page, const Str& realm)
@@ -205,7 +212,10 @@ void AgentManager::requeueWithRealm(WebPage* page, const Str& realm)
 void AgentManager::deliver(FetchAgent* agent)
 {
     WebPage* page = agent->page;
-    if (page && m_delivery) {
+    if (agent->robotsFile && m_delivery) {
+        // Never cached: the crawl keeps its own copy of the rules.
+        m_delivery->takeRobotsFile(*agent);
+    } else if (page && m_delivery) {
         switch (agent->state.load()) {
         case AGENT_CANCELLED:
             m_delivery->requeuePage(page);

@@ -31,6 +31,10 @@ public:
     virtual void setRealm(WebPage* page, const Str& realm) = 0;
     // The page's exchange reached a new step ("connecting to host", ...).
     virtual void showStatus(WebPage* page, const Str& text) = 0;
+    // A robots.txt exchange (FetchAgent::robotsFile) ended: the agent, not
+    // yet recycled, holds its state, status and response, and its
+    // requestedUrl names the file asked for. A cancelled one brought nothing.
+    virtual void takeRobotsFile(const FetchAgent& agent) = 0;
 };
 
 // The login prompt: given the realm, fills user and password and returns 0
@@ -64,6 +68,9 @@ public:
     int busyCount() const;
     // Stops every busy agent and recycles all of them without delivering.
     void stopAll();
+    // How many times stopAll() ran: an exchange started before the count
+    // changed will never be delivered.
+    int stopCount() const { return m_stopCount; }
     // Shows the new progress messages of busy agents, then delivers one
     // finished exchange; 1 when it delivered, else 0 (after a rebalance).
     // Without a delivery set, results are dropped and the agents recycled.
@@ -105,12 +112,13 @@ public:
 private:
     void deliver(FetchAgent* agent);
     void deliverFailure(FetchAgent* agent);
-    void returnToWaiting(WebPage* page);
+    void returnToWaiting(FetchAgent* agent);
     void requeueWithRealm(WebPage* page, const Str& realm);
     FetchAgent* firstIdle(const PtrList& pool, int* index) const;
 
     HttpSettings m_settings;
     int m_pumpGuard = 0;
+    int m_stopCount = 0;
     int m_foregroundCount = 0;
     int m_backgroundCount = 0;
     PtrList m_foreground; // owned FetchAgent

@@ -215,6 +215,7 @@ void FetchAgent::recycle()
     url.clear();
     connectAttempts.clear();
     htmlOnly = false;
+    robotsFile = false;
     m_realm.clear();
     m_step.store(0);
     m_publishedStep = 0;
@@ -277,7 +278,7 @@ int FetchAgent::runExchange()
         int result = 1;
         if (exchangeOnce(result) == Outcome::Finished)
             return result;
-        if (redirects >= maxRedirects)
+        if (redirects >= (robotsFile ? maxRobotsRedirects : maxRedirects))
             return fail("Error - Too many redirects");
     }
 }
@@ -306,7 +307,7 @@ void FetchAgent::buildRequest(std::string& request) const
     request += "Host: " + hostWithPort(url) + "\r\n";
 
     Str user, password;
-    if (settings.authEnabled && m_realm.len() > 0
+    if (settings.authEnabled && !robotsFile && m_realm.len() > 0
         && m_settings->lookupCredentials(m_realm, user, password) == 0) {
         Str pair(user);
         pair.cat(":").cat(password);
@@ -339,6 +340,10 @@ bool FetchAgent::deliver(const std::string& piece)
         return true;
     size_t length = strnlen(piece.data(), piece.size());
     m_textEnded = length < piece.size();
+    if (robotsFile && m_accumulated.size() + length >= maxRobotsBytes) {
+        length = maxRobotsBytes - m_accumulated.size();
+        m_textEnded = true;
+    }
     if (m_accumulated.size() + length > maxResponseBytes)
         return false;
     size_t need = m_accumulated.size() + length + 1;
@@ -562,6 +567,9 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
             return dropResponse(result, fail("Error - Connection closed before the whole page arrived"));
         if (got == 0 || decoded == ResponseDecoder::Status::Done || stopRequested.load())
             break;
+        // Nothing more of a robots.txt file would be kept.
+        if (robotsFile && m_textEnded)
+            break;
     }
     socket.close();
     if (!dataSink) {
@@ -603,6 +611,8 @@ FetchAgent::Outcome FetchAgent::interpretResponse(int& result)
         result = cancel();
         return Outcome::Finished;
     }
+    if (robotsFile)
+        return interpretRobotsFile(result);
     if (classifyResponse(response, errorText, statusCode)) {
         if (statusCode == 401)
             extractRealm(response, authRealm);
@@ -619,9 +629,31 @@ FetchAgent::Outcome FetchAgent::interpretResponse(int& result)
     return Outcome::Finished;
 }
 
-// A redirect is followed only to an http or https address of an HTML page; any other
-// target fails the page, so that neither the crawl nor the cache takes the
-// redirect itself for the page.
+// A robots.txt response: its status is the answer, whatever it is (RFC 9309,
+// 2.3.1: success, unavailable and unreachable mean different things), and a
+// redirect of any kind is followed.
+FetchAgent::Outcome FetchAgent::interpretRobotsFile(int& result)
+{
+    statusCode = parseStatusCode(response);
+    switch (statusCode) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return followRedirect(result);
+    default:
+        cachedCopy.clear();
+        m_finalState = AGENT_DONE;
+        result = 0;
+        return Outcome::Finished;
+    }
+}
+
+// A redirect is followed only to an http or https address of an HTML page
+// (of any resource for a robots.txt file); any other target fails the page,
+// so that neither the crawl nor the cache takes the redirect itself for the
+// page.
 FetchAgent::Outcome FetchAgent::followRedirect(int& result)
 {
     Str location;
@@ -632,7 +664,7 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
         result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
         return Outcome::Finished;
     }
-    if (!target.isHtml() && !(htmlOnly && PageCandidate::isCandidate(target))) {
+    if (!robotsFile && !target.isHtml() && !(htmlOnly && PageCandidate::isCandidate(target))) {
         result = failWithoutCopy("Error - Redirect to a page that is not HTML");
         return Outcome::Finished;
     }

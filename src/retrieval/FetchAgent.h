@@ -91,6 +91,11 @@ public:
     static const int connectAttemptMs = 5000;
     // Largest response accumulated in memory (the data-sink form has no cap).
     static const size_t maxResponseBytes = 64u * 1024u * 1024u;
+    // Redirects followed for a robots.txt file (RFC 9309, 2.3.1.2).
+    static constexpr int maxRobotsRedirects = 5;
+    // Bytes of a robots.txt response kept: its head and the 500 KiB of body
+    // that a reader must read; the rest is not received.
+    static constexpr size_t maxRobotsBytes = 516u * 1024u;
 
     std::atomic<int> state { AGENT_IDLE };
     WebPage* page = nullptr; // opaque: handed back to the delivery only
@@ -115,6 +120,11 @@ public:
     // body (the response is then the head alone), and a redirect may lead to
     // another such address. Cleared by recycle().
     bool htmlOnly = false;
+    // Set before a start for a robots.txt file: every status is an answer
+    // (the exchange fails only when no response arrives), redirects are
+    // followed to any address, no credentials are sent, and the response is
+    // cut at maxRobotsBytes. Cleared by recycle().
+    bool robotsFile = false;
 
 private:
     enum class Step { Resolving = 1, Connecting, Sending, Receiving };
@@ -139,6 +149,7 @@ private:
     bool receiveResponse(Socket& socket, int& result);
     bool endsAtHead();
     Outcome interpretResponse(int& result);
+    Outcome interpretRobotsFile(int& result);
     Outcome followRedirect(int& result);
     bool stopped(int& result);
     int fail(const char* message);

@@ -186,6 +186,7 @@ namespace {
         { "UseUserPass", &GlobalSettings::useUserPass },
         { "useUserAgent", &GlobalSettings::useUserAgent },
         { "HtmlByType", &GlobalSettings::htmlByType },
+        { "ObeyRobots", &GlobalSettings::obeyRobots },
     };
 
     const GlobalText kGlobalTexts[] = {
@@ -327,6 +328,7 @@ CrawlLimits crawlLimits(const GlobalSettings& settings)
     limits.maxPages = settings.limitPages ? settings.numPages : 0;
     limits.checkForUpdates = settings.smartCache;
     limits.htmlByType = settings.htmlByType;
+    limits.obeyRobots = settings.obeyRobots;
     return limits;
 }
 

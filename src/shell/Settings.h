@@ -66,6 +66,9 @@ struct GlobalSettings {
     Str userAgent = "Trellisway/2.0";
     // Explore addresses without an HTML name by their Content-Type.
     int htmlByType = 0;
+    // Fetch each host's robots.txt and obey it (the Options' "Obey SRE
+    // standards" box).
+    int obeyRobots = 0;
 };
 
 // What the crawl engine takes from the settings.
@@ -75,6 +78,7 @@ struct CrawlLimits {
     int maxPages = 0; // 0: no limit
     int checkForUpdates = 0;
     int htmlByType = 0;
+    int obeyRobots = 0;
 };
 
 // Arguments of the page cache's one-time configuration.

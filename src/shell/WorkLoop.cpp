@@ -30,6 +30,12 @@ int WorkLoop::step()
     return 0;
 }
 
+int WorkLoop::idleWait() const
+{
+    int due = m_explorer.msUntilDue();
+    return due >= 0 && due < m_idleWait ? due : m_idleWait;
+}
+
 int WorkLoop::waitForWork(int timeoutMs)
 {
     return WorkSignal::wait(timeoutMs);
@@ -40,7 +46,7 @@ int WorkLoop::run(bool (*betweenSteps)(void* context), void* context)
     for (;;) {
         while (m_explorer.isBusy()) {
             if (step() == 0)
-                waitForWork(m_idleWait);
+                waitForWork(idleWait());
             if (betweenSteps && !betweenSteps(context))
                 return 0;
         }

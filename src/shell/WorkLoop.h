@@ -32,6 +32,9 @@ public:
     // the loop at once; the limit only bounds the delay of anything that
     // finishes without a notice.
     void setIdleWait(int milliseconds) { m_idleWait = milliseconds; }
+    // The sleep after a step that did nothing: the idle wait, or less when a
+    // request held back by a Crawl-delay falls due sooner.
+    int idleWait() const;
 
     // Steps run and steps that found nothing to do, for diagnostics.
     long long steps() const { return m_steps; }

@@ -204,19 +204,7 @@ int SiteExplorer::pump()
         takeOverLinks(m_takeOver, linksPerStep);
         result = 1;
     } else if (!stopped) {
-        for (int i = 0; i < waiting.len(); ++i) {
-            WebPage* page = static_cast<WebPage*>(waiting.get(i));
-            if (page->state == WebPage::kParsed) {
-                beginTakeOver(m_takeOver, page);
-                takeOverLinks(m_takeOver, linksPerStep);
-                result = 1;
-                break;
-            }
-            if (page->state == WebPage::kWaiting) {
-                result = request(page, 1) == 0 ? 1 : 0;
-                break;
-            }
-        }
+        result = pumpWaiting();
     }
     pumpGuard = 0;
     return result;
@@ -226,6 +214,13 @@ int SiteExplorer::request(WebPage* page, int background)
 {
     if (stopped)
         return 1;
+    RobotsHost* robots = nullptr;
+    if (obeyRobots) {
+        if (robotsExcludes(page, robots))
+            return 0;
+        if (!robots)
+            return 1;
+    }
     // The cache keys its entries by the address without query arguments, so
     // it can hold no page for a candidate that has them.
     const bool candidate = m_candidates.isPending(page);
@@ -243,6 +238,8 @@ int SiteExplorer::request(WebPage* page, int background)
     }
     if (!m_agents)
         return 1;
+    if (robotsDelays(robots))
+        return 2;
     FetchAgent* agent = background ? m_agents->acquireBackground() : m_agents->acquireForeground();
     if (!agent)
         return 1;
@@ -256,6 +253,7 @@ int SiteExplorer::request(WebPage* page, int background)
         failPage(page, "Error - Couldn't launch fetch thread");
         return 0;
     }
+    robotsRequestMade(robots);
     page->state = WebPage::kFetching;
     notifyChanged(page);
     return 0;
@@ -655,6 +653,7 @@ void SiteExplorer::clearAll()
     }
     m_takeOver = TakeOver();
     m_candidates.clear();
+    m_robots.clear();
     // Every page goes, so the graph's edges can simply be dropped first;
     // detaching page by page would cost a scan of each neighbour's lists.
     for (PtrList* list : { &pages, &waiting }) {

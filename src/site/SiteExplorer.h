@@ -6,7 +6,9 @@
 #include "retrieval/AgentManager.h"
 #include "site/CandidatePages.h"
 #include "site/FileTypeTable.h"
+#include "site/RobotsRules.h"
 
+#include <chrono>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -89,8 +91,14 @@ public:
 
     // Asks for one page's text: from the cache unless checking for updates,
     // else from an agent (conditionally when a dated copy is cached). 0 when
-    // the request was made or served, 1 when stopped or no agent is free.
+    // the request was made or served (or robots.txt excludes the page, which
+    // then fails), 1 when stopped, no agent is free or the host's robots.txt
+    // is not known yet, 2 when the host's Crawl-delay holds the request back.
     int request(WebPage* page, int background);
+    // Milliseconds until a request that a Crawl-delay held back in the last
+    // pump() is due; -1 when none was held back. The caller may sleep that
+    // long (or until a worker signals) instead of stepping again at once.
+    int msUntilDue() const;
     // Scans a retrieved or cached response, resolving its links against
     // `base` (the address it was finally fetched from): inline below
     // `inlineParseLimit` bytes (and then takes over all the links at once),
@@ -103,6 +111,7 @@ public:
     void requeuePage(WebPage* page) override;
     void setRealm(WebPage* page, const Str& realm) override;
     void showStatus(WebPage* page, const Str& text) override;
+    void takeRobotsFile(const FetchAgent& agent) override;
     void reloadPage(WebPage* page);
     // Waits for every parsing thread; their pages are then parsed.
     void stopParsing();
@@ -154,6 +163,16 @@ public:
     // page, which the response's Content-Type turns into a page or leaves a
     // typed link (SiteExplorerCandidates.cpp). 0: only HTML addresses count.
     int htmlByType = 0;
+    // 1: each host's robots.txt (RFC 9309) is fetched before any of its pages
+    // is requested, and obeyed: excluded pages fail with kExcludedText and the
+    // host's Crawl-delay spaces its requests (SiteExplorerRobots.cpp). 0: no
+    // robots.txt is ever asked for.
+    int obeyRobots = 0;
+    // The crawler's product token in robots.txt groups.
+    static constexpr const char* kRobotsToken = "Trellisway";
+    static constexpr const char* kExcludedText = "Excluded by robots.txt";
+    // The text of every page of a host whose robots.txt could not be reached.
+    static constexpr const char* kUnreachableText = "Excluded by robots.txt (it could not be fetched)";
     PageChangedCallback onPageChanged = nullptr;
     TypeIconCallback onTypeIcon = nullptr;
     RatePageCallback onRatePage = nullptr;
@@ -214,4 +233,24 @@ private:
     TakeOver m_takeOver; // the parsed page pump() is taking over, if any
     CandidatePages m_candidates;
     bool m_heldBack = false;
+
+    // robots.txt (SiteExplorerRobots.cpp).
+    using Clock = std::chrono::steady_clock;
+    struct RobotsHost {
+        bool known = false; // the rules arrived; else the file is being fetched
+        int stopCount = 0; // the agents' stop count when the fetch started
+        bool unreachable = false;
+        RobotsRules rules;
+        Clock::time_point fetched; // when the file was asked for
+        Clock::time_point nextRequest; // earliest start of the next request
+    };
+    enum class RobotsGate { kGo, kStarted, kHeld, kNoAgent };
+    int pumpWaiting();
+    static std::string robotsKey(const URL& url);
+    RobotsGate robotsGate(const WebPage* page, const std::string& key);
+    bool robotsExcludes(WebPage* page, RobotsHost*& host);
+    bool robotsDelays(RobotsHost* host);
+    void robotsRequestMade(RobotsHost* host);
+    std::unordered_map<std::string, RobotsHost> m_robots;
+    Clock::time_point m_nextDue = Clock::time_point::max();
 };

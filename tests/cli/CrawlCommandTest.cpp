@@ -5,6 +5,7 @@
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
 #include "support/ProgramRun.h"
+#include "support/RobotsSite.h"
 #include "support/TempDir.h"
 
 #include "CliRunner.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -166,6 +168,50 @@ TEST_F(ExampleSiteIPv6Test, CliCrawlsASiteByItsIPv6LiteralAddress)
     EXPECT_EQ(lines(run.out).size(), 8u) << run.out;
     const std::string start = "http://[::1]:" + std::to_string(m_nginx.port()) + "/index.html";
     EXPECT_NE(run.out.find("\tCorvenhall Garden Club\t" + start + "\n"), std::string::npos) << run.out;
+}
+
+TEST(CrawlCommand, RobotsOptionObeysTheSitesRobotsFile)
+{
+    if (!NginxServer::available())
+        GTEST_SKIP() << "nginx is not installed";
+    RobotsSite site;
+    std::string problem;
+    ASSERT_TRUE(site.start("User-agent: Trellisway\nDisallow: /private/\nCrawl-delay: 0.01\n", "", problem))
+        << problem;
+    TempDir home("tw-cli-crawl");
+    CliRunner cli(home);
+
+    CliResult plain = cli.run({ "--check-updates", site.url("/index.html") });
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(lines(plain.out).size(), 6u) << plain.out;
+    EXPECT_EQ(site.requests("/robots.txt"), 0);
+
+    CliResult run = cli.run({ "--robots", "--check-updates", site.url("/index.html") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines(run.out).size(), 6u) << run.out;
+    for (const char* path : { "/private/b.html", "/private/open.html", "/private/deep.html" }) {
+        EXPECT_NE(run.out.find("\t0\tExcluded by robots.txt\t" + site.url(path) + "\n"), std::string::npos)
+            << path << "\n"
+            << run.out;
+        EXPECT_EQ(site.requests(path), 1) << path; // by the plain crawl only
+    }
+    EXPECT_NE(run.err.find("6 pages: 3 done, 3 failed"), std::string::npos) << run.err;
+    EXPECT_EQ(site.requests("/robots.txt"), 1);
+
+    // The saved setting does the same without the option.
+    {
+        Registry store(home.file("config/trellisway/trellisway.conf"));
+        GlobalSettings saved;
+        saved.obeyRobots = 1;
+        Settings::saveGlobal(store, saved);
+    }
+    CliResult saved = cli.run({ "--check-updates", site.url("/index.html") });
+    std::vector<std::string> savedLines = lines(saved.out);
+    std::vector<std::string> optionLines = lines(run.out);
+    std::sort(savedLines.begin(), savedLines.end());
+    std::sort(optionLines.begin(), optionLines.end());
+    EXPECT_EQ(savedLines, optionLines);
+    EXPECT_EQ(site.requests("/robots.txt"), 2);
 }
 
 TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)

@@ -84,6 +84,11 @@ struct RecordingDelivery : PageDelivery {
     }
     void setRealm(WebPage* page, const Str& realm) override { pageOf(page).realm = realm; }
     void showStatus(WebPage* page, const Str& text) override { pageOf(page).text = text; }
+    void takeRobotsFile(const FetchAgent& agent) override
+    {
+        calls.push_back("robots " + std::to_string(agent.state.load()) + " "
+            + std::to_string(agent.statusCode) + " " + str(agent.response));
+    }
 };
 
 // Answers from the prompt, counting how often it was asked.
@@ -226,6 +231,52 @@ TEST_F(AgentManagerTest, ForegroundRequestPreemptsBusyBackgroundAgent)
     EXPECT_EQ(bg.state, 1);
     EXPECT_EQ(delivery.calls, std::vector<std::string> { "requeue " });
     manager.stopAll();
+}
+
+TEST_F(AgentManagerTest, ForegroundRequestPreemptsARobotsFetch)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    manager.configure(0, 1);
+    FetchAgent* robots = manager.acquireBackground();
+    ASSERT_NE(robots, nullptr);
+    robots->robotsFile = true;
+    ASSERT_EQ(robots->startFetch(makeURL(server.url("/robots.txt")), nullptr), 0);
+
+    // The crawl hears that the file did not come, so it asks again later.
+    EXPECT_EQ(manager.acquireForeground(), robots);
+    EXPECT_EQ(delivery.calls, std::vector<std::string> { "robots 2 0 " });
+    EXPECT_FALSE(robots->robotsFile);
+    int stops = manager.stopCount();
+    manager.stopAll();
+    EXPECT_EQ(manager.stopCount(), stops + 1);
+}
+
+TEST_F(AgentManagerTest, DeliversRobotsFilesToTheirOwnCallNeverToTheCache)
+{
+    TempDir cacheDir("tw-cache");
+    CacheBegin();
+    CacheConfigure(1, Str(cacheDir.path().c_str()), 10 * 1024 * 1024, 0);
+    const std::string reply = "HTTP/1.1 404 Not Found\r\n\r\n";
+    const std::string file = "HTTP/1.1 200 OK\r\n\r\nUser-agent: *\n";
+    FaultServer missing(FaultServer::reply(reply));
+    FaultServer found(FaultServer::reply(file));
+    manager.configure(0, 1);
+    for (const auto& [server, call] :
+        { std::pair { &missing, "robots 4 404 " + reply }, std::pair { &found, "robots 4 200 " + file } }) {
+        delivery.calls.clear();
+        FetchAgent* agent = manager.acquireBackground();
+        ASSERT_NE(agent, nullptr);
+        agent->robotsFile = true;
+        URL address = makeURL(server->url("/robots.txt"));
+        ASSERT_EQ(agent->startFetch(address, nullptr), 0);
+        ASSERT_TRUE(pumpOne());
+        EXPECT_EQ(delivery.calls, std::vector<std::string> { call });
+        EXPECT_EQ(agent->state.load(), AGENT_IDLE);
+        Str text;
+        EXPECT_EQ(CacheLoadPage(address, text), 1);
+    }
+    CacheEnd();
 }
 
 TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)

@@ -629,3 +629,102 @@ TEST(FetchAgentStop, StopsSynchronousExchangeFromAnotherThread)
     EXPECT_EQ(running.get(), 1);
     EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
 }
+
+TEST(FetchAgentRobots, EveryStatusIsAnAnswer)
+{
+    // The crawl reads the status itself: 4xx and 5xx mean different things
+    // for a robots.txt file, so none of them fails the exchange.
+    struct Case {
+        const char* name;
+        std::string reply;
+        int statusCode;
+    };
+    const Case cases[] = {
+        { "found", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nUser-agent: *\nDisallow: /\n", 200 },
+        { "missing", "HTTP/1.1 404 Not Found\r\n\r\n<html><TITLE>404 Not Found</TITLE></html>", 404 },
+        { "server error", "HTTP/1.1 503 Service Unavailable\r\n\r\nlater", 503 },
+        { "unauthorized", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n\r\n", 401 },
+        { "no status line", "User-agent: *\n", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::reply(c.reply));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.agent.robotsFile = true;
+        EXPECT_EQ(exchange.run(server.url("/robots.txt")), 0) << str(exchange.agent.errorText);
+        EXPECT_EQ(exchange.agent.state.load(), AGENT_DONE);
+        EXPECT_EQ(exchange.agent.statusCode, c.statusCode);
+        EXPECT_EQ(str(exchange.agent.response), c.reply);
+        EXPECT_EQ(exchange.agent.authRealm.len(), 0);
+    }
+}
+
+TEST(FetchAgentRobots, SendsNoCredentials)
+{
+    Exchange exchange;
+    exchange.settings.storeCredentials(Str("Staff"), Str("u"), Str("p"));
+    exchange.agent.setRealm(Str("Staff"));
+    exchange.agent.robotsFile = true;
+    EXPECT_EQ(requestSeen(exchange, "/robots.txt"),
+        "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+    exchange.agent.recycle();
+    EXPECT_FALSE(exchange.agent.robotsFile);
+}
+
+TEST(FetchAgentRobots, FollowsFiveRedirectsOfAnyKindToAnyFile)
+{
+    const std::vector<std::string> redirects = {
+        "HTTP/1.1 301 Moved\r\nLocation: /a.txt\r\n\r\n",
+        "HTTP/1.1 302 Found\r\nLocation: /b\r\n\r\n",
+        "HTTP/1.1 303 See Other\r\nLocation: /c.php?x=1\r\n\r\n",
+        "HTTP/1.1 307 Temporary Redirect\r\nLocation: /d/\r\n\r\n",
+        "HTTP/1.1 308 Permanent Redirect\r\nLocation: /e.txt\r\n\r\n",
+    };
+    const std::string file = "HTTP/1.1 200 OK\r\n\r\nUser-agent: *\nDisallow: /x\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> replies;
+        int result;
+        int statusCode;
+    };
+    std::vector<std::string> five = redirects;
+    five.push_back(file);
+    std::vector<std::string> six = redirects;
+    six.push_back("HTTP/1.1 301 Moved\r\nLocation: /f.txt\r\n\r\n");
+    six.push_back(file);
+    const Case cases[] = {
+        { "five redirects", five, 0, 200 },
+        { "six redirects", six, 1, 301 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server(FaultServer::sequence(c.replies));
+        ASSERT_TRUE(server.ok());
+        Exchange exchange;
+        exchange.agent.robotsFile = true;
+        EXPECT_EQ(exchange.run(server.url("/robots.txt")), c.result) << str(exchange.agent.errorText);
+        EXPECT_EQ(exchange.agent.statusCode, c.statusCode);
+        if (c.result == 0)
+            EXPECT_EQ(str(exchange.agent.response), file);
+        else
+            EXPECT_EQ(str(exchange.agent.errorText), "Error - Too many redirects");
+        server.stop();
+        EXPECT_EQ(server.requests().size(), size_t(FetchAgent::maxRobotsRedirects + 1));
+    }
+}
+
+TEST(FetchAgentRobots, LongFileIsCutWithoutReadingTheRest)
+{
+    // The server sends far more than is kept and then holds the connection
+    // open: the exchange ends at the cap, long before the stall limit.
+    const std::string head = "HTTP/1.1 200 OK\r\n\r\n";
+    FaultServer server(FaultServer::stallAfter(head + std::string(2 * FetchAgent::maxRobotsBytes, 'a')));
+    ASSERT_TRUE(server.ok());
+    Exchange exchange;
+    exchange.settings.setStallTimeout(20000);
+    exchange.agent.robotsFile = true;
+    ASSERT_EQ(exchange.run(server.url("/robots.txt")), 0) << str(exchange.agent.errorText);
+    EXPECT_EQ(static_cast<size_t>(exchange.agent.response.len()), FetchAgent::maxRobotsBytes);
+    EXPECT_EQ(exchange.agent.response.find("HTTP/1.1 200 OK"), 0);
+}

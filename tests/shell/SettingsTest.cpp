@@ -80,6 +80,7 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsCreatesTheCacheFolderAndWritesNothing)
     EXPECT_EQ(limits.maxPages, 0);
     EXPECT_EQ(limits.checkForUpdates, 0);
     EXPECT_EQ(limits.htmlByType, 0);
+    EXPECT_EQ(limits.obeyRobots, 0);
 
     // Nothing is stored until the options are applied: the next start is
     // again a first run.
@@ -101,6 +102,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     saved.treeFont.italic = 1;
     saved.proxyServer = "proxy.local";
     saved.htmlByType = 1;
+    saved.obeyRobots = 1;
     Settings::saveGlobal(*m_store, saved);
 
     {
@@ -141,6 +143,10 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     EXPECT_EQ(Settings::crawlLimits(loaded).htmlByType, 1);
     unsigned stored = 0;
     EXPECT_EQ(store.getDword(Settings::kGlobalKey, "HtmlByType", stored), 0);
+    EXPECT_EQ(stored, 1u);
+    EXPECT_EQ(loaded.obeyRobots, 1);
+    EXPECT_EQ(Settings::crawlLimits(loaded).obeyRobots, 1);
+    EXPECT_EQ(store.getDword(Settings::kGlobalKey, "ObeyRobots", stored), 0);
     EXPECT_EQ(stored, 1u);
     EXPECT_STREQ(cache.folder, (m_dir + "/mine/").c_str());
     EXPECT_EQ(cache.maxBytes, 20 << 20);

@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,43 @@ TEST(WorkLoop, SleepsWhileTheServerIsSilentAndWakesForTheAnswer)
     EXPECT_STREQ(engine.explorer.pageAt(0)->text, "Answer");
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     silent.stop();
+}
+
+TEST(WorkLoop, SleepsUntilACrawlDelayedRequestFallsDue)
+{
+    // Four pages of a host that asks for 0.2 s between requests. The idle
+    // wait is far longer than the delay: the loop must wake when the next
+    // request is due, not when the idle wait ends, and must not spin before.
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> times;
+    FaultServer server([&](FaultConnection& c) {
+        std::string head = c.readRequest();
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            times.push_back(std::chrono::steady_clock::now());
+        }
+        if (head.compare(0, 16, "GET /robots.txt ") == 0)
+            c.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nUser-agent: *\nCrawl-delay: 0.2\n");
+        else
+            c.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<html><title>P</title>"
+                   "<a href=\"/a.html\">a</a><a href=\"/b.html\">b</a><a href=\"/c.html\">c</a></html>");
+    });
+    ASSERT_TRUE(server.ok());
+    Engine engine;
+    engine.explorer.obeyRobots = 1;
+    engine.explorer.addStartPage(at(server.url("/start.html")));
+    WorkLoop loop(engine.agents, engine.explorer);
+    loop.setIdleWait(5000);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ASSERT_EQ(loop.run(until, &deadline), 1);
+    EXPECT_EQ(engine.explorer.pages.len(), 4);
+    EXPECT_LT(loop.idleSteps(), 40);
+    std::lock_guard<std::mutex> hold(mutex);
+    ASSERT_EQ(times.size(), 5u);
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(180));
+        EXPECT_LT(times[i] - times[i - 1], std::chrono::milliseconds(2500));
+    }
 }
 
 } // namespace

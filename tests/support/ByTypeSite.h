@@ -1,10 +1,8 @@
 #pragma once
 
+#include "support/AccessLog.h"
 #include "support/NginxServer.h"
-#include "support/TempDir.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 // A small site of pages whose addresses do not say they are HTML, served by
@@ -38,10 +36,8 @@ public:
         nginx.writeFile("logo", "\x89PNG\r\n\x1a\n" + std::string(256 * 1024, 'x'));
         nginx.writeFile("report", "%PDF-1.4\n" + std::string(1024, 'y'));
         nginx.writeFile("photo", "\x89PNG\r\n\x1a\n");
-        const std::string directives = "default_type text/html;\n"
-                                       "        access_log "
-            + m_logDir.file("access.log")
-            + ";\n"
+        const std::string directives = "default_type text/html;\n        " + m_log.directive()
+            + "\n"
               "        location = /logo { default_type image/png; }\n"
               "        location = /report { default_type application/pdf; }\n"
               "        location = /photo { default_type image/png; }\n";
@@ -53,18 +49,7 @@ public:
 
     // How many requests for exactly this target (path and query) the
     // access log holds.
-    int requests(const std::string& target) const
-    {
-        std::ifstream in(m_logDir.file("access.log"));
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string log = text.str();
-        const std::string needle = "\"GET " + target + " ";
-        int count = 0;
-        for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1))
-            ++count;
-        return count;
-    }
+    int requests(const std::string& target) const { return m_log.requests(target); }
 
     std::string url(const std::string& path) const { return nginx.url(path); }
 
@@ -78,5 +63,5 @@ private:
                 + "\n</body></html>\n");
     }
 
-    TempDir m_logDir { "tw-bytype-log" };
+    AccessLog m_log;
 };

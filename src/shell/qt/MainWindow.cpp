@@ -365,12 +365,16 @@ void MainWindow::runIdleStep()
     switch (runStepSlice()) {
     case IdleCycle::Next::kStep:
         break;
-    case IdleCycle::Next::kWaitForWorker:
+    case IdleCycle::Next::kWaitForWorker: {
         m_stepTimer.stop();
         if (m_wake)
             m_wake->setEnabled(true);
-        m_wakeTimer.start();
+        // Sooner than the idle wait when a request held back by a host's
+        // Crawl-delay falls due.
+        const int due = m_app.explorer().msUntilDue();
+        m_wakeTimer.start(due >= 0 && due < kIdleWaitMs ? due : kIdleWaitMs);
         break;
+    }
     case IdleCycle::Next::kCompleted:
         m_stepTimer.stop();
         explorationCompleted();
