@@ -74,7 +74,10 @@ std::string SocketAddress::text() const
         const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&m_storage);
         if (!::inet_ntop(AF_INET6, &in6->sin6_addr, buffer, sizeof buffer))
             return std::string();
-        return "[" + std::string(buffer) + "]:" + std::to_string(port());
+        std::string text = "[";
+        text += buffer;
+        text += "]:";
+        return text + std::to_string(port());
     }
     return std::string();
 }

@@ -4,6 +4,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <utility>
 
@@ -34,14 +35,51 @@ int onNewSession(SSL* ssl, SSL_SESSION* session)
     return 1;
 }
 
+// True when the file holds at least one certificate OpenSSL can read. Loads
+// only that file, not the system's store.
+bool usableCaFile(const std::string& caFile)
+{
+    X509_STORE* probe = X509_STORE_new();
+    if (!probe)
+        return false;
+    const bool usable = X509_STORE_load_file(probe, caFile.c_str()) == 1;
+    X509_STORE_free(probe);
+    return usable;
+}
+
 } // namespace
 
 std::shared_ptr<TlsContext> TlsContext::create(const std::string& caFile, std::string& problem)
 {
+    if (!caFile.empty() && !usableCaFile(caFile)) {
+        problem = "cannot use the CA file '" + caFile + "': " + lastError();
+        return nullptr;
+    }
+    return std::shared_ptr<TlsContext>(new TlsContext(caFile));
+}
+
+TlsContext::TlsContext(std::string caFile)
+    : m_caFile(std::move(caFile))
+{
+}
+
+TlsContext::~TlsContext()
+{
+    SSL_CTX_free(m_ctx);
+}
+
+SSL_CTX* TlsContext::handle() const
+{
+    std::call_once(m_built, [this] { build(); });
+    return m_ctx;
+}
+
+void TlsContext::build() const
+{
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     if (!ctx) {
-        problem = "cannot set up TLS: " + lastError();
-        return nullptr;
+        ERR_clear_error();
+        return;
     }
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
@@ -50,27 +88,15 @@ std::shared_ptr<TlsContext> TlsContext::create(const std::string& caFile, std::s
     SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
     if (SSL_CTX_set_default_verify_paths(ctx) != 1)
         ERR_clear_error(); // no system store: only the CA file is trusted
-    if (!caFile.empty() && SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr) != 1) {
-        problem = "cannot use the CA file '" + caFile + "': " + lastError();
-        SSL_CTX_free(ctx);
-        return nullptr;
+    if (!m_caFile.empty() && SSL_CTX_load_verify_locations(ctx, m_caFile.c_str(), nullptr) != 1) {
+        // The file was usable when the context was made; trusting less than
+        // asked is safe, so the exchanges go on with the system's store.
+        ERR_clear_error();
     }
     SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
     SSL_CTX_sess_set_new_cb(ctx, onNewSession);
-    std::shared_ptr<TlsContext> context(new TlsContext(ctx, caFile));
-    SSL_CTX_set_app_data(ctx, context.get());
-    return context;
-}
-
-TlsContext::TlsContext(SSL_CTX* ctx, std::string caFile)
-    : m_ctx(ctx)
-    , m_caFile(std::move(caFile))
-{
-}
-
-TlsContext::~TlsContext()
-{
-    SSL_CTX_free(m_ctx);
+    SSL_CTX_set_app_data(ctx, const_cast<TlsContext*>(this));
+    m_ctx = ctx;
 }
 
 void TlsContext::countHandshake(bool resumed)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct ssl_ctx_st;
@@ -12,7 +13,9 @@ struct ssl_ctx_st;
 // (TLS 1.2 at least, peers verified against the system's trust store plus an
 // optional extra CA file), the per-server session cache that lets later
 // connections resume, and the count of full and resumed handshakes. Safe to
-// use from several threads at once.
+// use from several threads at once. The OpenSSL context, whose trust store
+// takes a noticeable time to load, is made when the first https exchange
+// needs it, so runs that reach only http addresses never pay for it.
 class TlsContext {
 public:
     struct HandshakeCounts {
@@ -22,13 +25,15 @@ public:
 
     // A context trusting the system's store and, when `caFile` is not empty,
     // the PEM certificates in that file too. Null, with `problem` saying why,
-    // when OpenSSL refuses (an unreadable CA file, no usable certificate).
+    // when the CA file is unusable (unreadable, no certificate in it).
     static std::shared_ptr<TlsContext> create(const std::string& caFile, std::string& problem);
     ~TlsContext();
     TlsContext(const TlsContext&) = delete;
     TlsContext& operator=(const TlsContext&) = delete;
 
-    ssl_ctx_st* handle() const { return m_ctx; }
+    // The OpenSSL context, made on the first call; null when OpenSSL could
+    // not set one up.
+    ssl_ctx_st* handle() const;
     TlsSessionCache& sessions() { return m_sessions; }
     const std::string& caFile() const { return m_caFile; }
 
@@ -36,9 +41,11 @@ public:
     HandshakeCounts handshakes() const;
 
 private:
-    TlsContext(ssl_ctx_st* ctx, std::string caFile);
+    explicit TlsContext(std::string caFile);
+    void build() const;
 
-    ssl_ctx_st* m_ctx;
+    mutable std::once_flag m_built;
+    mutable ssl_ctx_st* m_ctx = nullptr;
     std::string m_caFile;
     TlsSessionCache m_sessions;
     std::atomic<long long> m_full { 0 };
