@@ -39,7 +39,8 @@ public:
         const QString suffix = type.preferredSuffix();
         if (suffix.isEmpty())
             return 1;
-        out = "." + suffix.toLower().toStdString();
+        out = '.';
+        out += suffix.toLower().toStdString();
         return 0;
     }
 };

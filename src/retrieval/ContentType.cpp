@@ -68,7 +68,7 @@ int responseMediaType(const Str& response, Str& out)
 
 bool isHtmlMediaType(const Str& mediaType)
 {
-    return std::strcmp(mediaType, "text/html") == 0 || std::strcmp(mediaType, "application/xhtml+xml") == 0;
+    return mediaType.cmp("text/html") == 0 || mediaType.cmp("application/xhtml+xml") == 0;
 }
 
 bool isHtmlResponse(const Str& response)

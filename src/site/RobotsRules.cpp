@@ -200,7 +200,7 @@ RobotsRules RobotsRules::disallowAll()
 {
     RobotsRules rules;
     Rule everything;
-    everything.pattern = "/";
+    everything.pattern.push_back('/');
     rules.m_rules.push_back(everything);
     return rules;
 }

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,20 +53,46 @@ TEST(HelpLinksTest, EveryContextHasItsAnchorInTheShippedPages)
     }
 }
 
+struct HelpLink {
+    std::string page; // "name.html"
+    std::string anchor; // empty when the link has none
+};
+
+// The links of a help page to other help pages: href="name.html" or
+// href="name.html#anchor", with a name of lower-case letters and hyphens.
+std::vector<HelpLink> linksToHelpPages(const std::string& text)
+{
+    std::vector<HelpLink> links;
+    const std::string opening = "href=\"";
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+        const size_t start = at + opening.size();
+        const size_t close = text.find('"', start);
+        if (close == std::string::npos)
+            break;
+        const std::string target = text.substr(start, close - start);
+        const size_t hash = target.find('#');
+        HelpLink link { target.substr(0, hash), hash == std::string::npos ? "" : target.substr(hash + 1) };
+        const size_t suffix = link.page.size() >= 5 ? link.page.size() - 5 : 0;
+        const bool named = suffix > 0 && link.page.compare(suffix, 5, ".html") == 0
+            && link.page.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == suffix;
+        if (named)
+            links.push_back(link);
+    }
+    return links;
+}
+
 // Links between the help pages lead to pages and anchors that exist.
 TEST(HelpLinksTest, LinksBetweenHelpPagesResolve)
 {
     const std::filesystem::path folder = std::filesystem::path(TW_SOURCE_DIR) / "help";
-    const std::regex link("href=\"([a-z-]+\\.html)(#([A-Za-z0-9-]+))?\"");
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string text = readFile(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-            const std::string target = readFile(folder / (*it)[1].str());
-            SCOPED_TRACE(entry.path().filename().string() + " -> " + (*it)[0].str());
+        for (const HelpLink& link : linksToHelpPages(readFile(entry.path()))) {
+            const std::string target = readFile(folder / link.page);
+            SCOPED_TRACE(entry.path().filename().string() + " -> " + link.page + "#" + link.anchor);
             ASSERT_FALSE(target.empty());
-            if ((*it)[3].matched) {
-                EXPECT_NE(target.find("id=\"" + (*it)[3].str() + "\""), std::string::npos);
+            if (!link.anchor.empty()) {
+                EXPECT_NE(target.find("id=\"" + link.anchor + "\""), std::string::npos);
             }
             ++checked;
         }

@@ -34,8 +34,10 @@ std::string fullAddress(const URL& url)
     Str text;
     url.getURLString(text, 0);
     std::string out = static_cast<const char*>(text);
-    if (url.getCgiArgs().len() > 0)
-        out += "?" + std::string(url.getCgiArgs());
+    if (url.getCgiArgs().len() > 0) {
+        out += '?';
+        out += static_cast<const char*>(url.getCgiArgs());
+    }
     return out;
 }
 
