@@ -37,17 +37,6 @@ std::shared_ptr<TlsContext> defaultTlsContext()
     return context;
 }
 
-// "host:port" for CONNECT and its Host field (RFC 9110, 9.3.6), with an IPv6
-// literal in brackets and every byte that may not stand in a request line
-// percent-encoded.
-std::string tunnelAuthority(const URL& url)
-{
-    std::string host = encodeTargetBytes(static_cast<const char*>(url.getHost()));
-    if (host.find(':') != std::string::npos && host.front() != '[')
-        host = "[" + host + "]";
-    return host + ":" + std::to_string(url.getPort());
-}
-
 // Standard Base64 (RFC 4648 alphabet with "=" padding) for the Authorization
 // header; Str::encode64 uses a different alphabet.
 std::string standardBase64(const char* text)
@@ -484,7 +473,7 @@ bool FetchAgent::secureConnection(Socket& socket, int& result)
 // the request itself.
 bool FetchAgent::openTunnel(Socket& socket, int& result)
 {
-    std::string authority = tunnelAuthority(url);
+    std::string authority = connectAuthority(url);
     std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n";
     SocketResult step = socket.sendAll(request.data(), request.size());
     TunnelReply reply;

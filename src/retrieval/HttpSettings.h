@@ -32,7 +32,7 @@ public:
         int authEnabled = 1;
         int stallTimeoutMs = -1; // -1: an exchange waits for data without limit
         // What https exchanges verify servers with and resume sessions from;
-        // null only when OpenSSL could not be set up.
+        // never null once the settings exist.
         std::shared_ptr<TlsContext> tls;
     };
 

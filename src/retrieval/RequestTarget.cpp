@@ -48,6 +48,16 @@ std::string hostWithPort(const URL& url)
     return host;
 }
 
+std::string connectAuthority(const URL& url)
+{
+    std::string host = encodeTargetBytes(static_cast<const char*>(url.getHost()));
+    if (host.find(':') != std::string::npos && host.front() != '[')
+        host = "[" + host + "]";
+    host += ':';
+    host += std::to_string(url.getPort());
+    return host;
+}
+
 std::string requestTarget(const URL& url, bool absoluteForm)
 {
     std::string path

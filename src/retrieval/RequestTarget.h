@@ -19,6 +19,10 @@ std::string encodeTargetBytes(const std::string& text);
 // for http, 443 for https).
 std::string hostWithPort(const URL& url);
 
+// "host:port" for a CONNECT line and its Host field (RFC 9110, 9.3.6): the
+// port always written, an IPv6 literal in brackets.
+std::string connectAuthority(const URL& url);
+
 // The request target: "/dir/file" and, when the address has query arguments,
 // "?" and the arguments. With `absoluteForm` (requests through a proxy) it is
 // preceded by "http://" and hostWithPort.
