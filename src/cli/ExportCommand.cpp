@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 #include "CommandCache.h"
 #include "OpenedMap.h"
+#include "OutputFile.h"
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
@@ -19,7 +20,9 @@ namespace {
 const char* const kUsage = "Usage: trellisway-cli export [OPTIONS] FILE.web OUT.html\n"
                            "\n"
                            "Opens a site map without the network and writes its site tree to OUT.html as\n"
-                           "nested lists of links: every site, or the tree below one page.\n"
+                           "nested lists of links: every site, or the tree below one page. OUT.html is\n"
+                           "replaced whole (a link is followed, its permissions are kept); a pipe or\n"
+                           "/dev/stdout is written through.\n"
                            "\n"
                            "Options:\n"
                            "  --from URL       start at the page with this address (its first place in\n"
@@ -68,6 +71,9 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
     }
     if (options.outPath.empty())
         return fail(2, "give a site map and an output file; see 'trellisway-cli export --help'");
+    if (std::string problem = outputFileProblem("the HTML file", options.outPath, { options.mapPath });
+        !problem.empty())
+        return fail(2, problem);
     return -1;
 }
 

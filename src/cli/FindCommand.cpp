@@ -4,6 +4,7 @@
 #include "CommandCache.h"
 #include "CrawlRun.h"
 #include "OpenedMap.h"
+#include "OutputFile.h"
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
@@ -259,6 +260,7 @@ public:
     std::vector<CriteriaChange> changes;
 
     int parse(const std::vector<std::string>& args);
+    int checkOutputs();
     int prepareCriteria();
     int searchSite(SiteExplorer& explorer, const HttpSettings* http);
     int searchMap();
@@ -303,7 +305,22 @@ int FindRun::parse(const std::vector<std::string>& args)
     }
     if (crawl.address.empty() == options.map.empty())
         return crawl.fail("give either a start address or --map FILE.web; see 'trellisway-cli find --help'");
-    return -1;
+    return checkOutputs();
+}
+
+// Refuses a report or criteria file that cannot be written, or that would
+// replace a file the search reads, before any work. -1 to go on, else the
+// exit status.
+int FindRun::checkOutputs()
+{
+    const std::vector<std::string> reads { options.map, options.criteriaFile };
+    std::string problem;
+    if (!options.report.empty())
+        problem = outputFileProblem("the report", options.report, reads);
+    // Saving the criteria over the file they were loaded from is an update.
+    if (problem.empty() && !options.saveCriteria.empty())
+        problem = outputFileProblem("the criteria", options.saveCriteria, { options.map });
+    return problem.empty() ? -1 : crawl.fail(problem);
 }
 
 // Loads --criteria, applies the options and saves --save-criteria. -1 to go

@@ -1,7 +1,9 @@
 #include "MapSaveOptions.h"
 
+#include "OutputFile.h"
 #include "TerminalText.h"
 
+#include "platform/ReplaceFile.h"
 #include "site/SiteMapFile.h"
 
 #include <cstdio>
@@ -48,6 +50,10 @@ int MapSaveOptions::take(const std::vector<std::string>& args, size_t& i, std::s
         return -1;
     }
     const std::string& value = args[++i];
+    if (target == &path && value.empty()) {
+        error = arg + " needs a file name";
+        return -1;
+    }
     if (value.size() > limit || hasControlBytes(value)) {
         error = arg + " takes at most " + std::to_string(limit) + " characters and no control characters";
         return -1;
@@ -63,9 +69,18 @@ bool MapSaveOptions::complete(std::string& error)
         error = "--with-source, --author and --description need --save-map FILE";
         return false;
     }
-    if (!path.empty() && !endsWith(path, ".web"))
+    if (path.empty())
+        return true;
+    // Checked before ".web" is added, which would make "dir/" a hidden file.
+    if (ReplaceFile::isFolderName(path)) {
+        error = "cannot write the site map " + TerminalText::quoted(path.c_str()) + ": "
+            + ReplaceFile::problemWith(path);
+        return false;
+    }
+    if (!endsWith(path, ".web"))
         path += ".web";
-    return true;
+    error = outputFileProblem("the site map", path);
+    return error.empty();
 }
 
 int MapSaveOptions::save(SiteExplorer& explorer) const

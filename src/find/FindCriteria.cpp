@@ -2,13 +2,10 @@
 
 #include "foundation/BoskFile.h"
 #include "foundation/MemBlock.h"
+#include "foundation/WholeFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const char FindCriteria::kSignature[13]
     = { 'V', 'A', 'R', 'N', 'O', 'C', 'R', 'I', 'T', '1', '.', '0', '\0' };
@@ -270,21 +267,7 @@ int FindCriteria::save()
     MemBlock image;
     writeFile(image);
 
-    // The temporary file lies beside the target so that the rename stays
-    // within one file system.
-    std::string temporary = std::string(static_cast<const char*>(fileName)) + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        savedAt = previous;
-        return 1;
-    }
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    OutputBoskFile file;
-    bool written = file.open(Str(temporary.c_str())) == 0 && file.write(image.getAddr(), image.len()) == 0;
-    file.close();
-    if (!written || std::rename(temporary.c_str(), fileName) != 0) {
-        ::unlink(temporary.c_str());
+    if (writeWholeFile(fileName, image.getAddr(), static_cast<size_t>(image.len())) != 0) {
         savedAt = previous;
         return 1;
     }

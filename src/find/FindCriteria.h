@@ -82,9 +82,9 @@ public:
     // single entry "Images" in state regardless.
     void readContentList(const std::vector<ContentEntry>* items);
 
-    // Writes the record to fileName through a temporary file in the same
-    // folder that then replaces it, so a failed save leaves any old file as
-    // it was. savedAt becomes the current local time. 0 on success, else 1.
+    // Writes the record to fileName, replacing it whole (writeWholeFile), so
+    // a failed save leaves any old file as it was. savedAt becomes the current local time. 0 on success,
+    // else 1.
     int save();
     // Reads fileName into the record. 0 on success; 1 when the file cannot
     // be read or is not a whole criteria file, and the record is unchanged.

@@ -1,7 +1,7 @@
 #include "find/FindResultList.h"
 
-#include "foundation/BoskFile.h"
 #include "foundation/HtmlEscape.h"
+#include "foundation/WholeFile.h"
 #include "site/WebLink.h"
 
 #include <algorithm>
@@ -106,8 +106,5 @@ int FindResultList::saveHtml(const Str& path) const
 {
     Str report;
     writeHtml(report);
-    OutputBoskFile file;
-    if (file.open(path) != 0)
-        return 1;
-    return file.write(report) == 0 ? 0 : 1;
+    return writeWholeFile(path, static_cast<const char*>(report), static_cast<size_t>(report.len()));
 }

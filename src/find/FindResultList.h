@@ -37,7 +37,9 @@ public:
 
     // The report of the rows in display order, as written by saveHtml.
     void writeHtml(Str& out) const;
-    // Writes the report to `path`. 0, or 1 when the file cannot be written.
+    // Writes the report to `path`, replacing it whole (writeWholeFile), so a
+    // failed write leaves an earlier report as it was. 0, or 1 when the file
+    // cannot be written.
     int saveHtml(const Str& path) const;
 
 private:

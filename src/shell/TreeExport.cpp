@@ -1,18 +1,14 @@
 #include "shell/TreeExport.h"
 
-#include "foundation/BoskFile.h"
 #include "foundation/HtmlEscape.h"
 #include "foundation/Str.h"
+#include "foundation/WholeFile.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
 #include "site/WebPage.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -80,56 +76,6 @@ void writeSubtree(std::string& out, const SiteTreeModel& model, const TreeItem* 
     }
 }
 
-// The creation mask of the process, read without changing it.
-mode_t currentUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    return 022;
-}
-
-// A temporary file beside the target, written through the output file class.
-class ExportFile : public OutputBoskFile {
-public:
-    explicit ExportFile(const std::string& target)
-        : m_name(target + ".XXXXXX")
-    {
-        int fd = mkstemp(m_name.data());
-        if (fd < 0) {
-            m_name.clear();
-            return;
-        }
-        // Readable like any file the user creates, not only by its owner.
-        fchmod(fd, 0666 & ~currentUmask());
-        if (adopt(fd) != 0) {
-            unlink(m_name.c_str());
-            m_name.clear();
-        }
-    }
-    ~ExportFile() override
-    {
-        close();
-        if (!m_name.empty())
-            unlink(m_name.c_str());
-    }
-    // Closes the file and renames it to the target; 0 when that worked.
-    int commit(const std::string& target)
-    {
-        close();
-        if (std::rename(m_name.c_str(), target.c_str()) != 0)
-            return 1;
-        m_name.clear();
-        return 0;
-    }
-
-private:
-    std::string m_name;
-};
-
 } // namespace
 
 std::string TreeExport::escape(const char* text)
@@ -163,15 +109,6 @@ std::string TreeExport::document(const SiteTreeModel& model, const TreeItem* sta
 
 int TreeExport::exportTree(const SiteTreeModel& model, const TreeItem* start, const std::string& fileName)
 {
-    ExportFile file(fileName);
-    if (!file.isOpen())
-        return 1;
-    std::string text = document(model, start);
-    const size_t chunk = 1 << 20;
-    for (size_t at = 0; at < text.size(); at += chunk) {
-        int n = static_cast<int>(std::min(chunk, text.size() - at));
-        if (file.write(text.data() + at, n) != 0)
-            return 1;
-    }
-    return file.commit(fileName);
+    const std::string text = document(model, start);
+    return writeWholeFile(Str(fileName.c_str()), text.data(), text.size());
 }

@@ -10,10 +10,9 @@ struct TreeItem;
 // escaped, so nothing a crawled page contains becomes markup in the file.
 class TreeExport {
 public:
-    // Exports from `start` (the root when null) into `fileName`. The document
-    // is written to a temporary file beside the target and renamed over it,
-    // so a failed export leaves any earlier file untouched. 0 on success, 1
-    // when the file cannot be created or written.
+    // Exports from `start` (the root when null) into `fileName`, replaced
+    // whole through ReplaceFile, so a failed export leaves any earlier file
+    // untouched. 0 on success, 1 when the file cannot be created or written.
     static int exportTree(const SiteTreeModel& model, const TreeItem* start, const std::string& fileName);
 
     // The whole document as text.

@@ -2,60 +2,14 @@
 
 #include "foundation/BoskFile.h"
 #include "foundation/MemBlock.h"
+#include "platform/ReplaceFile.h"
 #include "site/SiteExplorer.h"
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// A new, empty file in the folder of `target`, named ".<name>.<random>" and
-// created with the permissions a new file of the user gets; its path goes to
-// `out`. False when none could be made.
-bool createSibling(const std::string& target, std::string& out)
-{
-    const std::filesystem::path where(target);
-    const std::filesystem::path folder
-        = where.has_parent_path() ? where.parent_path() : std::filesystem::path(".");
-    std::string stem = folder.string();
-    stem += "/.";
-    stem += where.filename().string();
-    stem += '.';
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::minstd_rand pick(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = stem;
-        for (int i = 0; i < 8; ++i)
-            name += letters[pick() % (sizeof letters - 1)];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            out = name;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-// Makes the file's content durable before it replaces another file.
-bool syncToDisk(const std::string& name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 
 uint32_t littleEndian32(const unsigned char* bytes)
 {
@@ -181,15 +135,9 @@ int SiteMapFile::save(WebPage* startPage, int includeSource)
 // way never leaves a damaged map under the name.
 int SiteMapFile::compressIntoPlace(TempBoskFile& plain) const
 {
-    const std::string target(static_cast<const char*>(path));
-    std::string packed;
-    if (!createSibling(target, packed))
+    ReplaceFile target(static_cast<const char*>(path));
+    if (!target.ready() || plain.compress(Str(target.writePath().c_str())) != 0 || !target.commit())
         return kFailed;
-    if (plain.compress(Str(packed.c_str())) != 0 || !syncToDisk(packed)
-        || ::rename(packed.c_str(), target.c_str()) != 0) {
-        ::unlink(packed.c_str());
-        return kFailed;
-    }
     return kOk;
 }
 

@@ -17,12 +17,15 @@ CliResult CliRunner::run(
         "XDG_CACHE_HOME=" + m_home.file("cache"), "XDG_RUNTIME_DIR=" + m_home.file("runtime") };
     options.deadlineSeconds = 60;
     options.interruptWhen = interruptWhen;
+    options.workingDirectory = m_workingDirectory;
     return runProgram(argv, options);
 }
 
 CliResult CliRunner::run(const std::string& command, const std::vector<std::string>& args) const
 {
-    return CliRunner(m_home, command).run(args);
+    CliRunner other(m_home, command);
+    other.setWorkingDirectory(m_workingDirectory);
+    return other.run(args);
 }
 
 std::vector<std::string> lines(const std::string& text)

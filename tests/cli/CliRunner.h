@@ -24,10 +24,13 @@ public:
         const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const;
     // The same with another command.
     CliResult run(const std::string& command, const std::vector<std::string>& args) const;
+    // Runs the programs with `folder` as their current folder.
+    void setWorkingDirectory(const std::string& folder) { m_workingDirectory = folder; }
 
 private:
     const TempDir& m_home;
     std::string m_command;
+    std::string m_workingDirectory;
 };
 
 // The lines of a text, without their line ends.

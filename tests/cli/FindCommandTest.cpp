@@ -125,7 +125,7 @@ TEST(FindCommand, FailuresTellWhatWentWrong)
         { {}, 2, "give either a start address or --map" },
         { { "--map", home.file("x.web"), site }, 2, "give either a start address or --map" },
         { { "--criteria", home.file("junk.ifc"), site }, 1, "could not read the criteria file" },
-        { { "--save-criteria", home.file("no/such/folder/c.ifc"), site }, 1, "could not save the criteria" },
+        { { "--save-criteria", home.file("no/such/folder/c.ifc"), site }, 2, "cannot write the criteria" },
         { { "--map", home.file("missing.web") }, 1, "Could not read the site map" },
     };
     for (const Case& c : cases) {

@@ -21,6 +21,8 @@ struct ProgramOptions {
     // The program and everything it started are killed after this long; a
     // hanging program then fails its test instead of the whole suite.
     int deadlineSeconds = 120;
+    // The program's current folder; empty: the test's own.
+    std::string workingDirectory;
     // Polled while the program runs; SIGINT is sent once, when it first holds.
     std::function<bool()> interruptWhen;
 };

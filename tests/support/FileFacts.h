@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// What a test reads back of a file it had written: the bytes ("" when the
+// file cannot be read) and the permission bits (0 when it does not exist).
+std::string fileContent(const std::string& path);
+mode_t fileMode(const std::string& path);
