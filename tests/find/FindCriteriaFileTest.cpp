@@ -4,12 +4,10 @@
 #include "find/FindCriteria.h"
 
 #include "foundation/MemBlock.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -258,15 +256,12 @@ TEST(FindCriteriaFileTest, SaveThatCannotWriteEverythingKeepsTheOldFile)
     // A file-size limit below the new file's size makes its writing fail
     // part way, as a full disk would.
     c.setDescription(Str(std::string(64 * 1024, 'd').c_str()));
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = c.save();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    int result = 0;
+    {
+        FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.ok());
+        result = c.save();
+    }
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(fileBytes(dir.file("c.ifc")), old);

@@ -2,11 +2,14 @@
 #include "find/FindResultList.h"
 
 #include "site/WebLink.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -143,6 +146,31 @@ TEST(FindResultListTest, SaveWritesTheReportOrFails)
     list.writeHtml(expected);
     EXPECT_EQ(all.str(), std::string(expected));
     EXPECT_EQ(list.saveHtml(Str(dir.file("missing/r.htm").c_str())), 1);
+}
+
+TEST(FindResultListTest, AReportThatCannotBeWrittenWholeKeepsTheOldOne)
+{
+    TempDir dir("tw-find-report");
+    const std::string path = dir.file("r.htm");
+    std::ofstream(path) << "old report";
+    std::vector<std::unique_ptr<WebLink>> rows;
+    const std::string longName(200, 'n');
+    for (int i = 0; i < 200; ++i)
+        rows.push_back(link(10, "http://a.example/page.html", longName.c_str()));
+    FindResultList list = listOf(std::move(rows));
+    int result = 0;
+    {
+        FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.ok());
+        result = list.saveHtml(Str(path.c_str()));
+    }
+    EXPECT_EQ(result, 1);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_EQ(all.str(), "old report");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary is left";
 }
 
 } // namespace
