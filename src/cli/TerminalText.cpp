@@ -1,22 +1,12 @@
 #include "TerminalText.h"
 
-namespace TerminalText {
+#include "foundation/DisplayText.h"
 
-char printable(unsigned char byte)
-{
-    if (byte == '\t' || byte == '\n' || byte == '\r')
-        return ' ';
-    if (byte < 0x20 || byte == 0x7f)
-        return '?';
-    return static_cast<char>(byte);
-}
+namespace TerminalText {
 
 std::string clean(const char* text)
 {
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        out += printable(*p);
-    return out;
+    return DisplayText::clean(text, DisplayText::Breaks::Space);
 }
 
 std::string quoted(const char* text)
@@ -29,8 +19,8 @@ std::string quoted(const char* text)
 
 void print(FILE* out, const char* text)
 {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        std::fputc(printable(*p), out);
+    const std::string shown = clean(text);
+    std::fwrite(shown.data(), 1, shown.size(), out);
 }
 
 } // namespace TerminalText

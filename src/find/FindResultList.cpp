@@ -89,7 +89,7 @@ void FindResultList::writeHtml(Str& out) const
         Str address;
         row->url.getURLString(address, 1);
         report += "<LI><A HREF=\"";
-        appendEscaped(report, address);
+        appendHtmlEscapedUrl(report, address);
         report += "\">";
         // A name with markup in it is not shown at all.
         if (row->name.find('<') >= 0 || row->name.find('>') >= 0)

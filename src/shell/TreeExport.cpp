@@ -37,7 +37,9 @@ void writeEntry(std::string& out, const SiteTreeModel& model, const TreeItem* it
     out.append(static_cast<size_t>(depth), ' ').append("<LI>");
     if (page->state == WebPage::kError)
         out.append(kErrorMark);
-    out.append("<A HREF=\"").append(TreeExport::escape(address)).append("\">");
+    out.append("<A HREF=\"");
+    appendHtmlEscapedUrl(out, address);
+    out.append("\">");
     bool markup = text.find('<') >= 0 || text.find('>') >= 0;
     out.append(markup ? kNoTitle : TreeExport::escape(text));
     out.append("</A>\r\n");

@@ -17,6 +17,7 @@ public:
 
     // The whole document as text.
     static std::string document(const SiteTreeModel& model, const TreeItem* start);
-    // `&`, `<`, `>` and `"` as character references.
+    // `text` for the document: fit for display, with `&`, `<`, `>` and `"` as
+    // character references (appendHtmlEscaped).
     static std::string escape(const char* text);
 };

@@ -370,8 +370,10 @@ TEST(CrawlCommand, ControlBytesFromThePageNeverReachTheTerminal)
         unsigned char byte = static_cast<unsigned char>(c);
         EXPECT_TRUE((byte >= 0x20 && byte != 0x7f) || byte == '\t' || byte == '\n') << "byte " << int(byte);
     }
-    EXPECT_NE(run.out.find("\t?]0;owned?Ti?tle?\t"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\t?[2Jname\n"), std::string::npos) << run.out;
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    EXPECT_NE(run.out.find("\t" + r + "]0;owned" + r + "Ti" + r + "tle" + r + "\t"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\t" + r + "[2Jname\n"), std::string::npos) << run.out;
 }
 
 TEST(CrawlCommand, RelativeCacheFolderIsTakenFromTheCurrentFolder)

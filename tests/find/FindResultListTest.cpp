@@ -121,6 +121,13 @@ TEST(FindResultListTest, HostileNamesAndAddressesCannotAddElements)
             "<LI><A HREF=\"http://a.example/a&quot;&gt;&lt;script&gt;x&lt;/script&gt;.html\">Quote</A>\r\n" },
         { "http://a.example/p.html#a&b", "Amp",
             "<LI><A HREF=\"http://a.example/p.html#a&amp;b\">Amp</A>\r\n" },
+        { "http://a.example/p.html",
+            "\x1b]0;owned\x07 \x9b"
+            "2J \xC2\x9d",
+            "<LI><A HREF=\"http://a.example/p.html\">\xEF\xBF\xBD]0;owned\xEF\xBF\xBD \xEF\xBF\xBD"
+            "2J \xEF\xBF\xBD</A>\r\n" },
+        { "http://a.example/caf\xC3\xA9 \x9b.html", "Caf\xC3\xA9",
+            "<LI><A HREF=\"http://a.example/caf%C3%A9%20%9B.html\">Caf\xC3\xA9</A>\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
