@@ -16,6 +16,7 @@
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +65,14 @@ const char* const kUsageHead
       "Crawl options (with URL):\n";
 const char* const kUsageTail
     = "\n"
+      "Pages whose body cannot be read (not in the page cache, and the server cannot\n"
+      "be reached or answers with an error) are searched without it; how many and\n"
+      "why is told on stderr and in the report.\n"
+      "\n"
       "Exit status: 0 when the search ran (with or without results), 1 when the map,\n"
-      "the criteria file or the report could not be read or written, 2 for unusable\n"
-      "arguments or settings.\n";
+      "the criteria file or the report could not be read or written, or when no\n"
+      "page body that --in body asked for could be read, 2 for unusable arguments\n"
+      "or settings.\n";
 
 struct Options {
     std::string map;
@@ -362,9 +368,18 @@ int FindRun::searchSite(SiteExplorer& explorer, const HttpSettings* http)
         list.arrangeBy(options.sortColumn);
     printResults(list);
     std::fprintf(stderr, "%d %s\n", list.count(), list.count() == 1 ? "result" : "results");
+    // Pages whose body could not be read were searched without it: say so,
+    // and fail when no body at all could be searched.
+    const BodyTally& bodies = search.bodies();
+    std::string unread = bodies.summary();
+    if (!unread.empty()) {
+        crawl.fail(TerminalText::clean(unread.c_str()));
+        unread[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(unread[0])));
+        list.setNote(unread);
+    }
     if (!options.report.empty() && list.saveHtml(options.report.c_str()) != 0)
         return crawl.fail("could not write the report " + TerminalText::quoted(options.report.c_str()), 1);
-    return 0;
+    return bodies.noneRead() ? 1 : 0;
 }
 
 int FindRun::searchMap()

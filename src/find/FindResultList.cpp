@@ -19,6 +19,7 @@ void appendEscaped(std::string& out, const Str& text)
 void FindResultList::clear()
 {
     m_rows.clear();
+    m_note.clear();
     m_sortColumn = -1;
     m_descending = false;
 }
@@ -85,6 +86,11 @@ void FindResultList::writeHtml(Str& out) const
 {
     std::string report = "<HTML><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
                          "<H2>Trellisway Find Results</H2>\r\n";
+    if (!m_note.empty()) {
+        report += "<P>";
+        appendEscaped(report, Str(m_note.c_str()));
+        report += "</P>\r\n";
+    }
     for (const auto& row : m_rows) {
         Str address;
         row->url.getURLString(address, 1);

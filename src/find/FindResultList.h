@@ -3,6 +3,7 @@
 #include "foundation/Str.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class WebLink;
@@ -35,6 +36,10 @@ public:
     bool descending() const { return m_descending; }
     Indicator indicator(int column) const;
 
+    // A sentence the report shows below its heading, such as which pages
+    // could not be searched; none when empty (and after clear()).
+    void setNote(const std::string& note) { m_note = note; }
+
     // The report of the rows in display order, as written by saveHtml.
     void writeHtml(Str& out) const;
     // Writes the report to `path`, replacing it whole (writeWholeFile), so a
@@ -49,4 +54,5 @@ private:
     std::vector<std::unique_ptr<WebLink>> m_rows;
     int m_sortColumn = -1;
     bool m_descending = false;
+    std::string m_note;
 };

@@ -153,7 +153,7 @@ void SiteSearch::run()
             visitPage(*page, visit);
         }
         if (visit.wantsBody)
-            loadBody(visit);
+            countBody(loadBody(visit));
         if (m_continue && (!m_referenceMode || visit.referring))
             offer(WebLink::kAnchor, visit.url, visit.name, visit.body, nullptr, visit.facts);
         reportProgress(false);
@@ -216,18 +216,21 @@ void SiteSearch::readFacts(const WebPage& page, PageVisit& visit) const
         facts.violates = page.rated != 0 && page.ratingVerdict == 0 ? 1 : 0;
 }
 
-void SiteSearch::loadBody(PageVisit& visit)
+// The body comes from the cache, else from the server; the reason it could
+// not be read, or "" when it was.
+std::string SiteSearch::loadBody(PageVisit& visit)
 {
     // The cache has a lock of its own and may wait on other processes: it is
     // read here, outside the explorer's lock, so the crawl never waits for it.
     Str whole;
-    if (CacheLoadPage(visit.url, whole) == 0)
+    if (CacheLoadPage(visit.url, whole) == 0) {
         takeBody(whole, visit.body);
-    else
-        fetchBody(visit);
+        return "";
+    }
+    return fetchBody(visit);
 }
 
-void SiteSearch::fetchBody(PageVisit& visit)
+std::string SiteSearch::fetchBody(PageVisit& visit)
 {
     FetchAgent* agent = nullptr;
     {
@@ -235,14 +238,29 @@ void SiteSearch::fetchBody(PageVisit& visit)
         // Checked under the mutex: either stop() sees the agent, or the
         // agent is never used.
         if (m_stop)
-            return;
+            return "";
         m_agent = std::make_unique<FetchAgent>(m_http);
         agent = m_agent.get();
     }
+    std::string reason;
     if (agent->fetchNow(visit.url) == 0 && agent->state == AGENT_DONE)
         takeBody(agent->response, visit.body);
+    else
+        reason = std::string("not in the page cache, and fetching failed (")
+            + static_cast<const char*>(agent->errorText) + ")";
     std::lock_guard<std::mutex> hold(m_agentMutex);
     m_agent.reset();
+    return reason;
+}
+
+void SiteSearch::countBody(const std::string& missing)
+{
+    // A stopped walk reads no more bodies; that is not the pages' fault.
+    if (m_stop)
+        return;
+    m_bodies.wanted();
+    if (!missing.empty())
+        m_bodies.missed(missing);
 }
 
 void SiteSearch::offer(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find/BodyTally.h"
 #include "find/CandidateTest.h"
 #include "find/FindCriteria.h"
 
@@ -62,6 +63,9 @@ public:
     // Appends the results handed over since the last call to `out`, in the
     // order found; after stop() or wait(), every result collected.
     void takeResults(std::vector<std::unique_ptr<WebLink>>& out);
+    // The bodies the walk was to search and those it could not read; read
+    // after stop() or wait().
+    const BodyTally& bodies() const { return m_bodies; }
 
 private:
     struct PageVisit;
@@ -70,8 +74,9 @@ private:
     void visitPage(WebPage& page, PageVisit& visit);
     void readLinks(const WebPage& page, PageVisit& visit);
     void readFacts(const WebPage& page, PageVisit& visit) const;
-    void loadBody(PageVisit& visit);
-    void fetchBody(PageVisit& visit);
+    std::string loadBody(PageVisit& visit);
+    std::string fetchBody(PageVisit& visit);
+    void countBody(const std::string& missing);
     void offer(int type, const URL& url, const Str& name, const Str& body, const PageVisit* from,
         const PageFacts& facts);
     bool isDuplicate(const WebLink& result);
@@ -102,6 +107,7 @@ private:
     int m_collected = 0;
     int m_announced = 0;
     std::unordered_set<std::string> m_seen;
+    BodyTally m_bodies;
     long long m_lastReport = 0;
 
     std::mutex m_outboxMutex;

@@ -1,12 +1,15 @@
 // trellisway-cli find, run as a program against nginx serving the example
 // site and against a site map saved from it.
 #include "support/ExampleSiteTest.h"
+#include "support/FaultServer.h"
+#include "support/FileFacts.h"
 #include "support/TempDir.h"
 
 #include "CliRunner.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,6 +138,94 @@ TEST(FindCommand, FailuresTellWhatWentWrong)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+}
+
+// A site of three pages whose server can be told to answer one page with
+// 404 Not Found.
+class ThreePageSite {
+public:
+    ThreePageSite()
+        : m_server([this](FaultConnection& c) { answer(c); })
+    {
+    }
+    bool ok() const { return m_server.ok(); }
+    std::string url(const std::string& path) const { return m_server.url(path); }
+    void loseB() { m_bGone = true; }
+    void stop() { m_server.stop(); }
+
+private:
+    void answer(FaultConnection& c)
+    {
+        const std::string request = c.readRequest();
+        const auto asked
+            = [&](const char* path) { return request.rfind(std::string("GET ") + path + " ", 0) == 0; };
+        if (asked("/b.html") && m_bGone)
+            c.send("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\n<html>plant</html>");
+        else if (asked("/a.html"))
+            c.send(page("A", "plant"));
+        else if (asked("/b.html"))
+            c.send(page("B", "stone"));
+        else
+            c.send(page("Start", "<a href=\"a.html\">a</a><a href=\"b.html\">b</a>"));
+    }
+    static std::string page(const std::string& title, const std::string& body)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><title>" + title + "</title>" + body
+            + "</html>";
+    }
+
+    std::atomic<bool> m_bGone { false };
+    FaultServer m_server;
+};
+
+TEST(FindCommand, BodiesThatCannotBeReadAreCountedAndToldWithTheirReason)
+{
+    ThreePageSite site;
+    ASSERT_TRUE(site.ok());
+    TempDir home("tw-cli-find");
+    CliRunner cli(home, "find");
+    // A map without source: every body must come from the server.
+    ASSERT_EQ(cli.run("crawl", { "--save-map", home.file("site"), site.url("/index.html") }).status, 0);
+    const std::string map = home.file("site.web");
+    int searches = 0;
+    const auto search = [&](const std::string& places) {
+        // An empty page cache of its own each time.
+        const std::string cache = home.file("cache-" + std::to_string(++searches));
+        return cli.run({ "--map", map, "--cache-dir", cache, "--text", "plant", "--in", places, "--report",
+            home.file("report.html") });
+    };
+
+    CliResult served = search("body");
+    EXPECT_EQ(served.status, 0) << served.err;
+    EXPECT_EQ(served.out, "A\tHtml Page\t" + site.url("/a.html") + "\t\n");
+    EXPECT_EQ(served.err.find("could not be searched"), std::string::npos) << served.err;
+    EXPECT_EQ(fileContent(home.file("report.html")).find("<P>"), std::string::npos);
+
+    // An error page is not the page's body.
+    site.loseB();
+    CliResult partly = search("body");
+    EXPECT_EQ(partly.status, 0) << partly.err;
+    EXPECT_EQ(partly.out, "A\tHtml Page\t" + site.url("/a.html") + "\t\n");
+    const std::string lost = "the body of 1 of 3 pages could not be searched: 1 not in the page cache, and "
+                             "fetching failed (HTTP/1.1 404 Not Found)";
+    EXPECT_NE(partly.err.find("trellisway-cli find: " + lost + "\n"), std::string::npos) << partly.err;
+    EXPECT_NE(
+        fileContent(home.file("report.html")).find("<P>T" + lost.substr(1) + "</P>\r\n"), std::string::npos);
+
+    site.stop();
+    CliResult down = search("body");
+    EXPECT_EQ(down.status, 1) << "no body at all could be searched";
+    EXPECT_EQ(down.out, "");
+    const std::string none = "the body of 3 of 3 pages could not be searched: 3 not in the page cache, and "
+                             "fetching failed (Error - Could not connect to host)";
+    EXPECT_NE(down.err.find("0 results\ntrellisway-cli find: " + none + "\n"), std::string::npos) << down.err;
+    EXPECT_NE(
+        fileContent(home.file("report.html")).find("<P>T" + none.substr(1) + "</P>\r\n"), std::string::npos);
+
+    // Without the body among the places nothing is missing.
+    CliResult titles = search("title");
+    EXPECT_EQ(titles.status, 0) << titles.err;
+    EXPECT_EQ(titles.err.find("could not be searched"), std::string::npos) << titles.err;
 }
 
 } // namespace
