@@ -1,5 +1,6 @@
 #include "shell/Settings.h"
 
+#include "foundation/WholeFile.h"
 #include "platform/Registry.h"
 #include "retrieval/HttpSettings.h"
 
@@ -361,7 +362,8 @@ int resolveProxy(const GlobalSettings& settings, unsigned& address, int& port)
 namespace {
 
     // Writes `content` to `path` unless it already holds exactly that; the new
-    // file replaces the old one by rename, so a reader never sees half a file.
+    // file replaces the old one whole (writeWholeFile), so a reader never sees
+    // half a file.
     // Sets `changed` when the file was written.
     bool writeIfChanged(const std::filesystem::path& path, const std::string& content, bool& changed)
     {
@@ -373,19 +375,8 @@ namespace {
         }
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
-        std::filesystem::path temporary = path;
-        temporary += ".new";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << content;
-            if (!out.flush())
-                return false;
-        }
-        std::filesystem::rename(temporary, path, error);
-        if (error) {
-            std::filesystem::remove(temporary, error);
+        if (writeWholeFile(Str(path.c_str()), content.data(), content.size()) != 0)
             return false;
-        }
         changed = true;
         return true;
     }
