@@ -69,28 +69,38 @@ std::string ReplaceFile::examine(const std::string& name, Target& target)
         return "no file name was given";
     if (isFolderName(name))
         return "the name is a folder's, not a file's";
+    std::string problem = followLinks(name, target);
+    if (problem.empty())
+        problem = target.exists ? kindProblem(target) : "";
+    if (problem.empty() && !isStream(target))
+        problem = folderProblem(folderOf(target.path));
+    return problem;
+}
+
+// Where the chain of symbolic links from `name` ends, and whether a file is
+// there.
+std::string ReplaceFile::followLinks(const std::string& name, Target& target)
+{
     target.path = name;
     for (int hops = 0;; ++hops) {
         if (::lstat(target.path.c_str(), &target.info) != 0) {
-            if (errno != ENOENT)
-                return reason(errno);
-            struct stat folder { };
-            const std::string where = folderOf(target.path);
-            if (::stat(where.c_str(), &folder) != 0)
-                return reason(errno);
-            if (!S_ISDIR(folder.st_mode))
-                return reason(ENOTDIR);
             target.exists = false;
-            return "";
+            return errno == ENOENT ? "" : reason(errno);
         }
+        target.exists = true;
         if (!S_ISLNK(target.info.st_mode))
-            break;
+            return "";
         std::string link;
-        if (hops == kLinkLimit || !readLink(target.path, link))
-            return hops == kLinkLimit ? reason(ELOOP) : reason(errno);
+        if (hops == kLinkLimit)
+            return reason(ELOOP);
+        if (!readLink(target.path, link))
+            return reason(errno);
         target.path = linkTarget(target.path, link);
     }
-    target.exists = true;
+}
+
+std::string ReplaceFile::kindProblem(const Target& target)
+{
     const mode_t kind = target.info.st_mode & S_IFMT;
     if (kind == S_IFDIR)
         return "it is a folder";
@@ -102,6 +112,25 @@ std::string ReplaceFile::examine(const std::string& name, Target& target)
     return "";
 }
 
+// The new file is made in the target's folder, which must exist and take it.
+std::string ReplaceFile::folderProblem(const std::string& folder)
+{
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0)
+        return reason(errno);
+    if (!S_ISDIR(info.st_mode))
+        return reason(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return reason(errno);
+    return "";
+}
+
+bool ReplaceFile::isStream(const Target& target)
+{
+    const mode_t kind = target.info.st_mode & S_IFMT;
+    return target.exists && (kind == S_IFIFO || kind == S_IFCHR);
+}
+
 ReplaceFile::ReplaceFile(const std::string& target)
 {
     Target found;
@@ -111,8 +140,7 @@ ReplaceFile::ReplaceFile(const std::string& target)
     m_final = found.path;
     m_existed = found.exists;
     m_old = found.info;
-    const mode_t kind = m_old.st_mode & S_IFMT;
-    if (m_existed && (kind == S_IFIFO || kind == S_IFCHR)) {
+    if (isStream(found)) {
         m_through = true;
         m_writePath = m_final;
         return;

@@ -59,6 +59,10 @@ public:
 private:
     struct Target;
     static std::string examine(const std::string& name, Target& target);
+    static std::string followLinks(const std::string& name, Target& target);
+    static std::string kindProblem(const Target& target);
+    static std::string folderProblem(const std::string& folder);
+    static bool isStream(const Target& target);
     bool createTemporary(const std::string& folder);
     void discard();
 

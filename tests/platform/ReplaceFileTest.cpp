@@ -123,8 +123,13 @@ TEST_F(ReplaceFileTest, NamesAndKindsThatCannotBeReplacedAreRefusedUntouched)
         { d + "/loop-a", "Too many levels of symbolic links" },
         { "/dev/loop0", "not a regular file, a pipe or a terminal" },
     };
-    if (::geteuid() != 0)
+    // The superuser may write anywhere.
+    if (::geteuid() != 0) {
+        fs::create_directory(d + "/closed");
+        ::chmod((d + "/closed").c_str(), 0555);
         cases.push_back({ d + "/readonly.html", "Permission denied" });
+        cases.push_back({ d + "/closed/new.html", "Permission denied" });
+    }
     const std::set<std::string> before = namesIn(d);
     for (const Case& c : cases) {
         if (c.target == "/dev/loop0" && !fs::is_block_file(c.target))
