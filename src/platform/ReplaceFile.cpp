@@ -47,7 +47,7 @@ std::string temporaryName(const std::string& folder)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::minstd_rand pick(std::random_device {}());
-    std::string name = folder + "/.tw-" + std::to_string(::getpid()) + "-";
+    std::string name = folder + "/.trellisway-" + std::to_string(::getpid()) + "-";
     for (int i = 0; i < 6; ++i)
         name += letters[pick() % (sizeof letters - 1)];
     return name;

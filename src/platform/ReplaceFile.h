@@ -6,9 +6,10 @@
 // Writes a file the user named so that it is replaced whole or not at all.
 //
 // The content is written into a new file beside the target, named
-// ".tw-<pid>-XXXXXX" (short, so that even a target name of the file system's
-// greatest length leaves room for it), and renamed over the target once it is
-// complete and on the disk. A symbolic link is followed: the file it points to
+// ".trellisway-<pid>-XXXXXX" (the temp folder's naming, hidden; of fixed
+// length, so that even a target name of the file system's greatest length
+// leaves room for it), and renamed over the target once it is complete and on
+// the disk. A symbolic link is followed: the file it points to
 // is replaced and the link stays. An existing file keeps its permissions (and,
 // where allowed, its owner); a new one gets the usual 0666 less the umask.
 //

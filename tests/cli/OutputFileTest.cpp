@@ -174,7 +174,7 @@ TEST_F(OutputFileTest, EveryKindOfTargetIsReplacedWrittenThroughOrRefused)
             EXPECT_EQ(fileMode(written), target.mode);
             int temporaries = 0;
             for (const auto& entry : fs::recursive_directory_iterator(folder))
-                temporaries += entry.path().filename().string().rfind(".tw-", 0) == 0;
+                temporaries += entry.path().filename().string().rfind(".trellisway-", 0) == 0;
             EXPECT_EQ(temporaries, 0);
         }
     }

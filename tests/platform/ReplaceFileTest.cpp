@@ -183,8 +183,8 @@ TEST_F(ReplaceFileTest, UncommittedContentNeverReachesTheTarget)
         ASSERT_TRUE(file.ready());
         const std::string temporary = fs::path(file.writePath()).filename().string();
         EXPECT_EQ(fs::path(file.writePath()).parent_path(), fs::path(m_dir.path()));
-        EXPECT_EQ(temporary.rfind(".tw-" + std::to_string(::getpid()) + "-", 0), 0u) << temporary;
-        EXPECT_LT(temporary.size(), 24u);
+        EXPECT_EQ(temporary.rfind(".trellisway-" + std::to_string(::getpid()) + "-", 0), 0u) << temporary;
+        EXPECT_LT(temporary.size(), 32u);
         writeFile(file.writePath(), "half");
     }
     EXPECT_EQ(fileContent(target), "old");
