@@ -77,7 +77,8 @@ bool MapSaveOptions::complete(std::string& error)
             + ReplaceFile::problemWith(path);
         return false;
     }
-    if (!endsWith(path, ".web"))
+    // A pipe or /dev/stdout is written through under its own name.
+    if (!endsWith(path, ".web") && !ReplaceFile::isStreamName(path))
         path += ".web";
     error = outputFileProblem("the site map", path);
     return error.empty();

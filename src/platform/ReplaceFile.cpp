@@ -1,7 +1,6 @@
 #include "platform/ReplaceFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -32,10 +31,17 @@ bool readLink(const std::string& path, std::string& out)
 {
     std::string buffer(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n >= 0 && static_cast<size_t>(n) >= buffer.size())
+        errno = ENAMETOOLONG;
     if (n < 0 || static_cast<size_t>(n) >= buffer.size())
         return false;
     out.assign(buffer.data(), static_cast<size_t>(n));
     return true;
+}
+
+bool isStreamMode(mode_t mode)
+{
+    return S_ISFIFO(mode) || S_ISCHR(mode);
 }
 
 std::string reason(int error)
@@ -69,6 +75,13 @@ std::string ReplaceFile::examine(const std::string& name, Target& target)
         return "no file name was given";
     if (isFolderName(name))
         return "the name is a folder's, not a file's";
+    // A pipe or terminal is opened by the name given: the links of
+    // /dev/stdout lead to names such as "pipe:[1234]" that are no paths.
+    if (::stat(name.c_str(), &target.info) == 0 && isStreamMode(target.info.st_mode)) {
+        target.path = name;
+        target.exists = true;
+        return kindProblem(target);
+    }
     std::string problem = followLinks(name, target);
     if (problem.empty())
         problem = target.exists ? kindProblem(target) : "";
@@ -127,8 +140,7 @@ std::string ReplaceFile::folderProblem(const std::string& folder)
 
 bool ReplaceFile::isStream(const Target& target)
 {
-    const mode_t kind = target.info.st_mode & S_IFMT;
-    return target.exists && (kind == S_IFIFO || kind == S_IFCHR);
+    return target.exists && isStreamMode(target.info.st_mode);
 }
 
 ReplaceFile::ReplaceFile(const std::string& target)
@@ -215,6 +227,12 @@ std::string ReplaceFile::problemWith(const std::string& target)
 {
     Target found;
     return examine(target, found);
+}
+
+bool ReplaceFile::isStreamName(const std::string& name)
+{
+    struct stat info { };
+    return ::stat(name.c_str(), &info) == 0 && isStreamMode(info.st_mode);
 }
 
 bool ReplaceFile::isFolderName(const std::string& name)

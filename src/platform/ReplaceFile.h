@@ -52,6 +52,8 @@ public:
     // creating anything: for refusing a name before the work that produces
     // its content.
     static std::string problemWith(const std::string& target);
+    // True when `name` leads to a pipe or a terminal, which is written through.
+    static bool isStreamName(const std::string& name);
     // True for a name that can only mean a folder: "", ".", "..", "dir/".
     static bool isFolderName(const std::string& name);
     // True when both names lead to the same existing file.

@@ -3,11 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
-CliResult CliRunner::run(
-    const std::vector<std::string>& args, const std::function<bool()>& interruptWhen) const
+ProgramOptions CliRunner::options() const
 {
-    std::vector<std::string> argv { builtProgram("src/cli/trellisway-cli"), m_command };
-    argv.insert(argv.end(), args.begin(), args.end());
     // The cache's lock lives in the runtime folder: a private one keeps
     // other programs running at the same time from holding it.
     std::filesystem::create_directories(m_home.file("runtime"));
@@ -16,9 +13,26 @@ CliResult CliRunner::run(
     options.environment = { "XDG_CONFIG_HOME=" + m_home.file("config"),
         "XDG_CACHE_HOME=" + m_home.file("cache"), "XDG_RUNTIME_DIR=" + m_home.file("runtime") };
     options.deadlineSeconds = 60;
-    options.interruptWhen = interruptWhen;
     options.workingDirectory = m_workingDirectory;
-    return runProgram(argv, options);
+    return options;
+}
+
+CliResult CliRunner::run(
+    const std::vector<std::string>& args, const std::function<bool()>& interruptWhen) const
+{
+    std::vector<std::string> argv { builtProgram("src/cli/trellisway-cli"), m_command };
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProgramOptions settings = options();
+    settings.interruptWhen = interruptWhen;
+    return runProgram(argv, settings);
+}
+
+CliResult CliRunner::runThroughPipe(const std::string& command, const std::vector<std::string>& args) const
+{
+    std::vector<std::string> argv { "/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | cat",
+        builtProgram("src/cli/trellisway-cli"), command };
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, options());
 }
 
 CliResult CliRunner::run(const std::string& command, const std::vector<std::string>& args) const

@@ -24,10 +24,14 @@ public:
         const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = nullptr) const;
     // The same with another command.
     CliResult run(const std::string& command, const std::vector<std::string>& args) const;
+    // The same with its standard output a pipe (read by cat).
+    CliResult runThroughPipe(const std::string& command, const std::vector<std::string>& args) const;
     // Runs the programs with `folder` as their current folder.
     void setWorkingDirectory(const std::string& folder) { m_workingDirectory = folder; }
 
 private:
+    ProgramOptions options() const;
+
     const TempDir& m_home;
     std::string m_command;
     std::string m_workingDirectory;

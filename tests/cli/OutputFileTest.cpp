@@ -203,6 +203,19 @@ TEST_F(OutputFileTest, APipeIsWrittenThroughAndStaysAPipe)
     }
 }
 
+TEST_F(OutputFileTest, StandardOutputIsWrittenThroughAlsoWhenItIsAPipe)
+{
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        std::vector<std::string> args = writer.args("/dev/stdout");
+        const std::string command = args.front();
+        args.erase(args.begin());
+        CliResult result = m_cli.runThroughPipe(command, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(writer.begins), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(OutputFileTest, TheMapBeingReadIsNeverTheFileWritten)
 {
     fs::create_symlink(m_map, m_home.file("link.web"));
