@@ -102,8 +102,8 @@ TEST(CommandTable, FeaturesOfLaterVersionsAreMarked)
             later.insert(spec.id);
     }
     EXPECT_EQ(later,
-        (std::set<int> { kCmdOptions, kCmdFind, kCmdFindWizard, kCmdScheduler, kCmdPageSetup, kCmdPrint,
-            kCmdSaveLinkAs }));
+        (std::set<int> {
+            kCmdOptions, kCmdFindWizard, kCmdScheduler, kCmdPageSetup, kCmdPrint, kCmdSaveLinkAs }));
 }
 
 TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)

@@ -3,6 +3,7 @@
 #include "find/FindResultList.h"
 #include "shell/LinkListModel.h"
 #include "shell/TreeCommands.h"
+#include "site/WebLink.h"
 #include "url/URL.h"
 
 #include <memory>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class SiteExplorer;
-class WebLink;
 class WebPage;
 
 // The rules of a Find window's result list without a display: the rows as

@@ -15,6 +15,7 @@
 #include "shell/TreeExport.h"
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
+#include "shell/find/qt/FindWindow.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -268,6 +269,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
+        FindWindow::closeAll();
         storeWindowSettings();
         m_stepTimer.stop();
         m_wakeTimer.stop();
@@ -546,6 +548,9 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdExit:
         close();
+        return true;
+    case kCmdFind:
+        FindWindow::open(m_app, m_dialogs, this);
         return true;
     default:
         return false;
