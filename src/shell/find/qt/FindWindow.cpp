@@ -144,8 +144,12 @@ void FindWindow::createMenus()
                 continue;
             }
             QAction* action = shown->addAction(QString::fromUtf8(entry.text));
-            if (entry.shortcut[0])
+            // Alt+I, Alt+T and Alt+W are the buttons' mnemonics: the menu only
+            // names them, as a second shortcut would make both ambiguous.
+            if (entry.id == kFindClose)
                 action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+            else if (entry.shortcut[0])
+                action->setText(action->text() + '\t' + QString::fromLatin1(entry.shortcut));
             if (entry.checkable) {
                 action->setCheckable(true);
                 viewGroup->addAction(action);

@@ -351,6 +351,17 @@ TEST_F(FindWindowTest, TwoWindowsSearchAtOnceEachWithItsOwnResults)
     EXPECT_GE(pages.results()->rows().count(), 7);
 }
 
+TEST_F(FindWindowTest, AltIStartsTheSearch)
+{
+    FindWindow& window = newFindWindow();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.resultListShown() && !window.searching(); }, 10000));
+    EXPECT_EQ(window.statusPart(0), "Search complete");
+}
+
 TEST_F(FindWindowTest, NewSearchAsksThenClearsEverything)
 {
     FindWindow& window = newFindWindow();
