@@ -16,6 +16,7 @@
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
 #include "shell/find/qt/FindWindow.h"
+#include "shell/find/qt/FindWizard.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -551,6 +552,9 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdFind:
         FindWindow::open(m_app, m_dialogs, this);
+        return true;
+    case kCmdFindWizard:
+        FindWizard::run(m_app, m_dialogs, this);
         return true;
     default:
         return false;
