@@ -1,6 +1,8 @@
 #include "shell/find/FindForm.h"
 
 #include "find/FindCriteria.h"
+#include "foundation/ObjList.h"
+#include "site/FileTypeTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,6 +99,18 @@ int FindForm::numberOf(const std::string& text)
 std::string FindForm::typedValue(const std::string& text)
 {
     return std::atoi(text.c_str()) != 0 ? text : std::string(kAll);
+}
+
+std::vector<FindForm::FileType> FindForm::fileTypesOf(const FileTypeTable& table)
+{
+    ObjList<Str> names;
+    table.listTypeNames(names);
+    std::vector<FileType> types;
+    for (int i = 0; i < names.len(); ++i) {
+        const int image = table.imageIndexForTypeName(*names.get(i));
+        types.push_back({ static_cast<const char*>(*names.get(i)), image >= 0 ? image : 1 });
+    }
+    return types;
 }
 
 FindForm::FindForm(const std::vector<FileType>& fileTypes)

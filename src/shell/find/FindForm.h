@@ -4,6 +4,7 @@
 #include <vector>
 
 class FindCriteria;
+class FileTypeTable;
 
 // The controls of the Find window's five criteria pages as plain values,
 // with the rules that tie them together: the defaults, what choosing a type
@@ -63,6 +64,10 @@ public:
     // What a box shows after the user typed `text`: "All" unless the text
     // starts with a nonzero number.
     static std::string typedValue(const std::string& text);
+
+    // The distinct file types of a site's table, in table order, with their
+    // pictures (1 for a type without one).
+    static std::vector<FileType> fileTypesOf(const FileTypeTable& table);
 
     // The controls at their defaults for a site with these file types.
     explicit FindForm(const std::vector<FileType>& fileTypes = {});

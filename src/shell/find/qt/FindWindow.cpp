@@ -67,18 +67,6 @@ QtFindDialogs& standardDialogs()
     return dialogs;
 }
 
-std::vector<FindForm::FileType> fileTypesOf(SiteExplorer& explorer)
-{
-    ObjList<Str> names;
-    explorer.fileTypes.listTypeNames(names);
-    std::vector<FindForm::FileType> types;
-    for (int i = 0; i < names.len(); ++i) {
-        const int image = explorer.fileTypes.imageIndexForTypeName(*names.get(i));
-        types.push_back({ static_cast<const char*>(*names.get(i)), image >= 0 ? image : 1 });
-    }
-    return types;
-}
-
 } // namespace
 
 FindWindow::FindWindow(Application& app, WindowDialogs& messages, FindDialogs& dialogs, MainWindow* main)
@@ -87,7 +75,7 @@ FindWindow::FindWindow(Application& app, WindowDialogs& messages, FindDialogs& d
     , m_messages(messages)
     , m_dialogs(dialogs)
     , m_main(main)
-    , m_form(fileTypesOf(app.explorer()))
+    , m_form(FindForm::fileTypesOf(app.explorer().fileTypes))
 {
     windows().push_back(this);
     setWindowTitle(QString::fromLatin1(FindWindowTexts::kIdleTitle));

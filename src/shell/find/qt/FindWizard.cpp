@@ -42,18 +42,6 @@ QComboBox* listBox(const std::vector<std::string>& entries, bool editable)
     return box;
 }
 
-std::vector<FindForm::FileType> fileTypesOf(SiteExplorer& explorer)
-{
-    ObjList<Str> names;
-    explorer.fileTypes.listTypeNames(names);
-    std::vector<FindForm::FileType> types;
-    for (int i = 0; i < names.len(); ++i) {
-        const int image = explorer.fileTypes.imageIndexForTypeName(*names.get(i));
-        types.push_back({ static_cast<const char*>(*names.get(i)), image >= 0 ? image : 1 });
-    }
-    return types;
-}
-
 void enableAll(const std::vector<QWidget*>& widgets, bool on)
 {
     for (QWidget* widget : widgets)
@@ -65,7 +53,7 @@ void enableAll(const std::vector<QWidget*>& widgets, bool on)
 FindWizard::FindWizard(Application& app, QWidget* parent)
     : QWizard(parent)
     , m_app(app)
-    , m_form(fileTypesOf(app.explorer()))
+    , m_form(FindForm::fileTypesOf(app.explorer().fileTypes))
 {
     setWindowTitle(QStringLiteral("Find Wizard"));
     setWizardStyle(QWizard::ClassicStyle);
