@@ -21,6 +21,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -253,8 +254,10 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     FindWindow& window = newFindWindow();
     typeInto(window.pages()->textBox(), "club");
     ASSERT_TRUE(search(window));
-    EXPECT_EQ(column(window, 0),
-        (std::vector<std::string> { "Corvenhall Garden Club", "About the club", "Club news" }));
+    // Pages are found in the order the crawl finished them.
+    std::vector<std::string> found = column(window, 0);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string> { "About the club", "Club news", "Corvenhall Garden Club" }));
     EXPECT_TRUE(window.resultListShown());
     EXPECT_EQ(window.statusPart(1), "3 item(s) found");
     EXPECT_EQ(window.windowTitle(), "Find: All pages - [3 item(s) found]");
@@ -275,7 +278,9 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     window.dispatch(kFindSaveHtml);
     const std::string report = readFile(m_findDialogs.reportFile);
     EXPECT_EQ(report.find("<HTML><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"), 0u);
-    EXPECT_LT(report.find("Corvenhall Garden Club"), report.find("About the club"));
+    // Rows in the list's order: by name, descending.
+    EXPECT_LT(report.find("Corvenhall Garden Club"), report.find("Club news"));
+    EXPECT_LT(report.find("Club news"), report.find("About the club"));
     EXPECT_NE(report.find("</BODY></HTML>\r\n"), std::string::npos);
 
     window.pages()->typeBox()->setCurrentIndex(FindCriteria::kImages);
