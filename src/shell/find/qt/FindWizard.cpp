@@ -72,6 +72,11 @@ FindWizard::FindWizard(Application& app, QWidget* parent)
     createReferencePage();
     createFinishedPage();
     setStartId(FindWizardForm::kWelcome);
+    // The text pages start in their text box.
+    connect(this, &QWizard::currentIdChanged, this, [this](int step) {
+        if (step == FindWizardForm::kPageText || step == FindWizardForm::kLinkText)
+            (step == FindWizardForm::kPageText ? m_pageText : m_linkText)->setFocus();
+    });
 }
 
 void FindWizard::run(Application& app, WindowDialogs& messages, MainWindow* main)

@@ -10,7 +10,9 @@
 #include "shell/qt/SiteTreeView.h"
 #include "site/WebPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -321,6 +323,31 @@ TEST_F(FindWindowTest, JumpToOriginalSelectsTheLinksOwnPageOrTheOneItWasFoundOn)
     window.detailsView()->setCurrentIndex(window.results()->index(0, 0));
     window.dispatch(kFindJump);
     EXPECT_EQ(SiteTreeModel::pageOf(tree().selected())->url.getFilename(), Str("about.html"));
+
+    // Open and Copy link path act on the whole address of the row.
+    const std::string address = window.results()->rows().text(0, FindResultList::kUrl);
+    window.dispatch(kFindOpenResult);
+    ASSERT_EQ(m_dialogs.launched.size(), 1u);
+    EXPECT_EQ(m_dialogs.launched[0].address, address);
+    window.dispatch(kFindCopyResultPath);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), address);
+}
+
+TEST_F(FindWindowTest, AResultWithoutAPageInTheTreeSounds)
+{
+    if (!exploreExampleSite())
+        GTEST_SKIP() << "nginx is not available";
+    FindWindow& window = newFindWindow();
+    chooseType(window.pages(), FindCriteria::kAllPages);
+    ASSERT_TRUE(search(window));
+    ASSERT_GT(window.results()->rows().count(), 0);
+    tree().removeAll();
+    const int beeps = m_dialogs.beeps;
+    window.detailsView()->setCurrentIndex(window.results()->index(0, 0));
+    window.dispatch(kFindJump);
+    EXPECT_EQ(m_dialogs.beeps, beeps + 1);
+    EXPECT_EQ(window.results()->rows().count() > 0, true); // results outlive the site
+    EXPECT_FALSE(window.results()->data(window.results()->index(0, 0), Qt::DisplayRole).toString().isEmpty());
 }
 
 TEST_F(FindWindowTest, TheMainWindowsFindCommandOpensWindowsThatCloseWithIt)
