@@ -316,7 +316,6 @@ void FindWindow::dispatch(int id)
     case kFindByLink:
     case kFindByType:
     case kFindByUrl:
-        insertPendingRows();
         m_results->arrange(id);
         break;
     case kFindCopyLinkPath:

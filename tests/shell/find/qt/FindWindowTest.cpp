@@ -276,6 +276,10 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     EXPECT_EQ(column(window, 0).front(), "Corvenhall Garden Club");
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
+    window.dispatch(kFindPrint);
+    ASSERT_FALSE(m_dialogs.messages.empty());
+    EXPECT_EQ(m_dialogs.messages.back().text, "Print is not available in this version yet.");
+
     m_findDialogs.reportFile = m_home.file("report.htm");
     window.dispatch(kFindSaveHtml);
     const std::string report = readFile(m_findDialogs.reportFile);
