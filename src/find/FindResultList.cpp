@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,18 +70,24 @@ FindResultList::Indicator FindResultList::indicator(int column) const
     return m_descending ? kDescending : kAscending;
 }
 
+// Each row's text is made once: tens of thousands of rows sort by comparing
+// strings only. Texts compare by byte value; equal rows keep their order.
 void FindResultList::sortRows()
 {
-    const int column = m_sortColumn;
+    std::vector<std::pair<std::string, size_t>> keys(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        Str text;
+        columnText(*m_rows[i], m_sortColumn, text);
+        keys[i] = { std::string(static_cast<const char*>(text)), i };
+    }
     const bool descending = m_descending;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [column, descending](const auto& a, const auto& b) {
-        Str left;
-        Str right;
-        columnText(*a, column, left);
-        columnText(*b, column, right);
-        const int order = left.cmp(right);
-        return descending ? order > 0 : order < 0;
+    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
     });
+    std::vector<std::unique_ptr<WebLink>> sorted(m_rows.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = std::move(m_rows[keys[i].second]);
+    m_rows = std::move(sorted);
 }
 
 void FindResultList::writeHtml(Str& out) const

@@ -101,9 +101,8 @@ TEST(CommandTable, FeaturesOfLaterVersionsAreMarked)
         if (!spec.available)
             later.insert(spec.id);
     }
-    EXPECT_EQ(later,
-        (std::set<int> { kCmdOptions, kCmdFind, kCmdFindWizard, kCmdScheduler, kCmdPageSetup, kCmdPrint,
-            kCmdSaveLinkAs }));
+    EXPECT_EQ(
+        later, (std::set<int> { kCmdOptions, kCmdScheduler, kCmdPageSetup, kCmdPrint, kCmdSaveLinkAs }));
 }
 
 TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)

@@ -15,6 +15,8 @@
 #include "shell/TreeExport.h"
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
+#include "shell/find/qt/FindWindow.h"
+#include "shell/find/qt/FindWizard.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -268,6 +270,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
+        FindWindow::closeAll();
         storeWindowSettings();
         m_stepTimer.stop();
         m_wakeTimer.stop();
@@ -546,6 +549,12 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdExit:
         close();
+        return true;
+    case kCmdFind:
+        FindWindow::open(m_app, m_dialogs, this);
+        return true;
+    case kCmdFindWizard:
+        FindWizard::run(m_app, m_dialogs, this);
         return true;
     default:
         return false;

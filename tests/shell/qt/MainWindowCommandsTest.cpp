@@ -281,8 +281,6 @@ TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
         const char* name;
     } cases[] = {
         { kCmdOptions, "Options" },
-        { kCmdFind, "Find" },
-        { kCmdFindWizard, "Find Wizard" },
         { kCmdScheduler, "Scheduler" },
         { kCmdPageSetup, "Page Setup" },
         { kCmdPrint, "Print" },
