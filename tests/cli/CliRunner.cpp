@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 CliResult CliRunner::run(
@@ -46,4 +47,12 @@ std::vector<std::string> fields(const std::string& line)
             return out;
         start = tab + 1;
     }
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
