@@ -7,8 +7,10 @@
 // port that fits 16 bits, no credentials in its host and no "." or ".."
 // segment in a path that started with "/"; an https address prints with its
 // own scheme, and a host in brackets is a closed literal of hex digits, ":"
-// and "." that reads back from the printed address unchanged. The raw input
-// is also read as a stream of serialised URLs.
+// and "." that reads back from the printed address unchanged. A parsed http
+// or https address prints as text that, parsed as written, gives the same
+// fields again (query and fragment included). The raw input is also read as
+// a stream of serialised URLs.
 #include "foundation/MemBlock.h"
 #include "url/URL.h"
 
@@ -77,6 +79,22 @@ void checkScheme(const URL& u)
         return;
     check(printed(u, 0).rfind("https://", 0) == 0);
     check(u.getStdPort() == 443 && u.isWeb() && !u.isHttp());
+}
+
+// A parsed web address prints as text that reads back field for field.
+void checkPrintedReadsBack(const URL& u)
+{
+    if (!u.isWeb())
+        return;
+    URL again;
+    again.setURL(Str(printed(u, 1).c_str()), URL::kPathAsWritten);
+    check(again.getType() == u.getType());
+    check(again.getPort() == u.getPort());
+    check(again.getHost().cmp(u.getHost()) == 0);
+    check(again.getDir().cmp(u.getDir()) == 0);
+    check(again.getFilename().cmp(u.getFilename()) == 0);
+    check(again.getCgiArgs().cmp(u.getCgiArgs()) == 0);
+    check(again.getBookmark().cmp(u.getBookmark()) == 0);
 }
 
 // What parsing an address with a path starting with "/" promises.
@@ -169,6 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkParsed(base);
     if (!linkText.empty() && linkText[0] == '/')
         checkParsed(link);
+    URL asWritten;
+    asWritten.setURL(Str(input.c_str()), URL::kPathAsWritten);
+    checkParsed(asWritten);
+    for (const URL* u : { &whole, &base, &link, &asWritten })
+        checkPrintedReadsBack(*u);
 
     // Resolving against itself must give what resolving against a copy gives.
     URL self(base);
