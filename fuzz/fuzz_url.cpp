@@ -81,22 +81,6 @@ void checkScheme(const URL& u)
     check(u.getStdPort() == 443 && u.isWeb() && !u.isHttp());
 }
 
-// A parsed web address prints as text that reads back field for field.
-void checkPrintedReadsBack(const URL& u)
-{
-    if (!u.isWeb())
-        return;
-    URL again;
-    again.setURL(Str(printed(u, 1).c_str()), URL::kPathAsWritten);
-    check(again.getType() == u.getType());
-    check(again.getPort() == u.getPort());
-    check(again.getHost().cmp(u.getHost()) == 0);
-    check(again.getDir().cmp(u.getDir()) == 0);
-    check(again.getFilename().cmp(u.getFilename()) == 0);
-    check(again.getCgiArgs().cmp(u.getCgiArgs()) == 0);
-    check(again.getBookmark().cmp(u.getBookmark()) == 0);
-}
-
 // What parsing an address with a path starting with "/" promises.
 void checkParsed(const URL& u)
 {
@@ -127,6 +111,16 @@ void checkSame(const URL& a, const URL& b)
     check(printed(a, 1) == printed(b, 1));
     check(printed(a, 0) == printed(b, 0));
     check(a.sameURL(b) == 1);
+}
+
+// A parsed web address prints as text that reads back field for field.
+void checkPrintedReadsBack(const URL& u)
+{
+    if (!u.isWeb())
+        return;
+    URL again;
+    again.setURL(Str(printed(u, 1).c_str()), URL::kPathAsWritten);
+    checkSame(u, again);
 }
 
 // Writes `u` in each reference form, taking `ref` as the reference URL and
