@@ -7,8 +7,10 @@
 // port that fits 16 bits, no credentials in its host and no "." or ".."
 // segment in a path that started with "/"; an https address prints with its
 // own scheme, and a host in brackets is a closed literal of hex digits, ":"
-// and "." that reads back from the printed address unchanged. The raw input
-// is also read as a stream of serialised URLs.
+// and "." that reads back from the printed address unchanged. A parsed http
+// or https address prints as text that, parsed as written, gives the same
+// fields again (query and fragment included). The raw input is also read as
+// a stream of serialised URLs.
 #include "foundation/MemBlock.h"
 #include "url/URL.h"
 
@@ -111,6 +113,16 @@ void checkSame(const URL& a, const URL& b)
     check(a.sameURL(b) == 1);
 }
 
+// A parsed web address prints as text that reads back field for field.
+void checkPrintedReadsBack(const URL& u)
+{
+    if (!u.isWeb())
+        return;
+    URL again;
+    again.setURL(Str(printed(u, 1).c_str()), URL::kPathAsWritten);
+    checkSame(u, again);
+}
+
 // Writes `u` in each reference form, taking `ref` as the reference URL and
 // its host as the reference host, and reads it back with the same reference.
 void roundTrip(const URL& u, const URL& ref)
@@ -169,6 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkParsed(base);
     if (!linkText.empty() && linkText[0] == '/')
         checkParsed(link);
+    URL asWritten;
+    asWritten.setURL(Str(input.c_str()), URL::kPathAsWritten);
+    checkParsed(asWritten);
+    for (const URL* u : { &whole, &base, &link, &asWritten })
+        checkPrintedReadsBack(*u);
 
     // Resolving against itself must give what resolving against a copy gives.
     URL self(base);

@@ -13,6 +13,7 @@
 #include "shell/CrawlSession.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
+#include "url/PageCandidate.h"
 #include "url/URL.h"
 
 #include <atomic>
@@ -40,6 +41,9 @@ const char* const CrawlRun::kOptionsHelp
       "                       (no extension, .php and other scripts, query\n"
       "                       arguments); the Content-Type decides whether each is a\n"
       "                       page (saved: HtmlByType)\n"
+      "  --ignore-path-case   take addresses that differ only in the letter case of\n"
+      "                       their path as one page, for servers that ignore case\n"
+      "                       (saved: IgnorePathCase)\n"
       "  --robots             fetch each host's robots.txt first and obey it: excluded\n"
       "                       pages are not fetched, Crawl-delay spaces the requests\n"
       "                       (saved: ObeyRobots)\n"
@@ -215,6 +219,8 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
         settings.smartCache = 1;
     } else if (arg == "--html-by-type") {
         settings.htmlByType = 1;
+    } else if (arg == "--ignore-path-case") {
+        settings.ignorePathCase = 1;
     } else if (arg == "--robots") {
         settings.obeyRobots = 1;
     } else if (arg == "--no-user-agent") {
@@ -297,7 +303,7 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
 // message's exit status.
 int CrawlRun::checkStart(URL& start) const
 {
-    start.setURL(Str(address.c_str()));
+    start = PageCandidate::startAddress(Str(address.c_str()), settings.htmlByType != 0);
     if (start.getType() == -1)
         return fail(TerminalText::quoted(address.c_str())
             + " is not a valid address (a port must be a number from 1 to 65535, and an IPv6 "

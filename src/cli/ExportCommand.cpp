@@ -83,9 +83,13 @@ const TreeItem* startItem(SiteTreeModel& model, const std::string& from, std::st
 {
     if (from.empty())
         return model.root();
-    URL url;
-    url.setURL(Str(from.c_str()));
-    if (model.selectPageByUrl(url) != 0) {
+    // As printed (pages explored by type keep "/about"), else as typed
+    // ("http://h/docs" names "/docs/").
+    URL asPrinted;
+    asPrinted.setURL(Str(from.c_str()), URL::kPathAsWritten);
+    URL typed;
+    typed.setURL(Str(from.c_str()));
+    if (model.selectPageByUrl(asPrinted) != 0 && model.selectPageByUrl(typed) != 0) {
         error = "the site map has no page " + TerminalText::quoted(from.c_str());
         return nullptr;
     }

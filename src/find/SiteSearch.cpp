@@ -20,24 +20,12 @@ long long nowMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void appendLowered(std::string& key, const Str& text)
-{
-    for (const char* p = text; *p; ++p)
-        key += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
-    key += '\0';
-}
-
 // Equal for two results exactly when their URLs are the same by
-// URL::sameURL and their names are equal byte for byte.
-std::string duplicateKey(const WebLink& result)
+// URL::sameURL(other, ignorePathCase) and their names are equal byte for
+// byte.
+std::string duplicateKey(const WebLink& result, int ignorePathCase)
 {
-    const URL& url = result.url;
-    std::string key;
-    appendLowered(key, url.getFilename());
-    appendLowered(key, url.getDir());
-    key += std::to_string(url.getType()) + '\0' + std::to_string(url.getPort()) + '\0';
-    appendLowered(key, url.getHost());
-    key += static_cast<const char*>(url.getCgiArgs());
+    std::string key = result.url.pageKey(ignorePathCase);
     key += '\0';
     key += static_cast<const char*>(result.name);
     return key;
@@ -283,7 +271,8 @@ void SiteSearch::offer(
 
 bool SiteSearch::isDuplicate(const WebLink& result)
 {
-    return !m_seen.insert(duplicateKey(result)).second;
+    const int ignorePathCase = m_explorer ? m_explorer->ignorePathCase() : 0;
+    return !m_seen.insert(duplicateKey(result, ignorePathCase)).second;
 }
 
 void SiteSearch::reportProgress(bool force)

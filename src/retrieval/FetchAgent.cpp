@@ -204,6 +204,7 @@ void FetchAgent::recycle()
     url.clear();
     connectAttempts.clear();
     htmlOnly = false;
+    pathRule = URL::kDirectoryRule;
     robotsFile = false;
     m_realm.clear();
     m_step.store(0);
@@ -648,7 +649,7 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
     Str location;
     URL target;
     if (getHeader("Location", response, location) == 0 && isFetchableLocation(location))
-        target.setURL(url, location);
+        target.setURL(url, location, pathRule);
     if (!target.isWeb() || target.getHost().len() == 0) {
         result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
         return Outcome::Finished;

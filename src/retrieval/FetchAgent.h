@@ -120,6 +120,9 @@ public:
     // body (the response is then the head alone), and a redirect may lead to
     // another such address. Cleared by recycle().
     bool htmlOnly = false;
+    // Set before a start: how an absolute Location is parsed. Reset to the
+    // directory rule by recycle().
+    URL::PathRule pathRule = URL::kDirectoryRule;
     // Set before a start for a robots.txt file: every status is an answer
     // (the exchange fails only when no response arrives), redirects are
     // followed to any address, no credentials are sent, and the response is

@@ -3,6 +3,7 @@
 #include "cache/Cache.h"
 #include "shell/SiteMapRequest.h"
 #include "site/SiteMapFile.h"
+#include "url/PageCandidate.h"
 #include "url/URL.h"
 
 #include <QCoreApplication>
@@ -78,9 +79,7 @@ void Application::shutdown()
 
 TreeItem* Application::openSite(const Str& address)
 {
-    URL url;
-    url.setURL(address);
-    return m_tree.openSite(url);
+    return m_tree.openSite(PageCandidate::startAddress(address, m_settings.htmlByType != 0));
 }
 
 int Application::openMap(const std::string& path)

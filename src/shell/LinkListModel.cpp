@@ -23,10 +23,11 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
     return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
 }
 
+// A printed address read back: its path as it was printed.
 URL parseAddress(const Str& text)
 {
     URL url;
-    url.setURL(text);
+    url.setURL(text, URL::kPathAsWritten);
     return url;
 }
 

@@ -187,6 +187,7 @@ namespace {
         { "UseUserPass", &GlobalSettings::useUserPass },
         { "useUserAgent", &GlobalSettings::useUserAgent },
         { "HtmlByType", &GlobalSettings::htmlByType },
+        { "IgnorePathCase", &GlobalSettings::ignorePathCase },
         { "ObeyRobots", &GlobalSettings::obeyRobots },
     };
 
@@ -329,6 +330,7 @@ CrawlLimits crawlLimits(const GlobalSettings& settings)
     limits.maxPages = settings.limitPages ? settings.numPages : 0;
     limits.checkForUpdates = settings.smartCache;
     limits.htmlByType = settings.htmlByType;
+    limits.ignorePathCase = settings.ignorePathCase;
     limits.obeyRobots = settings.obeyRobots;
     return limits;
 }

@@ -66,6 +66,9 @@ struct GlobalSettings {
     Str userAgent = "Trellisway/2.0";
     // Explore addresses without an HTML name by their Content-Type.
     int htmlByType = 0;
+    // Addresses that differ only in the letter case of their path are one
+    // page (for servers that ignore case); off: two pages.
+    int ignorePathCase = 0;
     // Fetch each host's robots.txt and obey it (the Options' "Obey SRE
     // standards" box).
     int obeyRobots = 0;
@@ -78,6 +81,7 @@ struct CrawlLimits {
     int maxPages = 0; // 0: no limit
     int checkForUpdates = 0;
     int htmlByType = 0;
+    int ignorePathCase = 0;
     int obeyRobots = 0;
 };
 

@@ -14,6 +14,7 @@ void applyCrawlLimits(const GlobalSettings& settings, SiteExplorer& explorer)
     explorer.maxPages = limits.maxPages;
     explorer.checkForUpdates = limits.checkForUpdates;
     explorer.htmlByType = limits.htmlByType;
+    explorer.setIgnorePathCase(limits.ignorePathCase);
     explorer.obeyRobots = limits.obeyRobots;
 }
 

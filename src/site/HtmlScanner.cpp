@@ -479,10 +479,11 @@ void addLink(PtrList& links, int type, const URL& target, const Str& name)
     links.add(new WebLink(type, target, name));
 }
 
-void addResolvedLink(PtrList& links, int type, const URL& pageUrl, const Str& ref, const Str& name)
+void addResolvedLink(
+    PtrList& links, int type, const URL& pageUrl, const Str& ref, const Str& name, URL::PathRule rule)
 {
     URL target;
-    target.setURL(pageUrl, ref);
+    target.setURL(pageUrl, ref, rule);
     addLink(links, type, target, name);
 }
 
@@ -559,7 +560,8 @@ Str HtmlScanner::lastPathSegment(const Str& text)
     return lastSegment(text, text.len());
 }
 
-void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels)
+void HtmlScanner::scanPage(
+    const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels, URL::PathRule rule)
 {
     title.clear();
     for (int i = 0; i < links.len(); i++)
@@ -615,7 +617,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (t.hasAttributes) {
                 attrs.parse(p, t.attrStart, t.attrEnd, { "background" });
                 if (attributeValue(text, attrs, "background", value))
-                    addResolvedLink(links, WebLink::kImage, pageUrl, value, Str("Background"));
+                    addResolvedLink(links, WebLink::kImage, pageUrl, value, Str("Background"), rule);
             }
             break;
 
@@ -636,7 +638,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 const int rawEnd = t.tagStart; // exclusive
                 name = anchorTextRange(
                     text, anchorTextStart, rawEnd > anchorTextStart ? rawEnd : anchorTextStart, true);
-                addResolvedLink(links, WebLink::kAnchor, pageUrl, pendingHref, name);
+                addResolvedLink(links, WebLink::kAnchor, pageUrl, pendingHref, name, rule);
             }
             break;
 
@@ -647,7 +649,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "alt", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
-                addResolvedLink(links, WebLink::kImage, pageUrl, value, name);
+                addResolvedLink(links, WebLink::kImage, pageUrl, value, name, rule);
             }
             break;
 
@@ -659,7 +661,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 attributeName(text, attrs, "code", name);
             URL target;
             if (attributeValue(text, attrs, "codebase", value))
-                target.setURL(pageUrl, value);
+                target.setURL(pageUrl, value, rule);
             addLink(links, WebLink::kApplet, target, name);
             break;
         }
@@ -669,7 +671,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
                 break;
             attrs.parse(p, t.attrStart, t.attrEnd, { "href" });
             if (attributeValue(text, attrs, "href", value))
-                addResolvedLink(links, WebLink::kImageMap, pageUrl, value, mapName);
+                addResolvedLink(links, WebLink::kImageMap, pageUrl, value, mapName, rule);
             break;
 
         case kMap:
@@ -698,7 +700,7 @@ void HtmlScanner::scanPage(const Str& text, const URL& pageUrl, Str& title, PtrL
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "name", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
-                addResolvedLink(links, WebLink::kFrame, pageUrl, value, name);
+                addResolvedLink(links, WebLink::kFrame, pageUrl, value, name, rule);
             }
             break;
 

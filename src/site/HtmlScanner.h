@@ -3,8 +3,9 @@
 #include "foundation/ObjList.h"
 #include "foundation/Str.h"
 
+#include "url/URL.h"
+
 class PtrList;
-class URL;
 
 // One step of the tag tokenizer. Positions index the scanned text.
 struct HtmlToken {
@@ -44,10 +45,11 @@ public:
 
     // Clears `title`, deletes the WebLinks held by `links` and empties it,
     // then scans `text` (the response with or without its headers). Link
-    // targets are resolved against `pageUrl`. PICS label groups are appended
-    // to `labels`, separated by tabs. A page without a usable title gets
-    // "<No Title>".
-    static void scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels);
+    // targets are resolved against `pageUrl`, absolute ones parsed by `rule`.
+    // PICS label groups are appended to `labels`, separated by tabs. A page
+    // without a usable title gets "<No Title>".
+    static void scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels,
+        URL::PathRule rule = URL::kDirectoryRule);
 
     // One tokenizer step from `from`: returns the position of the token's
     // '<' and fills `token`, or returns -1 when no tag remains. The next step

@@ -26,6 +26,7 @@ struct SiteExplorer::ParseJob {
     std::atomic<int> finished { 0 };
 
     URL base; // the address the text came from, for resolving links
+    URL::PathRule rule = URL::kDirectoryRule; // how absolute links are parsed
     RatePageCallback onRatePage = nullptr;
     Str title;
     PtrList links; // WebLink*, owned until handed to the page
@@ -41,16 +42,6 @@ struct SiteExplorer::ParseJob {
 };
 
 namespace {
-
-void appendLowered(std::string& key, const Str& text)
-{
-    const char* p = text;
-    for (; *p; ++p) {
-        char c = *p;
-        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    key += '\0';
-}
 
 // Holds the engine's lock for a scope.
 class LockHold {
@@ -86,22 +77,31 @@ SiteExplorer::~SiteExplorer()
     FileTypeTable::install(nullptr);
 }
 
-// Two addresses get the same key exactly when URL::sameURL holds for them:
-// file name, directory and host without regard to ASCII case, type and port
-// exactly, query arguments exactly; the fragment plays no part.
-std::string SiteExplorer::indexKey(const URL& url)
+// Two addresses get the same key exactly when URL::sameURL(other,
+// ignorePathCase) holds for them.
+std::string SiteExplorer::indexKey(const URL& url) const
 {
-    std::string key;
-    key.reserve(64);
-    appendLowered(key, url.getFilename());
-    appendLowered(key, url.getDir());
-    key += std::to_string(url.getType());
-    key += '\0';
-    key += std::to_string(url.getPort());
-    key += '\0';
-    appendLowered(key, url.getHost());
-    key += static_cast<const char*>(url.getCgiArgs());
-    return key;
+    return url.pageKey(m_ignorePathCase);
+}
+
+void SiteExplorer::setIgnorePathCase(int ignore)
+{
+    const int value = ignore ? 1 : 0;
+    if (value == m_ignorePathCase)
+        return;
+    m_ignorePathCase = value;
+    // Keyed anew; when the path's case is now ignored, the first of several
+    // pages whose addresses differ only in case keeps the key (finished
+    // pages first, each list in its order).
+    const size_t count = m_index.size();
+    m_index.clear();
+    m_index.reserve(count);
+    for (const PtrList* list : { &pages, &waiting }) {
+        for (int i = 0; i < list->len(); ++i) {
+            WebPage* page = static_cast<WebPage*>(list->get(i));
+            m_index.emplace(indexKey(page->url), IndexEntry { page, list == &pages });
+        }
+    }
 }
 
 void SiteExplorer::setAgentManager(AgentManager* agents)
@@ -221,18 +221,15 @@ int SiteExplorer::request(WebPage* page, int background)
         if (!robots)
             return 1;
     }
-    // The cache keys its entries by the address without query arguments, so
-    // it can hold no page for a candidate that has them.
     const bool candidate = m_candidates.isPending(page);
-    const bool useCache = !candidate || page->url.getCgiArgs().len() == 0;
     Str date;
     Str cached;
-    if (useCache && checkForUpdates) {
+    if (checkForUpdates) {
         if (CacheGetPageDate(page->url, date) == 0) {
             if (CacheLoadPage(page->url, cached) != 0 || cached.len() == 0)
                 date = "";
         }
-    } else if (useCache && CacheLoadPage(page->url, cached) == 0) {
+    } else if (CacheLoadPage(page->url, cached) == 0) {
         takeResponse(page, cached);
         return 0;
     }
@@ -247,6 +244,7 @@ int SiteExplorer::request(WebPage* page, int background)
         agent->setConditional(date, cached);
     agent->setRealm(page->realm);
     agent->htmlOnly = candidate;
+    agent->pathRule = pathRule();
     if (agent->startFetch(page->url, page) != 0) {
         agent->recycle();
         // Reports the change itself (a candidate may be gone after it).
@@ -272,7 +270,7 @@ void SiteExplorer::takeResponse(WebPage* page, const Str& text, const URL& base)
     page->size = text.len();
     if (text.len() < inlineParseLimit) {
         Str labels;
-        HtmlScanner::scanPage(text, base, page->text, page->links, labels);
+        HtmlScanner::scanPage(text, base, page->text, page->links, labels, pathRule());
         if (labels.len() > 0 && onRatePage)
             onRatePage(labels, page->rated, page->ratingVerdict);
         // A page this small has few links: all of them go at once.
@@ -290,6 +288,7 @@ int SiteExplorer::startParseJob(WebPage* page, const Str& text, const URL& base)
     job->text = text;
     job->page = page;
     job->base = base;
+    job->rule = pathRule();
     job->onRatePage = onRatePage;
     page->setStatusText("parsing HTML");
     try {
@@ -305,7 +304,7 @@ int SiteExplorer::startParseJob(WebPage* page, const Str& text, const URL& base)
 
 void SiteExplorer::runParseJob(ParseJob* job)
 {
-    HtmlScanner::scanPage(job->text, job->base, job->title, job->links, job->labels);
+    HtmlScanner::scanPage(job->text, job->base, job->title, job->links, job->labels, job->rule);
     if (job->labels.len() > 0 && job->onRatePage)
         job->onRatePage(job->labels, job->rated, job->ratingVerdict);
     job->finished.store(1, std::memory_order_release);
@@ -403,7 +402,7 @@ void SiteExplorer::takeOverLink(TakeOver& progress, WebLink* link)
     const bool candidate = !pageLink && isCandidateLink(link);
     if (!pageLink && !candidate)
         return;
-    if (link->url.sameURL(page->url))
+    if (link->url.sameURL(page->url, ignorePathCase()))
         return;
     if (!inScope(page->url, link->url))
         return;

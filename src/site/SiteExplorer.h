@@ -7,6 +7,7 @@
 #include "site/CandidatePages.h"
 #include "site/FileTypeTable.h"
 #include "site/RobotsRules.h"
+#include "url/URL.h"
 
 #include <chrono>
 #include <memory>
@@ -18,7 +19,6 @@
 
 class OutputBoskFile;
 class SiteMapSource;
-class URL;
 class WebLink;
 class WebPage;
 
@@ -163,11 +163,20 @@ public:
     // page, which the response's Content-Type turns into a page or leaves a
     // typed link (SiteExplorerCandidates.cpp). 0: only HTML addresses count.
     int htmlByType = 0;
+    // How absolute addresses in pages and redirects are parsed: as written
+    // while pages are explored by their Content-Type, else by the directory
+    // rule of URL.
+    URL::PathRule pathRule() const { return htmlByType ? URL::kPathAsWritten : URL::kDirectoryRule; }
     // 1: each host's robots.txt (RFC 9309) is fetched before any of its pages
     // is requested, and obeyed: excluded pages fail with kExcludedText and the
     // host's Crawl-delay spaces its requests (SiteExplorerRobots.cpp). 0: no
     // robots.txt is ever asked for.
     int obeyRobots = 0;
+    // 0: addresses that differ only in the letter case of their path are
+    // different pages (as on most servers); 1: they are one page, for servers
+    // known to ignore case. Set before pages exist; a change re-keys them.
+    void setIgnorePathCase(int ignore);
+    int ignorePathCase() const { return m_ignorePathCase; }
     // The crawler's product token in robots.txt groups.
     static constexpr const char* kRobotsToken = "Trellisway";
     static constexpr const char* kExcludedText = "Excluded by robots.txt";
@@ -201,7 +210,7 @@ private:
         std::unique_ptr<Children> children;
     };
 
-    static std::string indexKey(const URL& url);
+    std::string indexKey(const URL& url) const;
     WebPage* createPage(const URL& url, int level, std::string&& key);
     static void runParseJob(ParseJob* job);
 
@@ -233,6 +242,7 @@ private:
     TakeOver m_takeOver; // the parsed page pump() is taking over, if any
     CandidatePages m_candidates;
     bool m_heldBack = false;
+    int m_ignorePathCase = 0;
 
     // robots.txt (SiteExplorerRobots.cpp).
     using Clock = std::chrono::steady_clock;

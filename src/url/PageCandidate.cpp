@@ -38,23 +38,6 @@ bool isServerSideExtension(const Str& extension)
     return false;
 }
 
-namespace {
-
-    // Whether the name without its query arguments would be an HTML page.
-    // The printed address carries no query arguments, so parsing it again
-    // gives the same address without them.
-    bool isHtmlWithoutQuery(const URL& url)
-    {
-        Str printed;
-        if (url.getURLString(printed, 0) != 0)
-            return false;
-        URL bare;
-        bare.setURL(printed);
-        return bare.isHtml() != 0;
-    }
-
-} // namespace
-
 bool isCandidate(const URL& url)
 {
     if (!isWebAddress(url) || url.getHost().len() == 0 || url.isHtml())
@@ -63,7 +46,16 @@ bool isCandidate(const URL& url)
     url.getFileExt(extension);
     if (extension.len() == 0 || isServerSideExtension(extension))
         return true;
-    return url.getCgiArgs().len() > 0 && isHtmlWithoutQuery(url);
+    return url.getCgiArgs().len() > 0 && url.isHtmlName() != 0;
+}
+
+URL startAddress(const Str& text, bool byType)
+{
+    URL url;
+    url.setURL(text, byType ? URL::kPathAsWritten : URL::kDirectoryRule);
+    if (url.isValid() && !url.isHtml())
+        url.setURL(text);
+    return url;
 }
 
 } // namespace PageCandidate

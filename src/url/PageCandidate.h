@@ -25,4 +25,9 @@ bool isServerSideExtension(const Str& extension);
 // "/logo.png?v=2" is no candidate.
 bool isCandidate(const URL& url);
 
+// A typed start address. While pages are explored by their Content-Type
+// (`byType`) it is taken as written, unless only the directory rule makes it
+// an HTML page ("http://h/docs" names "/docs/"); otherwise by the rule.
+URL startAddress(const Str& text, bool byType);
+
 } // namespace PageCandidate

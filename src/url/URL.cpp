@@ -56,47 +56,106 @@ Str cutAfter(Str& text, int pos)
     return after;
 }
 
-// `path`, which starts with "/", without its "." and ".." segments, as a
-// server reads it: "/a/./b/../c" is "/a/c", a ".." at the root stays at the
-// root, and a path ending in a dot segment keeps its closing "/" ("/a/b/.."
-// is "/a/"). Only whole segments count: "/v1..2/" is left alone.
-std::string withoutDotSegments(const char* path, int n)
+// `path` without its "." and ".." segments (RFC 3986, section 5.2.4): "/a/./b/../c"
+// is "/a/c", a ".." at the root stays at the root, and a path ending in a
+// dot segment keeps its closing "/" ("/a/b/.." is "/a/"). Only whole
+// segments count: "/v1..2/" is left alone. Each ".." cuts the last segment
+// from the end of the output, so the time is linear in the path.
+std::string removeDotSegments(std::string_view in)
 {
     std::string out;
-    out.reserve(static_cast<size_t>(n));
-    int start = 0; // at a "/"
-    while (start < n) {
-        int end = start + 1;
-        while (end < n && path[end] != '/')
-            ++end;
-        const std::string_view segment(path + start + 1, static_cast<size_t>(end - start - 1));
-        const bool isLast = end == n;
-        if (segment == ".." || segment == ".") {
-            if (segment == "..") {
-                const size_t parent = out.rfind('/');
-                out.resize(parent == std::string::npos ? 0 : parent);
-            }
-            if (isLast)
-                out.push_back('/');
+    out.reserve(in.size());
+    auto dropLastSegment = [&out] {
+        const size_t slash = out.rfind('/');
+        out.resize(slash == std::string::npos ? 0 : slash);
+    };
+    while (!in.empty()) {
+        if (in.starts_with("../")) {
+            in.remove_prefix(3);
+        } else if (in.starts_with("./")) {
+            in.remove_prefix(2);
+        } else if (in.starts_with("/./")) {
+            in.remove_prefix(2);
+        } else if (in == "/.") {
+            out.push_back('/');
+            break;
+        } else if (in.starts_with("/../")) {
+            in.remove_prefix(3);
+            dropLastSegment();
+        } else if (in == "/..") {
+            dropLastSegment();
+            out.push_back('/');
+            break;
+        } else if (in == "." || in == "..") {
+            break;
         } else {
-            out.append(path + start, static_cast<size_t>(end - start));
+            const size_t end = in.find('/', 1);
+            const size_t take = end == std::string_view::npos ? in.size() : end;
+            out.append(in.substr(0, take));
+            in.remove_prefix(take);
         }
-        start = end;
     }
     return out;
 }
 
-// Removes the dot segments of the path at the start of `t`, which runs up to
-// the first "?" or "#"; the query and fragment after it stay as written.
-void removeDotSegments(Str& t)
+// The parts of an address's path-and-after, as RFC 3986 splits them: the
+// fragment from the first "#", the query from the first "?" before it.
+struct PathParts {
+    std::string_view path;
+    std::string_view query;
+    std::string_view fragment;
+    bool hasQuery = false;
+};
+
+PathParts splitPath(std::string_view text)
 {
-    if (t.len() == 0 || t[0] != '/')
-        return;
-    const char* text = t;
-    const int pathLen = static_cast<int>(std::strcspn(text, "?#"));
-    std::string result = withoutDotSegments(text, pathLen);
-    result.append(text + pathLen);
-    t = result.c_str();
+    PathParts parts;
+    const size_t hash = text.find('#');
+    if (hash != std::string_view::npos) {
+        parts.fragment = text.substr(hash + 1);
+        text = text.substr(0, hash);
+    }
+    const size_t question = text.find('?');
+    if (question != std::string_view::npos) {
+        parts.query = text.substr(question + 1);
+        parts.hasQuery = true;
+        text = text.substr(0, question);
+    }
+    parts.path = text;
+    return parts;
+}
+
+Str toStr(std::string_view text)
+{
+    return Str(std::string(text).c_str());
+}
+
+bool isSchemeCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-'
+        || c == '.';
+}
+
+// The length of the scheme name that starts `text` ("http" of "http://h/"):
+// a letter, then letters, digits, "+", "-" and ".", then ":". 0 when the
+// text does not start with one.
+int schemeLength(const char* text)
+{
+    const char first = text[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')))
+        return 0;
+    int i = 1;
+    while (isSchemeCharacter(text[i]))
+        ++i;
+    return text[i] == ':' ? i : 0;
+}
+
+// Whether `text` starts with a scheme followed by "//" ("ftp://h/x"); then
+// `length` is the scheme's length without its ":".
+bool startsWithSchemeAndAuthority(const char* text, int& length)
+{
+    length = schemeLength(text);
+    return length > 0 && std::strncmp(text + length + 1, "//", 2) == 0;
 }
 
 // The port written after a host's ":" when it is one a connection can use:
@@ -219,33 +278,36 @@ int URL::getURLType(const Str& scheme)
     return 1;
 }
 
-int URL::setURL(const Str& text)
+int URL::setURL(const Str& text, PathRule rule)
 {
     Str w(text); // copied first: `text` may be one of our own fields
     clear();
 
     int type = 1;
-    int p = w.find("//", 0, 1, 0);
-    if (p > 0) {
-        Str scheme;
-        w.extract(0, p, scheme, 1);
-        type = getURLType(scheme);
+    int scheme = 0;
+    if (startsWithSchemeAndAuthority(w, scheme)) {
+        Str name;
+        w.extract(0, scheme + 1, name, 1);
+        type = getURLType(name);
         w.collapse(0, 2);
-    } else if (p == 0) {
+    } else if (w.ncmp("//", 2) == 0) {
         w.collapse(0, 2); // "//h/x": a host named without a scheme
     }
-    return setAuthorityAndPath(w, type);
+    return setAuthorityAndPath(w, type, rule);
 }
 
-// Parses what follows "scheme://": host, port and path.
-int URL::setAuthorityAndPath(Str& w, int type)
+// Parses what follows "scheme://": host and port up to the first "/", "?"
+// or "#", then the path with its query and fragment.
+int URL::setAuthorityAndPath(Str& w, int type, PathRule rule)
 {
     m_type = type;
-    int q = w.find('/', 0, 1);
-    if (q > 0) {
+    const int end = static_cast<int>(std::strcspn(w, "/?#"));
+    if (end < w.len()) {
         Str t;
-        w.extract(q, t, 1);
-        setAbsolutePath(t);
+        w.extract(end, t, 1);
+        if (t[0] != '/')
+            t.insert("/", 0); // "h?q" has the empty path, which is "/"
+        setAbsolutePath(t, rule);
     } else {
         m_dir = "/";
     }
@@ -258,27 +320,31 @@ int URL::setAuthorityAndPath(Str& w, int type)
 }
 
 // Splits a path that starts with "/" into dir, filename, cgi args and
-// bookmark, after removing its dot segments.
-void URL::setAbsolutePath(Str& t)
+// bookmark. The query and fragment are taken off first and kept as written;
+// the path loses its dot segments, and with the directory rule a last
+// segment of two or more characters in a path without any dot names a
+// directory ("/docs" is "/docs/"; "/docs?x=1.2" is "/docs/?x=1.2").
+void URL::setAbsolutePath(const Str& t, PathRule rule)
 {
-    removeDotSegments(t);
-    int s = t.findr('/', -1, 1) + 1;
-    // A last segment of two or more characters in a path without any dot
-    // names a directory.
-    if (s < t.len() - 1 && t.find('.', 0, 1) < 0) {
-        t.cat("/");
-        s = t.len();
+    const PathParts parts = splitPath(std::string_view(t, static_cast<size_t>(t.len())));
+    std::string path = removeDotSegments(parts.path);
+    if (rule == kDirectoryRule) {
+        const size_t name = path.rfind('/') + 1;
+        if (name + 1 < path.size() && path.find('.') == std::string::npos)
+            path.push_back('/');
     }
-    Str n;
-    t.extract(s, n, 1);
-    m_dir = t;
-    int hash = n.find('#', 0, 1);
-    if (hash > 0)
-        m_bookmark = cutAfter(n, hash);
-    int query = n.find('?', 0, 1);
-    if (query > 0)
-        m_cgiArgs = cutAfter(n, query);
-    m_filename = n;
+    setPath(path);
+    m_cgiArgs = toStr(parts.query);
+    m_bookmark = toStr(parts.fragment);
+}
+
+// dir becomes `path` up to its last "/", filename the rest.
+void URL::setPath(std::string_view path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    m_dir = toStr(path.substr(0, name));
+    m_filename = toStr(path.substr(name));
 }
 
 // Cuts "user:password@" from the front of the host text. We never send
@@ -348,7 +414,7 @@ int URL::setInvalid()
     return 0;
 }
 
-int URL::setURL(const URL& base, const Str& ref)
+int URL::setURL(const URL& base, const Str& ref, PathRule rule)
 {
     Str w(ref);
     // Resolving against ourselves must still see the original base.
@@ -361,12 +427,13 @@ int URL::setURL(const URL& base, const Str& ref)
     clear();
     w.strip();
 
-    if (w.find("//", 0, 1, 0) > 0)
-        return setURL(w);
+    int scheme = 0;
+    if (startsWithSchemeAndAuthority(w, scheme))
+        return setURL(w, rule);
     if (w.ncmp("//", 2) == 0) {
         // "//host/path" names another host, reached with the page's scheme.
         w.collapse(0, 2);
-        return setAuthorityAndPath(w, b->m_type > 0 ? b->m_type : 1);
+        return setAuthorityAndPath(w, b->m_type > 0 ? b->m_type : 1, rule);
     }
 
     if (w.len() >= 7 && w.nicmp("mailto:", 7) == 0) {
@@ -383,93 +450,51 @@ int URL::setURL(const URL& base, const Str& ref)
         m_explicitPort = 0;
         return 0;
     }
+    if (scheme > 0 && b->isWeb() && namesScheme(w, scheme, b->m_type))
+        w.collapse(0, scheme + 1); // "http:g" on an http page is "g"
 
     m_type = b->m_type;
     m_host = b->m_host;
     m_port = b->m_port;
     m_explicitPort = b->m_explicitPort;
-
-    int query = w.find('?', 0, 1);
-    if (query > 0)
-        m_cgiArgs = cutAfter(w, query);
-
-    if (w.len() > 0 && w[0] == '#') {
-        // A fragment on the same page; the base's own query is not kept.
-        w.substr(1, m_bookmark);
-        m_filename = b->m_filename;
-        m_dir = b->m_dir;
-        collapsePath();
-    } else if (w.len() > 0 && w[0] == '/') {
-        removeDotSegments(w);
-        getURLpath(w);
-    } else {
-        if (w.ncmp("./", 2) == 0)
-            w.collapse(0, 2);
-        getURLpath(w);
-        Str dir(b->m_dir);
-        dir.cat(m_dir);
-        m_dir = dir;
-        collapsePath();
-    }
+    resolvePath(*b, w);
     return 0;
 }
 
-int URL::getURLpath(const Str& path)
+// Whether the `length` letters at the start of `text` name the scheme of
+// type `type` (http or https).
+bool URL::namesScheme(const Str& text, int length, int type)
 {
-    int k = path.findr('/', -1, 1);
     Str name;
-    path.substr(k + 1, name);
-    m_dir.clear();
-    if (k >= 0)
-        path.substr(0, k + 1, m_dir);
-    int hash = name.find('#', 0, 1);
-    if (hash > 0)
-        m_bookmark = cutAfter(name, hash);
-    m_filename = name;
-    return 0;
+    text.substr(0, length + 1, name);
+    return name.icmp(type == 7 ? "https:" : "http:") == 0;
 }
 
-// Removes parent-directory steps from the directory. The rule: while the
-// first ".." (anywhere, not only as a whole segment) starts at a position
-// a >= 2, the text from the last "/" at or before a - 2 up to the end of that
-// ".." is removed; then leading "/.." steps are dropped. When no "/" precedes
-// such a "..", collapsing stops there.
-//
-// Applied literally that rule rescans the text after every removal, which is
-// quadratic on long hostile links. This does the same in one pass: `out` is
-// the text before the scan position and never holds a ".." of its own, so the
-// first ".." of the whole text is always the one that ends at the character
-// just appended; each removal cuts only the end of `out`, and the characters
-// scanned back to find the "/" are the ones removed.
-int URL::collapsePath()
+// The path, query and fragment of a relative reference against `base`
+// (RFC 3986, section 5.2.2): an empty path keeps the base's path and, unless
+// the reference has a query of its own, its query; a path that starts with
+// "/" replaces the base's path, any other is merged with the base's
+// directory; dot segments are then removed. No segment is turned into a
+// directory here.
+void URL::resolvePath(const URL& base, const Str& ref)
 {
-    const char* in = m_dir;
-    const int n = m_dir.len();
-    std::string out;
-    out.reserve(static_cast<size_t>(n));
-    int i = 0;
-    while (i < n) {
-        out.push_back(in[i++]);
-        const int len = static_cast<int>(out.size());
-        if (len < 2 || out[len - 1] != '.' || out[len - 2] != '.')
-            continue;
-        const int a = len - 2;
-        if (a < 2)
-            break; // the first ".." is at 0 or 1: the rule stops
-        int b = a - 2;
-        while (b >= 0 && out[b] != '/')
-            --b;
-        if (b < 0)
-            break; // no "/" before it: leave the rest as it is
-        out.resize(static_cast<size_t>(b));
+    const PathParts parts = splitPath(std::string_view(ref, static_cast<size_t>(ref.len())));
+    m_bookmark = toStr(parts.fragment);
+    if (parts.path.empty()) {
+        m_dir = base.m_dir;
+        m_filename = base.m_filename;
+        m_cgiArgs = parts.hasQuery ? toStr(parts.query) : base.m_cgiArgs;
+        return;
     }
-    out.append(in + i, static_cast<size_t>(n - i));
-
-    size_t lead = 0;
-    while (out.compare(lead, 3, "/..") == 0)
-        lead += 3;
-    m_dir = out.c_str() + lead;
-    return 0;
+    m_cgiArgs = toStr(parts.query);
+    std::string merged;
+    if (parts.path[0] != '/') {
+        merged = static_cast<const char*>(base.m_dir);
+        if (merged.empty() && base.m_host.len() > 0)
+            merged.push_back('/');
+    }
+    merged.append(parts.path);
+    setPath(removeDotSegments(merged));
 }
 
 int URL::getURLString(Str& out, int withBookmark) const
@@ -490,6 +515,10 @@ int URL::getURLString(Str& out, int withBookmark) const
     }
     out.cat(m_dir);
     out.cat(m_filename);
+    if (m_cgiArgs.len() > 0) {
+        out.cat("?");
+        out.cat(m_cgiArgs);
+    }
     if (withBookmark == 1 && m_bookmark.len() > 0) {
         out.cat("#");
         out.cat(m_bookmark);
@@ -514,7 +543,12 @@ int URL::getFileExt(Str& out) const
 
 int URL::isHtml() const
 {
-    if (!isWeb() || m_cgiArgs.len() > 0)
+    return m_cgiArgs.len() == 0 ? isHtmlName() : 0;
+}
+
+int URL::isHtmlName() const
+{
+    if (!isWeb())
         return 0;
     static const char* const htmlExts[]
         = { ".htm", ".html", ".shtm", ".shtml", ".asp", ".aspx", ".msnw", ".cfm" };
@@ -561,11 +595,11 @@ int URL::sameDomain(const URL& other) const
     return mine.icmp(theirs) == 0 ? 1 : 0;
 }
 
-int URL::sameURL(const URL& other) const
+int URL::sameURL(const URL& other, int ignorePathCase) const
 {
-    if (m_filename.icmp(other.m_filename) != 0)
-        return 0;
-    if (m_dir.icmp(other.m_dir) != 0)
+    auto same = [ignorePathCase](
+                    const Str& a, const Str& b) { return (ignorePathCase ? a.icmp(b) : a.cmp(b)) == 0; };
+    if (!same(m_filename, other.m_filename) || !same(m_dir, other.m_dir))
         return 0;
     if (m_type != other.m_type)
         return 0;
@@ -574,6 +608,32 @@ int URL::sameURL(const URL& other) const
     if (m_host.icmp(other.m_host) != 0)
         return 0;
     return m_cgiArgs.cmp(other.m_cgiArgs) == 0 ? 1 : 0;
+}
+
+namespace {
+
+void appendKeyPart(std::string& key, const Str& text, bool lowered)
+{
+    for (const char* p = text; *p; ++p)
+        key += (lowered && *p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+    key += '\0';
+}
+
+} // namespace
+
+std::string URL::pageKey(int ignorePathCase) const
+{
+    std::string key;
+    key.reserve(64);
+    appendKeyPart(key, m_filename, ignorePathCase != 0);
+    appendKeyPart(key, m_dir, ignorePathCase != 0);
+    key += std::to_string(m_type);
+    key += '\0';
+    key += std::to_string(m_port);
+    key += '\0';
+    appendKeyPart(key, m_host, true);
+    appendKeyPart(key, m_cgiArgs, false);
+    return key;
 }
 
 int URL::ConvertToMemBlock(MemBlock& buffer) const

@@ -4,19 +4,22 @@
 // address, each link found in a page, cache keys, site map nodes).
 //
 // An address is split into a scheme type code, host, port, directory, file
-// name, query arguments and fragment ("bookmark"). The parsing rules are our
-// own and simpler than the URI standard; they decide which links count as the
-// same page and which are fetched as HTML, so they are kept exactly:
-// - a last path segment of two or more characters, in a path without any
-//   dot, names a directory ("/docs" is the directory "/docs/");
-// - "#" and "?" are only looked for after the last "/";
-// - query arguments are never printed.
-// Where those rules would name a page other than the one a server sends,
-// the standard's reading wins:
-// - "." and ".." segments of a path that starts with "/" are removed;
+// name, query arguments and fragment ("bookmark"), and printed back whole:
+// "http://h/d/f.html?q=1#b". References are resolved as RFC 3986 (section
+// 5.2) says: the fragment is taken off at the first "#" and the query at the
+// first "?" before it, both kept as written; the path is merged with the
+// page's and loses its "." and ".." segments.
+// Two rules of our own stay:
+// - the directory rule: in an absolute address, a last path segment of two
+//   or more characters, in a path without any dot, names a directory ("/docs"
+//   is the directory "/docs/"). It looks at the path only. Parsing with
+//   kPathAsWritten (pages explored by their Content-Type) leaves it out;
+// - sameURL compares path and query with exact case (they are case-sensitive
+//   on today's servers), or ignoring case when asked to.
+// And these follow today's practice:
 // - "user:password@" before the host is dropped (never sent from here);
 // - "//host/path" as a link names another host, reached with the page's
-//   scheme;
+//   scheme; "http:g" on an http page is the relative "g";
 // - a port must be a number from 1 to 65535; anything else after the host's
 //   ":" makes the address invalid, and an empty one means the standard port;
 // - a host in brackets is an IPv6 literal ("[::1]", kept with its brackets
@@ -36,6 +39,9 @@
 
 #include "foundation/Str.h"
 
+#include <string>
+#include <string_view>
+
 class MemBlock;
 
 class URL {
@@ -48,16 +54,21 @@ public:
     // Type 0 and all five texts empty; port and explicit port are kept.
     void clear();
 
-    // Parses an absolute address ("http://h:81/d/f.html?q#b", "a.org",
-    // "ftp://h/x"); returns 0, also when the result is invalid.
-    int setURL(const Str& text);
-    // Resolves a reference found on page `base` (absolute, "//host/path",
-    // "mailto:", "news:", "#frag", "/path", "rel/path", "../path"); returns 0.
-    int setURL(const URL& base, const Str& ref);
+    // Whether an absolute address gets the directory rule (above).
+    enum PathRule { kDirectoryRule, kPathAsWritten };
 
-    // Appends the printed address to `out` (emptied for an empty URL) and
-    // returns 0; returns -1 and leaves `out` alone for an invalid URL. The
-    // bookmark is printed only when `withBookmark` is 1.
+    // Parses an absolute address ("http://h:81/d/f.html?q#b", "a.org",
+    // "ftp://h/x"); returns 0, also when the result is invalid. A scheme
+    // counts only at the start, followed by "//".
+    int setURL(const Str& text, PathRule rule = kDirectoryRule);
+    // Resolves a reference found on page `base` (absolute, "//host/path",
+    // "mailto:", "news:", "#frag", "?query", "/path", "rel/path", "../path");
+    // `rule` applies to the absolute forms. Returns 0.
+    int setURL(const URL& base, const Str& ref, PathRule rule = kDirectoryRule);
+
+    // Appends the printed address, its query included, to `out` (emptied for
+    // an empty URL) and returns 0; returns -1 and leaves `out` alone for an
+    // invalid URL. The bookmark is printed only when `withBookmark` is 1.
     int getURLString(Str& out, int withBookmark) const;
 
     int getType() const { return m_type; }
@@ -81,6 +92,8 @@ public:
     // 1 for an http or https address without query arguments whose extension
     // is one of the HTML ones (a directory address counts as ".htm").
     int isHtml() const;
+    // The same whatever the query arguments: 1 when the name is an HTML one.
+    int isHtmlName() const;
 
     // `out` becomes the lower-case extension of the file name with its dot,
     // ".htm" for an empty file name, or empty; returns 0.
@@ -91,8 +104,14 @@ public:
     int getDomain(Str& out) const;
     int sameDomain(const URL& other) const;
     // 1 when both name the same page: the bookmark and whether the port was
-    // written are ignored; cgi args compare with exact case, the rest without.
-    int sameURL(const URL& other) const;
+    // written are ignored; scheme type and port compare exactly, the host
+    // without case, cgi args with exact case, and file name and directory
+    // with exact case unless `ignorePathCase` is 1 (for servers that ignore
+    // it).
+    int sameURL(const URL& other, int ignorePathCase = 0) const;
+    // A text that is equal for two URLs exactly when sameURL(other,
+    // ignorePathCase) holds for them, for keying pages in hash tables.
+    std::string pageKey(int ignorePathCase = 0) const;
 
     // Appends the serialised URL to `buffer`, written relative to nothing, to
     // a host text, or to another URL (whose host and directory are then
@@ -109,14 +128,15 @@ public:
 private:
     static int getStdPortNo(int type);
     static int getURLType(const Str& scheme);
-    int setAuthorityAndPath(Str& w, int type);
-    void setAbsolutePath(Str& t);
+    int setAuthorityAndPath(Str& w, int type, PathRule rule);
+    void setAbsolutePath(const Str& t, PathRule rule);
+    void setPath(std::string_view path);
+    static bool namesScheme(const Str& text, int length, int type);
+    void resolvePath(const URL& base, const Str& ref);
     static void dropUserInfo(Str& w);
     int setPort(Str& w);
     static int portAfterLiteral(const Str& w);
     int setInvalid();
-    int getURLpath(const Str& path);
-    int collapsePath();
     void copyFields(const URL& other);
 
     int m_type;

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 ProgramOptions CliRunner::options() const
@@ -63,4 +64,12 @@ std::vector<std::string> fields(const std::string& line)
             return out;
         start = tab + 1;
     }
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
 }

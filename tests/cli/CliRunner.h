@@ -41,3 +41,5 @@ private:
 std::vector<std::string> lines(const std::string& text);
 // The tab-separated fields of a line.
 std::vector<std::string> fields(const std::string& line);
+// The bytes of a file; empty when it cannot be read.
+std::string fileText(const std::string& path);

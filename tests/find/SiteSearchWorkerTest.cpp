@@ -237,14 +237,22 @@ TEST(SiteSearchDuplicatesTest, SameAddressAsTheSiteComparesItAndSameName)
     FindCriteria criteria;
     criteria.setTypeIndex(4);
     criteria.setText("", 0, 1, 0, 0, 0, 1, 0);
-    Results results = searchToEnd(&explorer, criteria);
-    std::vector<std::string> found;
-    for (const auto& result : results) {
-        Str printed;
-        result->url.getURLString(printed, 0);
-        found.push_back(std::string(printed) + " " + static_cast<const char*>(result->name));
-    }
-    EXPECT_EQ(found,
+    auto found = [&] {
+        std::vector<std::string> out;
+        for (const auto& result : searchToEnd(&explorer, criteria)) {
+            Str printed;
+            result->url.getURLString(printed, 0);
+            out.push_back(std::string(printed) + " " + static_cast<const char*>(result->name));
+        }
+        return out;
+    };
+    // The path's case counts, the host's does not.
+    EXPECT_EQ(found(),
+        (std::vector<std::string> { "http://Other.Example/x.html X", "http://other.example/X.HTML X",
+            "http://other.example/x.html Y", "http://other.example:81/x.html X",
+            "http://other.example/x.html?a X" }));
+    explorer.setIgnorePathCase(1);
+    EXPECT_EQ(found(),
         (std::vector<std::string> { "http://Other.Example/x.html X", "http://other.example/x.html Y",
-            "http://other.example:81/x.html X", "http://other.example/x.html X" }));
+            "http://other.example:81/x.html X", "http://other.example/x.html?a X" }));
 }

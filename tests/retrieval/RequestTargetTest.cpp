@@ -72,3 +72,29 @@ TEST(RequestTarget, HostCarriesLiteralsAndAPortOtherThanTheSchemesStandardOne)
         EXPECT_EQ(hostWithPort(url), c.host) << c.address;
     }
 }
+
+// What is requested for a link is what is printed for it (without its
+// fragment): "//" in a path, a query holding "/", "?" or another address.
+TEST(RequestTarget, LinksAreRequestedAsTheyArePrinted)
+{
+    URL page;
+    page.setURL(Str("http://h.test/dir/p.html"));
+    const char* const links[] = {
+        "a//b.html",
+        "/x//y.html",
+        "search?q=a/b",
+        "?baz=http://foo.bar?tar&par",
+        "/fish/?salmon",
+        "g;x=1/./y",
+        "../d.html#x/../y",
+        "http://h.test/index?php",
+    };
+    for (const char* link : links) {
+        SCOPED_TRACE(link);
+        URL url;
+        url.setURL(page, Str(link));
+        Str printed;
+        ASSERT_EQ(url.getURLString(printed, 0), 0);
+        EXPECT_EQ(requestTarget(url, true), static_cast<const char*>(printed));
+    }
+}

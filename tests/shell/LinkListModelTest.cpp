@@ -52,7 +52,7 @@ TEST_F(LinkListModelTest, RowsShowNameTypeAndAddressWithFragmentInPageOrder)
             LinkKind::kFtp, 3 },
         { { WebLink::kAnchor, "gopher://g.home.test/", "Hole" }, "Gopher", "gopher://g.home.test/",
             LinkKind::kGopher, 4 },
-        { { WebLink::kAnchor, "file:///tmp/x.txt", "Local" }, "File", "file:///tmp/x.txt/", LinkKind::kFile,
+        { { WebLink::kAnchor, "file:///tmp/x.txt", "Local" }, "File", "file:///tmp/x.txt", LinkKind::kFile,
             2 },
         { { WebLink::kImage, "http://www.home.test/p.png", "Picture" }, "Image", "http://www.home.test/p.png",
             LinkKind::kImage, 7 },

@@ -28,17 +28,12 @@ URL at(const std::string& address)
     return url;
 }
 
-// The address with its query arguments, which URL::getURLString leaves out.
+// The address as printed, query included.
 std::string fullAddress(const URL& url)
 {
     Str text;
     url.getURLString(text, 0);
-    std::string out = static_cast<const char*>(text);
-    if (url.getCgiArgs().len() > 0) {
-        out += '?';
-        out += static_cast<const char*>(url.getCgiArgs());
-    }
-    return out;
+    return static_cast<const char*>(text);
 }
 
 class SiteExplorerByTypeTest : public ::testing::Test {

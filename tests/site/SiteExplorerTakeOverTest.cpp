@@ -58,11 +58,11 @@ int stepsUntilFinished(SiteExplorer& explorer, const WebPage* page, int maxSteps
 
 TEST(SiteExplorerTakeOver, SlicesGiveTheResultsOfOneStep)
 {
-    // Self links, duplicates in other case, a link out of the host, a link
+    // Self links, duplicates with a fragment, a link out of the host, a link
     // to an existing page and a page limit reached half-way: whatever the
     // slice size, the children, their order, levels and referrers agree.
     const std::string site = "http://h.test/";
-    const std::vector<std::string> names = { "a.html", "index.html", "b.html", "A.html#x",
+    const std::vector<std::string> names = { "a.html", "index.html", "b.html", "a.html#x",
         "http://other.test/o.html", "old.html", "c.html", "d.html", "b.html", "e.html", "old.html" };
     const std::vector<std::string> expected
         = { site + "a.html", site + "b.html", site + "old.html", site + "c.html", site + "d.html" };

@@ -53,11 +53,21 @@ TEST(SiteExplorer, StartPageMustBeAnHtmlPageAddress)
     EXPECT_EQ(page->state, WebPage::kWaiting);
     EXPECT_EQ(page->level, 0);
     EXPECT_TRUE(explorer.isBusy());
-    // The same address again (other case, with a fragment) is the same page.
-    EXPECT_EQ(explorer.addStartPage(at("http://H.TEST/A.html#top")), page);
+    // The same address again (host in other case, with a fragment) is the
+    // same page; a path in other case is another page, unless path case is
+    // ignored.
+    EXPECT_EQ(explorer.addStartPage(at("http://H.TEST/a.html#top")), page);
     Str status;
     explorer.statusText(status);
     EXPECT_STREQ(status, "0 pages (1 waiting)");
+    WebPage* other = explorer.addStartPage(at("http://h.test/A.html"));
+    EXPECT_NE(other, page);
+    explorer.statusText(status);
+    EXPECT_STREQ(status, "0 pages (2 waiting)");
+    explorer.setIgnorePathCase(1);
+    EXPECT_EQ(explorer.addStartPage(at("http://h.test/A.HTML")), page);
+    explorer.setIgnorePathCase(0);
+    EXPECT_EQ(explorer.addStartPage(at("http://h.test/A.html")), other);
 }
 
 TEST(SiteExplorer, IndexFollowsTheListsAndSameUrlRules)
@@ -65,9 +75,10 @@ TEST(SiteExplorer, IndexFollowsTheListsAndSameUrlRules)
     SiteExplorer explorer;
     WebPage* page = explorer.addStartPage(at("http://h.test/Dir/Page.html"));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(explorer.findPage(at("http://H.test/dir/page.HTML#x"), 1, 1), page);
-    EXPECT_EQ(explorer.findPage(at("http://h.test/dir/page.html"), 1, 0), nullptr);
-    EXPECT_EQ(explorer.findPage(at("http://h.test/dir/page.html"), 0, 1), page);
+    EXPECT_EQ(explorer.findPage(at("http://H.test/Dir/Page.html#x"), 1, 1), page);
+    EXPECT_EQ(explorer.findPage(at("http://h.test/dir/page.HTML"), 1, 1), nullptr);
+    EXPECT_EQ(explorer.findPage(at("http://h.test/Dir/Page.html"), 1, 0), nullptr);
+    EXPECT_EQ(explorer.findPage(at("http://h.test/Dir/Page.html"), 0, 1), page);
     EXPECT_EQ(explorer.findPage(at("http://h.test:8080/dir/page.html"), 1, 1), nullptr);
     EXPECT_EQ(explorer.findPage(at("http://h.test/dir/other.html"), 1, 1), nullptr);
 
@@ -76,8 +87,8 @@ TEST(SiteExplorer, IndexFollowsTheListsAndSameUrlRules)
     EXPECT_STREQ(page->text, "Error - Could not connect to host");
     EXPECT_EQ(explorer.pageAt(0), page);
     EXPECT_EQ(explorer.pageAt(1), nullptr);
-    EXPECT_EQ(explorer.findPage(at("http://h.test/dir/page.html"), 1, 0), page);
-    EXPECT_EQ(explorer.findPage(at("http://h.test/dir/page.html"), 0, 1), nullptr);
+    EXPECT_EQ(explorer.findPage(at("http://h.test/Dir/Page.html"), 1, 0), page);
+    EXPECT_EQ(explorer.findPage(at("http://h.test/Dir/Page.html"), 0, 1), nullptr);
     EXPECT_FALSE(explorer.isBusy());
 
     WebPage* adopted = new WebPage(at("http://h.test/map.html"));
@@ -143,7 +154,7 @@ TEST(SiteExplorer, SelfLinksDuplicatesAndNonPageLinksAddNothing)
     std::string links = "<a href=\"index.html\">me</a>"
                         "<a href=\"#top\">me again</a>"
                         "<a href=\"a.html\">a</a>"
-                        "<a href=\"A.html#part\">a, other case and fragment</a>"
+                        "<a href=\"a.html#part\">a with a fragment</a>"
                         "<img src=\"a.html\">"
                         "<a href=\"search.html?q=1\">query</a>"
                         "<a href=\"file.pdf\">pdf</a>"

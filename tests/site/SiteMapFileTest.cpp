@@ -225,6 +225,74 @@ TEST_F(SiteMapFileTest, LoadedPagesKeepTitlesSizesLinksAndRelations)
     EXPECT_NE(fresh.findPage(addressOf(address("/long.html")), 1, 0), nullptr);
 }
 
+// An address with exactly these fields, as earlier versions made them
+// (their parser put a query's "/" into the directory and kept "." segments
+// of relative links).
+URL storedAddress(const std::string& host, const char* dir, const char* filename, const char* cgiArgs)
+{
+    MemBlock fields;
+    int flags = 0x0031; // http, dir written, host written
+    flags |= *filename ? 0x0400 : 0;
+    flags |= *cgiArgs ? 0x0800 : 0;
+    fields.cat(flags, 2);
+    fields.cat(Str(dir));
+    fields.cat(Str(host.c_str()));
+    if (*filename)
+        fields.cat(Str(filename));
+    if (*cgiArgs)
+        fields.cat(Str(cgiArgs));
+    URL url;
+    EXPECT_EQ(url.ConvertFromMemBlock(fields), 0);
+    return url;
+}
+
+// Addresses that earlier versions stored come back field for field, are
+// found by those fields, and print with their query; two names that differ
+// only in case stay two pages.
+TEST_F(SiteMapFileTest, AddressesOfEarlierVersionsLoadAsStored)
+{
+    const struct {
+        const char* dir;
+        const char* filename;
+        const char* cgiArgs;
+        const char* printed;
+    } cases[] = {
+        { "/search?q=1/", "", "", "/search?q=1/" },
+        { "/x.y/", "?q", "", "/x.y/?q" },
+        { "/cgi-bin/search?q=a/", "b", "", "/cgi-bin/search?q=a/b" },
+        { "/a/./b/", "", "", "/a/./b/" },
+        { "/", "s.cgi", "q=1", "/s.cgi?q=1" },
+        { "/", "Index.html", "", "/Index.html" },
+        { "/", "index.html", "", "/index.html" },
+    };
+    for (const auto& c : cases) {
+        auto* page = new WebPage(storedAddress(host, c.dir, c.filename, c.cgiArgs));
+        page->state = WebPage::kDone;
+        page->text = c.printed;
+        ASSERT_EQ(explorer.adoptFinishedPage(page), 0) << c.printed;
+    }
+    ASSERT_EQ(map.save(nullptr, 0), SiteMapFile::kOk);
+
+    SiteExplorer fresh;
+    SiteMapFile loaded(fresh);
+    loaded.path = map.path;
+    ASSERT_EQ(loaded.load(), SiteMapFile::kOk);
+    ASSERT_EQ(fresh.pages.len(), static_cast<int>(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const URL stored = storedAddress(host, c.dir, c.filename, c.cgiArgs);
+        const WebPage* page = fresh.findPage(stored, 1, 0);
+        ASSERT_NE(page, nullptr);
+        EXPECT_STREQ(page->text, c.printed);
+        EXPECT_STREQ(page->url.getDir(), c.dir);
+        EXPECT_STREQ(page->url.getFilename(), c.filename);
+        EXPECT_STREQ(page->url.getCgiArgs(), c.cgiArgs);
+        Str printed;
+        page->url.getURLString(printed, 1);
+        EXPECT_EQ(std::string(printed), address(c.printed));
+    }
+}
+
 TEST_F(SiteMapFileTest, PageTextsAreCachedOnlyWhenIncluded)
 {
     smallSite();

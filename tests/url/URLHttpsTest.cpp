@@ -15,7 +15,7 @@ TEST(URLHttps, ParsesWithItsOwnTypeAndPort)
 {
     const ParsedCase cases[] = {
         { "https://h/", 7, "h", 443, "/", "", "https://h/" },
-        { "HTTPS://Host/a/p.html?q#f", 7, "Host", 443, "/a/", "p.html", "https://Host/a/p.html#f" },
+        { "HTTPS://Host/a/p.html?q#f", 7, "Host", 443, "/a/", "p.html", "https://Host/a/p.html?q#f" },
         { "https://h:443/", 7, "h", 443, "/", "", "https://h:443/" },
         { "https://h:8443/docs", 7, "h", 8443, "/docs/", "", "https://h:8443/docs/" },
         { "https://h:80/", 7, "h", 80, "/", "", "https://h:80/" },
@@ -62,7 +62,7 @@ TEST(URLHttps, RelativeLinksKeepThePagesScheme)
         { "https://h/a/p.html", "q.html", "https://h/a/q.html" },
         { "https://h/a/p.html", "../q.html", "https://h/q.html" },
         { "https://h/a/p.html", "/r/q.html", "https://h/r/q.html" },
-        { "https://h/a/p.html?x", "#s", "https://h/a/p.html#s" },
+        { "https://h/a/p.html?x", "#s", "https://h/a/p.html?x#s" },
         { "https://h:8443/a/p.html", "q.html", "https://h:8443/a/q.html" },
         // "//host" takes the page's scheme and that scheme's standard port.
         { "https://h/p.html", "//cdn/x.js", "https://cdn/x.js" },

@@ -20,7 +20,7 @@ TEST(URLIPv6, LiteralHostsKeepTheirBrackets)
         { "https://[2001:DB8::1]/docs", 7, "[2001:DB8::1]", 443, "/docs/", "",
             "https://[2001:DB8::1]/docs/" },
         { "https://[2001:db8::1]:8443/a/p.html?q#f", 7, "[2001:db8::1]", 8443, "/a/", "p.html",
-            "https://[2001:db8::1]:8443/a/p.html#f" },
+            "https://[2001:db8::1]:8443/a/p.html?q#f" },
         { "http://[::ffff:127.0.0.1]:81/", 1, "[::ffff:127.0.0.1]", 81, "/", "",
             "http://[::ffff:127.0.0.1]:81/" },
         { "http://user:pw@[::1]:81/", 1, "[::1]", 81, "/", "", "http://[::1]:81/" },
@@ -41,7 +41,7 @@ TEST(URLIPv6, MalformedBracketsMakeTheAddressInvalid)
         "http://[:]/", // too short to be an address
         "http://[1]/", // no ":"
         "http://[::1]x/", // text after "]"
-        "http://[::1]:80x/", "http://[::1]:0/", "http://[::1]:65536/", "http://[::1]]/", "http://[::1]?q",
+        "http://[::1]:80x/", "http://[::1]:0/", "http://[::1]:65536/", "http://[::1]]/",
         "http://[::1]:81:82/",
         "http://[fe80::1%25eth0]/", // zones are not accepted
         "http://[v1.x]/", "http://[::g]/",

@@ -52,22 +52,33 @@ TEST(URLParse, SplitsAbsoluteAddresses)
     const AbsoluteCase cases[] = {
         { "a.org", 1, "a.org", 80, "/", "", "", "", "http://a.org/" },
         { "http://Host:8080/a/b/page.HTML?x=1#top", 1, "Host", 8080, "/a/b/", "page.HTML", "x=1", "top",
-            "http://Host:8080/a/b/page.HTML#top" },
+            "http://Host:8080/a/b/page.HTML?x=1#top" },
         { "a.org:8080", 1, "a.org", 8080, "/", "", "", "", "http://a.org:8080/" },
         // A dotless path names a directory when its last segment has two or more characters.
         { "http://h/docs", 1, "h", 80, "/docs/", "", "", "", "http://h/docs/" },
         { "http://h/d", 1, "h", 80, "/", "d", "", "", "http://h/d" },
         { "http://h/a/b", 1, "h", 80, "/a/", "b", "", "", "http://h/a/b" },
         { "http://h/r1.2/docs", 1, "h", 80, "/r1.2/", "docs", "", "", "http://h/r1.2/docs" },
-        // "?" and "#" are looked for only after the last "/".
-        { "http://h/cgi-bin/search?q=a/b", 1, "h", 80, "/cgi-bin/search?q=a/", "b", "", "",
-            "http://h/cgi-bin/search?q=a/b" },
-        { "http://h/search?q=1", 1, "h", 80, "/search?q=1/", "", "", "", "http://h/search?q=1/" },
-        { "http://h/s.cgi?q=1", 1, "h", 80, "/", "s.cgi", "q=1", "", "http://h/s.cgi" },
+        // The fragment starts at the first "#", the query at the first "?"
+        // before it; both are kept as written and printed. The directory
+        // rule looks at the path only: a "/" or "." in the query changes
+        // nothing.
+        { "http://h/cgi-bin/search?q=a/b", 1, "h", 80, "/cgi-bin/search/", "", "q=a/b", "",
+            "http://h/cgi-bin/search/?q=a/b" },
+        { "http://h/cgi-bin/s.cgi?q=a/b", 1, "h", 80, "/cgi-bin/", "s.cgi", "q=a/b", "",
+            "http://h/cgi-bin/s.cgi?q=a/b" },
+        { "http://h/search?q=1", 1, "h", 80, "/search/", "", "q=1", "", "http://h/search/?q=1" },
+        { "http://h/docs?v=1.2", 1, "h", 80, "/docs/", "", "v=1.2", "", "http://h/docs/?v=1.2" },
+        { "http://h/s.cgi?q=1", 1, "h", 80, "/", "s.cgi", "q=1", "", "http://h/s.cgi?q=1" },
         { "http://h/x.html#b?q", 1, "h", 80, "/", "x.html", "", "b?q", "http://h/x.html#b?q" },
-        { "http://h/x.html?q#b", 1, "h", 80, "/", "x.html", "q", "b", "http://h/x.html#b" },
+        { "http://h/x.html?q#b", 1, "h", 80, "/", "x.html", "q", "b", "http://h/x.html?q#b" },
         { "http://h/x.html#", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
-        { "http://h/x.y/?q", 1, "h", 80, "/x.y/", "?q", "", "", "http://h/x.y/?q" },
+        { "http://h/x.y/?q", 1, "h", 80, "/x.y/", "", "q", "", "http://h/x.y/?q" },
+        { "http://h/?id=fish", 1, "h", 80, "/", "", "id=fish", "", "http://h/?id=fish" },
+        { "http://h/fish/?salmon", 1, "h", 80, "/fish/", "", "salmon", "", "http://h/fish/?salmon" },
+        { "http://h/p.php?baz=http://foo.bar?tar&par", 1, "h", 80, "/", "p.php", "baz=http://foo.bar?tar&par",
+            "", "http://h/p.php?baz=http://foo.bar?tar&par" },
+        { "http://h/#top", 1, "h", 80, "/", "", "", "top", "http://h/#top" },
         // Schemes, unknown ones counting as HTTP, with their standard ports.
         { "WAIS://h/", 1, "h", 80, "/", "", "", "", "http://h/" },
         { "FILE://c/x.txt", 2, "c", 0, "/", "x.txt", "", "", "file://c/x.txt" },
@@ -75,8 +86,10 @@ TEST(URLParse, SplitsAbsoluteAddresses)
         { "gopher://g/", 4, "g", 0, "/", "", "", "", "gopher://g/" },
         { "News://n/", 5, "n", 119, "/", "", "", "", "news://n/" },
         { "mailto://m", 6, "m", 110, "/", "", "", "", "mailto:m/" },
-        // Everything before the first "//" is the scheme.
-        { "a.org/go?to=ftp://b/x.gif", 1, "b", 80, "/", "x.gif", "", "", "http://b/x.gif" },
+        // A scheme counts only at the start: a "//" later on is no scheme's.
+        { "a.org/go.cgi?to=ftp://b/x.gif", 1, "a.org", 80, "/", "go.cgi", "to=ftp://b/x.gif", "",
+            "http://a.org/go.cgi?to=ftp://b/x.gif" },
+        { "h/a//b.html", 1, "h", 80, "/a//", "b.html", "", "", "http://h/a//b.html" },
         { "", 1, "", 80, "/", "", "", "", "http:///" },
         // A leading "//" names a host without a scheme.
         { "//h/x.html", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
@@ -84,8 +97,10 @@ TEST(URLParse, SplitsAbsoluteAddresses)
         { "http://user@h:81/", 1, "h", 81, "/", "", "", "", "http://h:81/" },
         { "http://u:p@h.test/a.html", 1, "h.test", 80, "/", "a.html", "", "", "http://h.test/a.html" },
         { "http://a@b@h/", 1, "h", 80, "/", "", "", "", "http://h/" },
-        { "http://h/p.cgi?to=a@b", 1, "h", 80, "/", "p.cgi", "to=a@b", "", "http://h/p.cgi" },
-        { "http://h?to=a@b", 1, "h?to=a@b", 80, "/", "", "", "", "http://h?to=a@b/" },
+        { "http://h/p.cgi?to=a@b", 1, "h", 80, "/", "p.cgi", "to=a@b", "", "http://h/p.cgi?to=a@b" },
+        // The host ends at "?" or "#" as well as at "/".
+        { "http://h?to=a@b", 1, "h", 80, "/", "", "to=a@b", "", "http://h/?to=a@b" },
+        { "http://h#f", 1, "h", 80, "/", "", "", "f", "http://h/#f" },
         { "mailto://me@h", 6, "me@h", 110, "/", "", "", "", "mailto:me@h/" },
         // Ports: 1 to 65535, digits only; an empty port is the standard one.
         { "http://h:/x.html", 1, "h", 80, "/", "x.html", "", "", "http://h/x.html" },
@@ -104,8 +119,8 @@ TEST(URLParse, SplitsAbsoluteAddresses)
         { "http://h/v1..2/.x/x..html", 1, "h", 80, "/v1..2/.x/", "x..html", "", "",
             "http://h/v1..2/.x/x..html" },
         { "http://h//a/../b.html", 1, "h", 80, "//", "b.html", "", "", "http://h//b.html" },
-        { "http://h/a/../s.cgi?q=..#..", 1, "h", 80, "/", "s.cgi", "q=..", "..", "http://h/s.cgi#.." },
-        { "http://h/a/../s?q=a/../b", 1, "h", 80, "/s?q=a/../", "b", "", "", "http://h/s?q=a/../b" },
+        { "http://h/a/../s.cgi?q=..#..", 1, "h", 80, "/", "s.cgi", "q=..", "..", "http://h/s.cgi?q=..#.." },
+        { "http://h/a/../s?q=a/../b", 1, "h", 80, "/", "s", "q=a/../b", "", "http://h/s?q=a/../b" },
     };
     for (const AbsoluteCase& c : cases) {
         SCOPED_TRACE(c.address);
@@ -169,10 +184,10 @@ TEST(URLParse, ReparsingReplacesEveryText)
 TEST(URLPrint, BookmarkOnlyOnRequestAndOutputAppended)
 {
     URL u = parse("http://Host:8080/a/b/page.HTML?x=1#top");
-    EXPECT_EQ(printed(u, 0), "http://Host:8080/a/b/page.HTML");
+    EXPECT_EQ(printed(u, 0), "http://Host:8080/a/b/page.HTML?x=1");
     Str out("see ");
     EXPECT_EQ(u.getURLString(out, 1), 0);
-    EXPECT_EQ(text(out), "see http://Host:8080/a/b/page.HTML#top");
+    EXPECT_EQ(text(out), "see http://Host:8080/a/b/page.HTML?x=1#top");
 }
 
 TEST(URLPrint, EmptyUrlEmptiesOutputAndInvalidLeavesIt)
@@ -207,17 +222,20 @@ TEST(URLResolve, ResolvesLinksAgainstTheirPage)
         { "http://h/a/p.html", "sub/q.html#f", "http://h/a/sub/q.html#f" },
         { "http://h:8080/a/p.html", "q.html", "http://h:8080/a/q.html" },
         { "http://h/a/b/p.html", "../../../../q.html", "http://h/q.html" },
-        { "http://h/a/p.html", "b..c/q.html", "http://h/ac/q.html" },
-        { "http://h/a/p.html", "", "http://h/a/" },
+        { "http://h/a/p.html", "b..c/q.html", "http://h/a/b..c/q.html" },
+        { "http://h/a/p.html?x", "", "http://h/a/p.html?x" },
         { "http://h/a/p.html", "  \"q.html\"  ", "http://h/a/q.html" },
         { "http://h/a/p.html", "x\ty.html", "http://h/a/x y.html" },
-        // A reference starting with "/" keeps its path as written, uncollapsed.
         { "http://h/a/p.html", "/root/q.html#f", "http://h/root/q.html#f" },
         // A reference starting with "/" loses its dot segments.
         { "http://h/a/p.html", "/x/../q.html", "http://h/q.html" },
         { "http://h/a/p.html", "/../q.html", "http://h/q.html" },
         { "http://h/a/p.html", "/./b/./q.html#../f", "http://h/b/q.html#../f" },
-        { "http://h/a/p.html", "/x/../s.cgi?q=../y", "http://h/s.cgi" },
+        { "http://h/a/p.html", "/x/../s.cgi?q=../y", "http://h/s.cgi?q=../y" },
+        // A "/" or "//" inside a relative path stays; "//" only at the start
+        // names a host.
+        { "http://h/a/p.html", "b//c.html", "http://h/a/b//c.html" },
+        { "http://h/a/p.html", "/x//y/../c.html", "http://h/x//c.html" },
         // "//" starts another host, reached with the page's scheme and that
         // scheme's standard port.
         { "http://h/p.html", "//cdn/x.js", "http://cdn/x.js" },
@@ -233,10 +251,18 @@ TEST(URLResolve, ResolvesLinksAgainstTheirPage)
         { "http://h/a/p.html", "MAILTO:someone", "mailto:someone" },
         { "http://h/a/p.html", "mailto:", "mailto:" },
         { "http://h/a/p.html", "news:comp.lang", "news://comp.lang" },
-        // Fragments and queries.
-        { "http://h/a/p.html?q=1", "#s2", "http://h/a/p.html#s2" },
-        { "http://h/a/p.html", "?x=1", "http://h/a/?x=1" },
-        { "http://h/a/p.html", "q.cgi?x=1#f", "http://h/a/q.cgi" },
+        { "http://h/a/p.html", "mailto:a@b?subject=http://x", "mailto:a@b?subject=http://x" },
+        // "http:g" on an http page is the relative "g".
+        { "http://h/a/p.html", "http:g.html", "http://h/a/g.html" },
+        { "https://h/a/p.html", "HTTPS:g.html", "https://h/a/g.html" },
+        // Fragments and queries: a fragment keeps the page's query, a query
+        // replaces it; a query holding another address stays whole.
+        { "http://h/a/p.html?q=1", "#s2", "http://h/a/p.html?q=1#s2" },
+        { "http://h/a/p.html", "?x=1", "http://h/a/p.html?x=1" },
+        { "http://h/a/p.html", "q.cgi?x=1#f", "http://h/a/q.cgi?x=1#f" },
+        { "http://h/a/p.html", "?baz=http://foo.bar?tar&par",
+            "http://h/a/p.html?baz=http://foo.bar?tar&par" },
+        { "http://h/a/p.html", "s?q=a/b#x/../y", "http://h/a/s?q=a/b#x/../y" },
     };
     for (const ResolveCase& c : cases) {
         SCOPED_TRACE(std::string(c.base) + " + " + c.ref);
@@ -250,18 +276,18 @@ TEST(URLResolve, FieldsOfResolvedReferences)
     frag.setURL(parse("http://h/p.html?q=1"), Str("#s2"));
     EXPECT_EQ(text(frag.getFilename()), "p.html");
     EXPECT_EQ(text(frag.getBookmark()), "s2");
-    EXPECT_EQ(text(frag.getCgiArgs()), "");
+    EXPECT_EQ(text(frag.getCgiArgs()), "q=1");
 
     URL query;
     query.setURL(parse("http://h/a/p.html"), Str("q.cgi?x=1#f"));
     EXPECT_EQ(text(query.getFilename()), "q.cgi");
-    EXPECT_EQ(text(query.getCgiArgs()), "x=1#f");
-    EXPECT_EQ(text(query.getBookmark()), "");
+    EXPECT_EQ(text(query.getCgiArgs()), "x=1");
+    EXPECT_EQ(text(query.getBookmark()), "f");
 
     URL onlyQuery;
     onlyQuery.setURL(parse("http://h/a/p.html"), Str("?x=1"));
-    EXPECT_EQ(text(onlyQuery.getFilename()), "?x=1");
-    EXPECT_EQ(text(onlyQuery.getCgiArgs()), "");
+    EXPECT_EQ(text(onlyQuery.getFilename()), "p.html");
+    EXPECT_EQ(text(onlyQuery.getCgiArgs()), "x=1");
 
     URL cdn;
     cdn.setURL(parse("http://h:8080/p.html"), Str("//cdn/x.js"));
@@ -308,74 +334,144 @@ TEST(URLResolve, LongHostileLinksResolveInOnePass)
     EXPECT_EQ(resolved("http://h/p.html", (back + "q.html").c_str()), "http://h/q.html");
 }
 
-// A URL whose directory is exactly `dir`, as a site map may hold it.
+// The examples of RFC 3986, section 5.4, against its base address (taken as
+// written: by the directory rule "d;p" would name a directory). The RFC's
+// "//g" is "http://g": the empty path of an http address is "/".
+// "g:h" names a scheme of its own, which no URL here can hold, and is left
+// out.
+TEST(URLResolve, ResolvesTheExamplesOfTheStandard)
+{
+    URL base;
+    base.setURL(Str("http://a/b/c/d;p?q"), URL::kPathAsWritten);
+    const struct {
+        const char* ref;
+        const char* printed;
+    } cases[] = {
+        // Normal examples (5.4.1).
+        { "g", "http://a/b/c/g" },
+        { "./g", "http://a/b/c/g" },
+        { "g/", "http://a/b/c/g/" },
+        { "/g", "http://a/g" },
+        { "//g", "http://g/" },
+        { "?y", "http://a/b/c/d;p?y" },
+        { "g?y", "http://a/b/c/g?y" },
+        { "#s", "http://a/b/c/d;p?q#s" },
+        { "g#s", "http://a/b/c/g#s" },
+        { "g?y#s", "http://a/b/c/g?y#s" },
+        { ";x", "http://a/b/c/;x" },
+        { "g;x", "http://a/b/c/g;x" },
+        { "g;x?y#s", "http://a/b/c/g;x?y#s" },
+        { "", "http://a/b/c/d;p?q" },
+        { ".", "http://a/b/c/" },
+        { "./", "http://a/b/c/" },
+        { "..", "http://a/b/" },
+        { "../", "http://a/b/" },
+        { "../g", "http://a/b/g" },
+        { "../..", "http://a/" },
+        { "../../", "http://a/" },
+        { "../../g", "http://a/g" },
+        // Abnormal examples (5.4.2).
+        { "../../../g", "http://a/g" },
+        { "../../../../g", "http://a/g" },
+        { "/./g", "http://a/g" },
+        { "/../g", "http://a/g" },
+        { "g.", "http://a/b/c/g." },
+        { ".g", "http://a/b/c/.g" },
+        { "g..", "http://a/b/c/g.." },
+        { "..g", "http://a/b/c/..g" },
+        { "./../g", "http://a/b/g" },
+        { "./g/.", "http://a/b/c/g/" },
+        { "g/./h", "http://a/b/c/g/h" },
+        { "g/../h", "http://a/b/c/h" },
+        { "g;x=1/./y", "http://a/b/c/g;x=1/y" },
+        { "g;x=1/../y", "http://a/b/c/y" },
+        { "g?y/./x", "http://a/b/c/g?y/./x" },
+        { "g?y/../x", "http://a/b/c/g?y/../x" },
+        { "g#s/./x", "http://a/b/c/g#s/./x" },
+        { "g#s/../x", "http://a/b/c/g#s/../x" },
+        // The reading for backward compatibility, which the RFC allows.
+        { "http:g", "http://a/b/c/g" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ref);
+        URL u;
+        u.setURL(base, Str(c.ref));
+        EXPECT_EQ(printed(u), c.printed);
+    }
+}
+
+// A URL whose directory is exactly `dir`, as a site map written by an
+// earlier version may hold it.
 URL withDir(const std::string& dir)
 {
     MemBlock mb;
-    mb.cat(0x0031, 2); // type 1, dir written, host written
+    mb.cat(0x0431, 2); // type 1, dir written, host written, filename written
     mb.cat(Str(dir.c_str()));
     mb.cat(Str("h"));
+    mb.cat(Str("p.html"));
     URL u;
     EXPECT_EQ(u.ConvertFromMemBlock(mb), 0);
     EXPECT_EQ(text(u.getDir()), dir);
     return u;
 }
 
-// The directory after a same-page link, which collapses the base's directory.
-std::string collapsed(const std::string& dir)
-{
-    URL u;
-    u.setURL(withDir(dir), Str("#x"));
-    return text(u.getDir());
-}
-
-// The parent-step rule applied literally, one removal per rescan.
-std::string collapsedSlowly(std::string dir)
-{
-    for (;;) {
-        size_t a = dir.find("..");
-        if (a == std::string::npos || a < 2)
-            break;
-        size_t b = dir.rfind('/', a - 2);
-        if (b == std::string::npos)
-            break;
-        dir.erase(b, a - b + 2);
-    }
-    while (dir.compare(0, 3, "/..") == 0)
-        dir.erase(0, 3);
-    return dir;
-}
-
-TEST(URLCollapse, RemovesParentStepsAndAlwaysEnds)
+// Earlier versions kept dot segments and a query's "/" in a page's
+// directory. Such an address reads back and prints as it was stored, and a
+// fragment link on that page names the page itself; other links resolve
+// against its directory as the standard says.
+TEST(URLResolve, StoredAddressesAreNotRewritten)
 {
     const struct {
         const char* dir;
-        const char* collapsed;
+        const char* printed;
+        const char* sibling;
     } cases[] = {
-        { "/a/b/../c/", "/a/c/" },
-        { "/a/../b/../c/", "/c/" },
-        { "/a/b/c/../../../../d/", "/d/" },
-        { "/a/b..c/", "/ac/" },
-        { "/ab./c.../", "/" }, // a removal joins two dots into a new ".."
-        { "/../x/", "/x/" },
-        { "/../a/b/../", "/a/b/../" }, // the first ".." at 1 ends the removals
-        { "/../../..", "" },
-        { "/./././", "/./././" },
-        { "//", "//" },
-        { "", "" },
-        { "..a/", "..a/" },
-        { "a/../b/", "a/../b/" }, // no "/" before the ".."
-        { "/x..yz..w/", "yz..w/" },
-        { "/......", "...." },
+        { "/a/./b/../", "http://h/a/./b/../p.html", "http://h/a/q.html" },
+        { "/search?q=1/", "http://h/search?q=1/p.html", "http://h/search?q=1/q.html" },
+        { "/../x/", "http://h/../x/p.html", "http://h/x/q.html" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir);
-        EXPECT_EQ(collapsed(c.dir), c.collapsed);
-        EXPECT_EQ(collapsedSlowly(c.dir), c.collapsed);
+        const URL stored = withDir(c.dir);
+        EXPECT_EQ(printed(stored), c.printed);
+        URL fragment;
+        fragment.setURL(stored, Str("#x"));
+        EXPECT_EQ(text(fragment.getDir()), c.dir);
+        EXPECT_EQ(fragment.sameURL(stored), 1);
+        URL sibling;
+        sibling.setURL(stored, Str("q.html"));
+        EXPECT_EQ(printed(sibling), c.sibling);
     }
 }
 
-TEST(URLCollapse, AgreesWithTheLiteralRuleOnEveryShortDir)
+// The steps of RFC 3986, section 5.2.4, applied literally: one rule per
+// round on the remaining input.
+std::string withoutDotSegmentsSlowly(std::string in)
+{
+    std::string out;
+    while (!in.empty()) {
+        if (in.rfind("../", 0) == 0) {
+            in.erase(0, 3);
+        } else if (in.rfind("./", 0) == 0) {
+            in.erase(0, 2);
+        } else if (in.rfind("/./", 0) == 0 || in == "/.") {
+            in.replace(0, in == "/." ? 2 : 3, "/");
+        } else if (in.rfind("/../", 0) == 0 || in == "/..") {
+            in.replace(0, in == "/.." ? 3 : 4, "/");
+            const size_t slash = out.rfind('/');
+            out.erase(slash == std::string::npos ? 0 : slash);
+        } else if (in == "." || in == "..") {
+            in.clear();
+        } else {
+            const size_t end = in.find('/', 1);
+            out += in.substr(0, end);
+            in.erase(0, end == std::string::npos ? in.size() : end);
+        }
+    }
+    return out;
+}
+
+TEST(URLResolve, DotSegmentsGoAsTheStandardsStepsRemoveThem)
 {
     const char alphabet[] = { '/', '.', 'a' };
     for (int length = 0; length <= 8; ++length) {
@@ -383,41 +479,83 @@ TEST(URLCollapse, AgreesWithTheLiteralRuleOnEveryShortDir)
         for (int i = 0; i < length; ++i)
             combinations *= 3;
         for (int code = 0; code < combinations; ++code) {
-            std::string dir;
+            std::string path = "/";
             for (int i = 0, rest = code; i < length; ++i, rest /= 3)
-                dir += alphabet[rest % 3];
-            ASSERT_EQ(collapsed(dir), collapsedSlowly(dir)) << dir;
+                path += alphabet[rest % 3];
+            URL u;
+            u.setURL(Str(("http://h" + path).c_str()), URL::kPathAsWritten);
+            ASSERT_EQ(text(u.getDir()) + text(u.getFilename()), withoutDotSegmentsSlowly(path)) << path;
         }
     }
 }
 
-TEST(URLCompare, SameUrlIgnoresBookmarkCaseAndPortFlag)
+// Whether two addresses name the same page, comparing path and query with
+// exact case (the default) and with the path's case ignored.
+TEST(URLCompare, SameUrlIgnoresBookmarkHostCaseAndPortFlag)
 {
     const struct {
         const char* a;
         const char* b;
         int same;
+        int sameIgnoringPathCase;
     } cases[] = {
-        { "http://h/A.html#x", "http://H/a.html", 1 },
-        { "http://h/A/a.html", "http://h/a/a.html", 1 },
-        { "http://h/a.html", "http://h:80/a.html", 1 },
-        { "http://h/a.html?X", "http://h/a.html?x", 0 },
-        { "http://h/a.html?x", "http://h/a.html", 0 },
-        { "http://h/a.html", "http://h:81/a.html", 0 },
-        { "http://h/a.html", "ftp://h:80/a.html", 0 },
-        { "http://h/a/a.html", "http://h/b/a.html", 0 },
-        { "http://h/a.html", "http://g/a.html", 0 },
-        { "http://h/a.html", "http://h/b.html", 0 },
+        { "http://h/a.html#x", "http://H/a.html", 1, 1 },
+        { "HTTP://WWW.H.TEST/a.html", "http://www.h.test/a.html", 1, 1 },
+        { "http://h/a.html", "http://h:80/a.html", 1, 1 },
+        // Path and query keep their case, unless the path's case is ignored.
+        { "http://h/A.html", "http://h/a.html", 0, 1 },
+        { "http://h/A/a.html", "http://h/a/a.html", 0, 1 },
+        { "http://h/a.html?X", "http://h/a.html?x", 0, 0 },
+        { "http://h/a.html?x", "http://h/a.html", 0, 0 },
+        { "http://h/p?id=1", "http://h/p?id=2", 0, 0 },
+        { "http://h/a.html", "http://h:81/a.html", 0, 0 },
+        { "http://h/a.html", "ftp://h:80/a.html", 0, 0 },
+        { "http://h/a/a.html", "http://h/b/a.html", 0, 0 },
+        { "http://h/a.html", "http://g/a.html", 0, 0 },
+        { "http://h/a.html", "http://h/b.html", 0, 0 },
         // Spellings a server reads as the same page.
-        { "http://h/a/../b.html", "http://h/b.html", 1 },
-        { "http://h/./b.html", "http://h/b.html", 1 },
-        { "http://u:p@h/b.html", "http://h/b.html", 1 },
-        { "http://h:/b.html", "http://h/b.html", 1 },
+        { "http://h/a/../b.html", "http://h/b.html", 1, 1 },
+        { "http://h/./b.html", "http://h/b.html", 1, 1 },
+        { "http://u:p@h/b.html", "http://h/b.html", 1, 1 },
+        { "http://h:/b.html", "http://h/b.html", 1, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         EXPECT_EQ(parse(c.a).sameURL(parse(c.b)), c.same);
         EXPECT_EQ(parse(c.b).sameURL(parse(c.a)), c.same);
+        EXPECT_EQ(parse(c.a).sameURL(parse(c.b), 1), c.sameIgnoringPathCase);
+        EXPECT_EQ(parse(c.b).sameURL(parse(c.a), 1), c.sameIgnoringPathCase);
+    }
+}
+
+// Pages explored by their Content-Type take an absolute address's path as
+// written: no segment is turned into a directory.
+TEST(URLParse, PathAsWrittenLeavesOutTheDirectoryRule)
+{
+    const struct {
+        const char* address;
+        const char* withRule;
+        const char* asWritten;
+    } cases[] = {
+        { "http://h/about", "http://h/about/", "http://h/about" },
+        { "http://h/index?php", "http://h/index/?php", "http://h/index?php" },
+        { "http://h/a/b/../docs", "http://h/a/docs/", "http://h/a/docs" },
+        { "http://h/d", "http://h/d", "http://h/d" },
+        { "http://h/docs/", "http://h/docs/", "http://h/docs/" },
+        { "http://h/r1.2/docs", "http://h/r1.2/docs", "http://h/r1.2/docs" },
+    };
+    const URL page = parse("http://h/p.html");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        URL u;
+        u.setURL(Str(c.address), URL::kPathAsWritten);
+        EXPECT_EQ(printed(u), c.asWritten);
+        EXPECT_EQ(printed(parse(c.address)), c.withRule);
+        URL link;
+        link.setURL(page, Str(c.address), URL::kPathAsWritten);
+        EXPECT_EQ(printed(link), c.asWritten);
+        link.setURL(page, Str(c.address));
+        EXPECT_EQ(printed(link), c.withRule);
     }
 }
 
