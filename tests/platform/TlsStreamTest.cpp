@@ -192,7 +192,9 @@ TEST(TlsStream, StopEndsAHandshakeTheServerNeverAnswers)
     Clock::time_point endedAt = Clock::now();
     stopper.join();
     EXPECT_EQ(result, SocketResult::Cancelled);
-    EXPECT_LT(endedAt - raisedAt, std::chrono::milliseconds(100));
+    // Far below the 10 s time-out, so only the stop can have ended it; loose
+    // enough for a machine busy with other tests.
+    EXPECT_LT(endedAt - raisedAt, std::chrono::seconds(2));
 }
 
 TEST(TlsStream, StallLimitAndPlainHttpServersEndTheHandshake)

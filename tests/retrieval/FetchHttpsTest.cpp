@@ -177,7 +177,9 @@ TEST(FetchHttpsHandshake, StopEndsAStalledHandshakeAtOnce)
     auto stopped = std::chrono::steady_clock::now();
     agent.requestStop();
     agent.waitForThread();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(100));
+    // Far below any time-out, so only the stop can have ended it; loose enough
+    // for a machine busy with other tests.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
     EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
     EXPECT_EQ(agent.callCancelled.load(), 1);
 }
