@@ -83,7 +83,7 @@ void FindResultList::sortRows()
 
 void FindResultList::writeHtml(Str& out) const
 {
-    std::string report = "<HTML><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
+    std::string report = "<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
                          "<H2>Trellisway Find Results</H2>\r\n";
     for (const auto& row : m_rows) {
         Str address;
