@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 CliResult CliRunner::run(
@@ -23,6 +24,14 @@ CliResult CliRunner::run(
 CliResult CliRunner::run(const std::string& command, const std::vector<std::string>& args) const
 {
     return CliRunner(m_home, command).run(args);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
 
 std::vector<std::string> lines(const std::string& text)
