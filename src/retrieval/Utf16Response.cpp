@@ -56,7 +56,8 @@ std::string utf16BodyAsUtf8(const char* bytes, size_t length)
     const size_t body = bodyOffset(bytes, length);
     size_t markLength = 0;
     const std::string charset = body > 0 ? utf16Charset(bytes, length, body, markLength) : std::string();
-    std::string out(bytes, strnlen(bytes, body > 0 ? body : length));
+    // Any other response is text up to its first zero byte.
+    std::string out(bytes, strnlen(bytes, charset.empty() ? length : body));
     if (charset.empty())
         return out;
     out += "\xEF\xBB\xBF";

@@ -14,5 +14,6 @@
 bool hasUtf16Body(const char* bytes, size_t length);
 
 // The response with its UTF-16 body converted to UTF-8 behind a UTF-8
-// byte-order mark; the head is kept up to its first zero byte.
+// byte-order mark; the head is kept up to its first zero byte. Any other
+// response is cut at its first zero byte.
 std::string utf16BodyAsUtf8(const char* bytes, size_t length);
