@@ -333,6 +333,18 @@ void decodeInto(const char* p, size_t length, ReferenceContext context, size_t l
     out = decoded.c_str();
 }
 
+// The same for an attribute value of the scanned text: one that holds no
+// reference is copied straight from the text.
+void decodeValue(const Str& text, const Span& value, size_t limit, Str& out)
+{
+    const char* p = static_cast<const char*>(text) + value.start;
+    const auto length = static_cast<size_t>(value.length);
+    if (std::memchr(p, '&', length))
+        decodeInto(p, length, ReferenceContext::Attribute, limit, out);
+    else
+        assign(text, { value.start, static_cast<int>(std::min(length, limit)) }, out);
+}
+
 // The value of attribute `wanted` into `out` (emptied when absent), with its
 // character references decoded; true when it is non-empty.
 bool attributeValue(const Str& text, const TagAttributes& attrs, const char* wanted, Str& out)
@@ -342,8 +354,7 @@ bool attributeValue(const Str& text, const TagAttributes& attrs, const char* wan
         out.clear();
         return false;
     }
-    const char* p = text;
-    decodeInto(p + v->start, static_cast<size_t>(v->length), ReferenceContext::Attribute, SIZE_MAX, out);
+    decodeValue(text, *v, SIZE_MAX, out);
     return out.len() > 0;
 }
 
@@ -356,9 +367,7 @@ bool attributeName(const Str& text, const TagAttributes& attrs, const char* want
         out.clear();
         return false;
     }
-    const char* p = text;
-    decodeInto(p + v->start, static_cast<size_t>(v->length), ReferenceContext::Attribute,
-        static_cast<size_t>(kNameCopyLimit), out);
+    decodeValue(text, *v, static_cast<size_t>(kNameCopyLimit), out);
     return out.len() > 0;
 }
 
@@ -539,8 +548,7 @@ private:
     static Str decodedValue(const Str& text, const Span& ref)
     {
         Str value;
-        decodeInto(static_cast<const char*>(text) + ref.start, static_cast<size_t>(ref.length),
-            ReferenceContext::Attribute, SIZE_MAX, value);
+        decodeValue(text, ref, SIZE_MAX, value);
         return value;
     }
 

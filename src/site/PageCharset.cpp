@@ -135,7 +135,7 @@ bool pageAsUtf8(const Str& response, Str& out)
     if (charset == "UTF-8" && markLength == 0 && valid)
         return false;
     std::string converted;
-    converted.reserve(static_cast<size_t>(response.len()) + static_cast<size_t>(length) / 2);
+    converted.reserve(static_cast<size_t>(response.len()) + static_cast<size_t>(length) / 16 + 64);
     appendAsUtf8(converted, text, static_cast<size_t>(start), "UTF-8");
     appendAsUtf8(converted, body + markLength, static_cast<size_t>(length - markLength), charset);
     out = converted.c_str();
