@@ -2,6 +2,7 @@
 // nginx: their titles, link names and link addresses as the crawl prints
 // them, as a saved map gives them back, as Find finds them and as the export
 // writes them, all in UTF-8.
+#include "support/AccessLog.h"
 #include "support/NginxServer.h"
 #include "support/TempDir.h"
 
@@ -67,18 +68,18 @@ const std::vector<SitePage>& sitePages()
         { "/lying.html", "<title>Caf\xe9 lies</title>", "Caf\ufffd lies" },
         { "/refs.html",
             "<title>Refs &mdash; &#8212; &#x2014; &#150; &#0; &bogus;</title>"
-            "<a href=\"utf8.html\">caf&eacute; &amp; tea</a><a href=\"q.html?a=1&amp;b=2\">query</a>",
+            "<a href=\"utf8.html\">caf&eacute; &amp; tea</a><a href=\"query.html?a=1&amp;b=2\">query</a>"
+            "<a href=\"sub/in.html\">&#8212;&#x2192;&#xD800;</a>",
             "Refs \u2014 \u2014 \u2014 \u2013 \ufffd &bogus;" },
         { "/base-abs.html", "", "Absolute base" }, // written with the server's address below
         { "/base-rel.html", "<base href=\"sub/\"><title>Relative base</title><a href=\"in.html\">in</a>",
             "Relative base" },
         { "/sub/in.html", "<title>In sub</title>", "In sub" },
-        { "/q.html", "<title>Query page</title>", "Query page" },
     };
     return pages;
 }
 
-const char* const kDirectives = "location = /w1252-header.html { charset windows-1252; }\n"
+const std::string kDirectives = "location = /w1252-header.html { charset windows-1252; }\n"
                                 "location = /lying.html { charset utf-8; }\n";
 
 class CharsetSiteTest : public ::testing::Test {
@@ -93,7 +94,8 @@ protected:
             ASSERT_TRUE(m_nginx.writeFile(page.path + 1, page.content));
         }
         ASSERT_TRUE(m_nginx.writeFile("index.html", index));
-        ASSERT_TRUE(m_nginx.start(kDirectives)) << m_nginx.errorLog();
+        ASSERT_TRUE(m_nginx.writeFile("query.html", "<title>Query page</title>"));
+        ASSERT_TRUE(m_nginx.start(kDirectives + m_log.directive())) << m_nginx.errorLog();
         ASSERT_TRUE(m_nginx.writeFile("base-abs.html",
             "<base href=\"" + m_nginx.url("/sub/")
                 + "\"><title>Absolute base</title><a href=\"in.html\">in</a>"));
@@ -140,11 +142,13 @@ protected:
             m_nginx.url("/utf8.html") + " caf\u00e9 & tea",
             m_nginx.url("/utf8.html") + " Back \u2192",
             m_nginx.url("/sub/in.html") + " in",
+            m_nginx.url("/sub/in.html") + " \u2014\u2192\ufffd",
         };
         for (const std::string& link : expected)
             EXPECT_NE(std::find(found.begin(), found.end(), link), found.end()) << link << "\n" << listing;
     }
 
+    AccessLog m_log;
     NginxServer m_nginx;
     TempDir m_home { "tw-cli-charset" };
     CliRunner m_cli { m_home };
@@ -152,14 +156,17 @@ protected:
 
 TEST_F(CharsetSiteTest, CrawlMapFindAndExportShowTheTitlesAsUtf8)
 {
-    CliResult crawl = m_cli.run({ "--links", "--save-map", m_home.file("site"), m_nginx.url("/index.html") });
+    // --html-by-type: a link with a query is explored too.
+    CliResult crawl = m_cli.run(
+        { "--html-by-type", "--links", "--save-map", m_home.file("site"), m_nginx.url("/index.html") });
     ASSERT_EQ(crawl.status, 0) << crawl.err;
     expectTitles(crawl.out);
     expectLinks(crawl.out);
     // Both base elements lead to the one page below /sub/; "&amp;" in the
     // query was sent as "&".
     EXPECT_EQ(titles(crawl.out).count(m_nginx.url("/base-rel.html")), 1u);
-    EXPECT_NE(crawl.out.find("Query page"), std::string::npos) << crawl.out;
+    EXPECT_EQ(m_log.requests("/query.html?a=1&b=2"), 1) << ::testing::PrintToString(m_log.targets());
+    EXPECT_EQ(m_log.requests("/sub/in.html"), 1);
 
     m_nginx.stop();
     CliResult map = m_cli.run("map", { "--links", m_home.file("site.web") });
