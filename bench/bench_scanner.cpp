@@ -238,6 +238,30 @@ void BM_ScanMix(benchmark::State& state)
 }
 BENCHMARK(BM_ScanMix)->Unit(benchmark::kMillisecond);
 
+// The same pages served as windows-1252 (a response head declaring it), so
+// every page is converted to UTF-8 before it is scanned.
+void BM_ScanMix1252(benchmark::State& state)
+{
+    const Mix& m = mix();
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=windows-1252\r\n\r\n";
+    std::vector<Str> texts;
+    size_t bytes = 0;
+    for (const std::string& page : m.pages) {
+        texts.emplace_back((head + page).c_str());
+        bytes += head.size() + page.size();
+    }
+    const URL url = pageUrl();
+    PtrList links;
+    for (auto _ : state) {
+        for (const Str& text : texts) {
+            scanOnce(text, url, links);
+            deleteLinks(links);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ScanMix1252)->Unit(benchmark::kMillisecond);
+
 #ifdef TW_HAVE_GUMBO
 void BM_GumboMix(benchmark::State& state)
 {

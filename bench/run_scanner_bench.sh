@@ -18,6 +18,8 @@ import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"]
 by = {b["run_name"]: b for b in runs}
 print()
+if "BM_ScanMix1252" in by:
+    print(f"windows-1252 mix: scanner {by['BM_ScanMix1252']['bytes_per_second'] / 2**20:.1f} MiB/s")
 if "BM_GumboMix" in by:
     ours = by["BM_ScanMix"]["bytes_per_second"] / 2**20
     gumbo = by["BM_GumboMix"]["bytes_per_second"] / 2**20

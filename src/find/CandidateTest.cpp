@@ -81,11 +81,18 @@ int CandidateTest::findWord(const Str& word, const Str* places[3]) const
     for (int i = 0; i < 3; ++i) {
         if (!flags[i])
             continue;
-        if (word.len() == 0 || places[i]->find(word, 0, m_criteria.matchCase, m_criteria.wholeWord) >= 0)
+        if (word.len() == 0 || findIn(i, *places[i], word) >= 0)
             return 1;
         result = 0;
     }
     return result;
+}
+
+int CandidateTest::findIn(int place, const Str& text, const Str& word) const
+{
+    if (place == kBodyPlace)
+        return findInBody(text, word, m_criteria.matchCase, m_criteria.wholeWord);
+    return text.find(word, 0, m_criteria.matchCase, m_criteria.wholeWord);
 }
 
 bool CandidateTest::textMatches(const Candidate& candidate) const

@@ -60,6 +60,10 @@ private:
     bool textMatches(const Candidate& candidate) const;
     // 1 found, 0 not found, -1 no place examined.
     int findWord(const Str& word, const Str* places[3]) const;
+    // Place 0 is the address, 1 the name, 2 the body, whose whole words may
+    // also end at markup.
+    static constexpr int kBodyPlace = 2;
+    int findIn(int place, const Str& text, const Str& word) const;
     bool numbersMatch(const PageFacts& facts) const;
     bool contentMatches(const PageFacts& facts) const;
     bool ratingsMatch(const PageFacts& facts) const;

@@ -92,7 +92,7 @@ void FindResultList::sortRows()
 
 void FindResultList::writeHtml(Str& out) const
 {
-    std::string report = "<HTML><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
+    std::string report = "<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
                          "<H2>Trellisway Find Results</H2>\r\n";
     if (!m_note.empty()) {
         report += "<P>";

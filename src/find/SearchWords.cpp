@@ -1,5 +1,6 @@
 #include "find/SearchWords.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -63,5 +64,34 @@ void splitSearchWords(const Str& text, std::vector<Str>& words)
         }
         if (!more)
             return;
+    }
+}
+
+namespace {
+
+// Str's word separators and those of markup and addresses.
+bool boundsBodyWord(char c)
+{
+    static constexpr char kSeparators[] = " \t\n\r,.?!:;\"<>/#=&()'";
+    return c != '\0' && std::strchr(kSeparators, c) != nullptr;
+}
+
+} // namespace
+
+int findInBody(const Str& text, const Str& word, int exact, int whole)
+{
+    if (!whole)
+        return text.find(word, 0, exact, 0);
+    const int m = word.len();
+    const int n = text.len();
+    for (int from = 0;;) {
+        const int at = text.find(word, from, exact, 0);
+        if (at < 0)
+            return -1;
+        const bool before = at == 0 || boundsBodyWord(static_cast<char>(text[at - 1]));
+        const bool after = at + m >= n || boundsBodyWord(static_cast<char>(text[at + m]));
+        if (before && after)
+            return at;
+        from = at + 1;
     }
 }

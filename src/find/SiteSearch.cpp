@@ -3,9 +3,10 @@
 #include "find/SearchObserver.h"
 
 #include "cache/Cache.h"
+#include "foundation/CharacterReferences.h"
 #include "foundation/Sync.h"
 #include "retrieval/FetchAgent.h"
-#include "retrieval/ResponseHelpers.h"
+#include "site/PageCharset.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -31,16 +32,12 @@ std::string duplicateKey(const WebLink& result, int ignorePathCase)
     return key;
 }
 
-// The body of a response: without its status line and headers.
+// The body of a response as a search reads it: without its status line and
+// headers, in UTF-8 and with its character references decoded, so a word is
+// found however the page wrote it.
 void takeBody(const Str& response, Str& body)
 {
-    const int start = responseBodyStart(response);
-    if (start == 0)
-        body = response;
-    else if (start < response.len())
-        response.substr(start, body);
-    else
-        body.clear();
+    body = decodeReferences(pageBodyUtf8(response));
 }
 
 // Holds a Sync for one scope.

@@ -47,6 +47,32 @@ bool mediaTypeOfLine(const char* line, const char* end, Str& out)
     return true;
 }
 
+// The value of parameter `charset` in the Content-Type value [p, end).
+std::string charsetParameter(const char* p, const char* end)
+{
+    static const char kName[] = "charset=";
+    const size_t nameLength = sizeof kName - 1;
+    while (p < end) {
+        const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(end - p)));
+        if (!semi)
+            return std::string();
+        p = semi + 1;
+        while (p < end && isBlank(*p))
+            ++p;
+        if (static_cast<size_t>(end - p) <= nameLength || strncasecmp(p, kName, nameLength) != 0)
+            continue;
+        const char* v = p + nameLength;
+        const bool quoted = *v == '"';
+        if (quoted)
+            ++v;
+        const char* stop = v;
+        while (stop < end && *stop != ';' && *stop != '"' && *stop != '\r' && !(!quoted && isBlank(*stop)))
+            ++stop;
+        return std::string(v, static_cast<size_t>(stop - v));
+    }
+    return std::string();
+}
+
 } // namespace
 
 int responseMediaType(const Str& response, Str& out)
@@ -80,4 +106,28 @@ bool isHtmlResponse(const Str& response)
     while (isSpace(*body))
         ++body;
     return strncasecmp(body, "<!doctype html", 14) == 0 || strncasecmp(body, "<html", 5) == 0;
+}
+
+std::string headCharset(const char* head, size_t length)
+{
+    static const char kName[] = "content-type:";
+    const size_t nameLength = sizeof kName - 1;
+    const char* end = head + length;
+    const char* line = static_cast<const char*>(std::memchr(head, '\n', length));
+    while (line && ++line < end) {
+        const char* lineEnd
+            = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* stop = lineEnd ? lineEnd : end;
+        if (static_cast<size_t>(stop - line) >= nameLength && strncasecmp(line, kName, nameLength) == 0)
+            return charsetParameter(line + nameLength, stop);
+        line = lineEnd;
+    }
+    return std::string();
+}
+
+std::string responseCharset(const Str& response)
+{
+    if (!isHttpResponse(response))
+        return std::string();
+    return headCharset(response, static_cast<size_t>(responseBodyStart(response)));
 }

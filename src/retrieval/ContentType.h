@@ -2,6 +2,9 @@
 
 #include "foundation/Str.h"
 
+#include <cstddef>
+#include <string>
+
 // What a response says about its own kind: the media type of its
 // Content-Type header (RFC 9110, 8.3), and whether it is an HTML document.
 // These read only the head of a response, which the agents cap, and keep at
@@ -23,3 +26,12 @@ bool isHtmlMediaType(const Str& mediaType);
 // one; else when its body begins, after white space, with "<!doctype html"
 // or "<html" (case ignored).
 bool isHtmlResponse(const Str& response);
+
+// The charset parameter of the first Content-Type header line among the
+// `length` bytes of a response head (status line included), without quotes
+// and blanks, as written; empty when there is none.
+std::string headCharset(const char* head, size_t length);
+
+// The same for a whole response; empty when the text is not an HTTP
+// response.
+std::string responseCharset(const Str& response);

@@ -8,6 +8,7 @@
 #include "retrieval/ResponseDecoder.h"
 #include "retrieval/ResponseHelpers.h"
 #include "retrieval/TunnelReply.h"
+#include "retrieval/Utf16Response.h"
 #include "url/PageCandidate.h"
 
 #include <cctype>
@@ -328,7 +329,9 @@ bool FetchAgent::deliver(const std::string& piece)
     }
     if (m_textEnded)
         return true;
-    size_t length = strnlen(piece.data(), piece.size());
+    size_t length = m_keepsZeroBytes ? piece.size() : strnlen(piece.data(), piece.size());
+    if (length < piece.size() && !robotsFile && bodyIsUtf16(piece))
+        length = piece.size();
     m_textEnded = length < piece.size();
     if (robotsFile && m_accumulated.size() + length >= maxRobotsBytes) {
         length = maxRobotsBytes - m_accumulated.size();
@@ -346,6 +349,16 @@ bool FetchAgent::deliver(const std::string& piece)
     return true;
 }
 
+// At the first zero byte of a response: whether its body is UTF-16, whose
+// zero bytes are text. Such a response is kept whole and converted at its end.
+bool FetchAgent::bodyIsUtf16(const std::string& piece)
+{
+    std::string head(m_accumulated.begin(), m_accumulated.end());
+    head.append(piece);
+    m_keepsZeroBytes = hasUtf16Body(head.data(), head.size());
+    return m_keepsZeroBytes;
+}
+
 // A stated length lets the accumulated response be sized once.
 void FetchAgent::reserveBody(long long contentLength, size_t headLength)
 {
@@ -359,6 +372,7 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     response.clear();
     m_accumulated.clear();
     m_textEnded = false;
+    m_keepsZeroBytes = false;
     show(Step::Resolving);
     if (stopped(result))
         return Outcome::Finished;
@@ -563,6 +577,10 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
     }
     socket.close();
     if (!dataSink) {
+        if (m_keepsZeroBytes) {
+            const std::string text = utf16BodyAsUtf8(m_accumulated.data(), m_accumulated.size());
+            m_accumulated.assign(text.begin(), text.end());
+        }
         m_accumulated.push_back('\0');
         response = m_accumulated.data();
         std::vector<char>().swap(m_accumulated);

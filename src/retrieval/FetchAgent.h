@@ -162,6 +162,7 @@ private:
     int socketFailure(SocketResult result, const char* message);
     void buildRequest(std::string& request) const;
     bool deliver(const std::string& piece);
+    bool bodyIsUtf16(const std::string& piece);
     void reserveBody(long long contentLength, size_t headLength);
     void show(Step step) { m_step.store(static_cast<int>(step)); }
 
@@ -174,6 +175,7 @@ private:
     Str m_realm;
     std::vector<char> m_accumulated;
     bool m_textEnded = false; // a zero byte ended the accumulated text
+    bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
     // While an https exchange runs: its context and stream over the socket.
     std::shared_ptr<TlsContext> m_tlsContext;

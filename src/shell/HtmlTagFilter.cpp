@@ -1,5 +1,6 @@
 #include "shell/HtmlTagFilter.h"
 
+#include "foundation/CharacterReferences.h"
 #include "site/HtmlScanner.h"
 
 #include <string>
@@ -19,5 +20,5 @@ Str hideHtmlTags(const Str& text)
         if (pieceStart >= text.len())
             break;
     }
-    return Str(shown.c_str());
+    return decodeReferences(Str(shown.c_str()));
 }

@@ -6,4 +6,5 @@
 // between tags, found by the page scanner's tag finder, joined together. A
 // piece that is exactly one line break ("\r\n") is dropped, so lines that held
 // only tags leave no blank line; text after the last tag is left out.
+// Character references in what is shown are decoded.
 Str hideHtmlTags(const Str& text);

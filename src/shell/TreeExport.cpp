@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kHead[] = "<HTML><HEAD><TITLE>Trellisway Tree</TITLE></HEAD><BODY>\r\n";
+const char kHead[] = "<HTML><HEAD><meta charset=\"utf-8\"><TITLE>Trellisway Tree</TITLE></HEAD><BODY>\r\n";
 const char kHeading[] = "<H2>Trellisway</H2>\r\n";
 const char kTail[] = "</BODY></HTML>\r\n";
 const char kErrorMark[] = "<FONT COLOR=#FF0000><B>Error: </B></FONT>";

@@ -1,12 +1,15 @@
 #include "site/HtmlScanner.h"
 
+#include "foundation/CharacterReferences.h"
 #include "foundation/PtrList.h"
+#include "site/PageCharset.h"
 #include "site/WebLink.h"
 #include "url/URL.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -311,8 +314,39 @@ void assign(const Str& text, const Span& span, Str& out)
     text.substr(span.start, span.length, out);
 }
 
-// The value of attribute `wanted` into `out` (emptied when absent); true
-// when it is non-empty.
+// A link keeps at most this many bytes of its name, and cuts any name
+// longer than WebLink::kNameLimit the same way whatever its length; so names
+// taken from the page are decoded only this far.
+constexpr int kNameCopyLimit = WebLink::kNameLimit + 1;
+
+// The `length` bytes at p with their character references decoded, at most
+// about `limit` bytes of the result (any length with SIZE_MAX).
+void decodeInto(const char* p, size_t length, ReferenceContext context, size_t limit, Str& out)
+{
+    if (!std::memchr(p, '&', length)) {
+        std::string plain(p, std::min(length, limit));
+        out = plain.c_str();
+        return;
+    }
+    std::string decoded;
+    appendDecodedReferences(p, length, decoded, context, limit);
+    out = decoded.c_str();
+}
+
+// The same for an attribute value of the scanned text: one that holds no
+// reference is copied straight from the text.
+void decodeValue(const Str& text, const Span& value, size_t limit, Str& out)
+{
+    const char* p = static_cast<const char*>(text) + value.start;
+    const auto length = static_cast<size_t>(value.length);
+    if (std::memchr(p, '&', length))
+        decodeInto(p, length, ReferenceContext::Attribute, limit, out);
+    else
+        assign(text, { value.start, static_cast<int>(std::min(length, limit)) }, out);
+}
+
+// The value of attribute `wanted` into `out` (emptied when absent), with its
+// character references decoded; true when it is non-empty.
 bool attributeValue(const Str& text, const TagAttributes& attrs, const char* wanted, Str& out)
 {
     const Span* v = findAttribute(text, attrs, wanted);
@@ -320,17 +354,12 @@ bool attributeValue(const Str& text, const TagAttributes& attrs, const char* wan
         out.clear();
         return false;
     }
-    assign(text, *v, out);
+    decodeValue(text, *v, SIZE_MAX, out);
     return out.len() > 0;
 }
 
-// A link keeps at most this many characters of its name, and cuts any name
-// longer than WebLink::kNameLimit the same way whatever its length; so names
-// taken verbatim from the page are copied only this far.
-constexpr int kNameCopyLimit = WebLink::kNameLimit + 1;
-
 // The value of attribute `wanted` as a link name: like attributeValue, but
-// copying no more of a long value than the link keeps.
+// decoding no more of a long value than the link keeps.
 bool attributeName(const Str& text, const TagAttributes& attrs, const char* wanted, Str& out)
 {
     const Span* v = findAttribute(text, attrs, wanted);
@@ -338,10 +367,7 @@ bool attributeName(const Str& text, const TagAttributes& attrs, const char* want
         out.clear();
         return false;
     }
-    Span head = *v;
-    if (head.length > kNameCopyLimit)
-        head.length = kNameCopyLimit;
-    assign(text, head, out);
+    decodeValue(text, *v, static_cast<size_t>(kNameCopyLimit), out);
     return out.len() > 0;
 }
 
@@ -359,21 +385,13 @@ Str lastSegment(const char* p, int length, int limit = -1)
     return Str(rest.c_str());
 }
 
-// Decodes the `length` bytes at p as Str::decodeISO does. With `clamp` set,
-// only as much is decoded as a link name keeps: a character reference is at
-// most 32 bytes long, so the first kNameCopyLimit characters of the result
-// depend only on the first kNameCopyLimit * 32 + 32 bytes, and the result is
-// cut to kNameCopyLimit characters.
+// Decodes the character references of the `length` bytes at p. With `clamp`
+// set, only as much is decoded as a link name keeps.
 Str decodeName(const char* p, size_t length, bool clamp)
 {
-    const size_t kDecodeWindow = static_cast<size_t>(kNameCopyLimit) * 32 + 32;
-    if (clamp && length > kDecodeWindow)
-        length = kDecodeWindow;
-    std::string head(p, length);
-    Str name(head.c_str());
-    name.decodeISO();
-    if (clamp && name.len() > kNameCopyLimit)
-        name.truncate(kNameCopyLimit);
+    Str name;
+    decodeInto(
+        p, length, ReferenceContext::Text, clamp ? static_cast<size_t>(kNameCopyLimit) : SIZE_MAX, name);
     return name;
 }
 
@@ -479,13 +497,79 @@ void addLink(PtrList& links, int type, const URL& target, const Str& name)
     links.add(new WebLink(type, target, name));
 }
 
-void addResolvedLink(
-    PtrList& links, int type, const URL& pageUrl, const Str& ref, const Str& name, URL::PathRule rule)
-{
-    URL target;
-    target.setURL(pageUrl, ref, rule);
-    addLink(links, type, target, name);
-}
+// What relative targets resolve against: the page's address until the first
+// base element with an href names another. A browser resolves every link of
+// the page against that base, also links written before the element, so
+// those are remembered (where their target was written) and resolved again
+// when the base turns up.
+class LinkBase {
+public:
+    LinkBase(const URL& page, URL::PathRule rule)
+        : m_page(page)
+        , m_base(page)
+        , m_rule(rule)
+    {
+    }
+
+    const URL& url() const { return m_base; }
+
+    // Adds a link to `value`, the decoded attribute value written at `ref`.
+    void addLink(PtrList& links, int type, const Str& value, const Span& ref, const Str& name)
+    {
+        URL target;
+        target.setURL(m_base, value, m_rule);
+        if (!m_set)
+            m_early.push_back({ links.len(), ref });
+        ::addLink(links, type, target, name);
+    }
+
+    // A base element's href: the first that names a web address becomes the
+    // base, and the links made so far are resolved against it again.
+    void take(const Str& text, const Str& href, PtrList& links)
+    {
+        if (m_set)
+            return;
+        URL base;
+        base.setURL(m_page, href, m_rule);
+        if (!base.isWeb())
+            return;
+        m_set = true;
+        m_base = base;
+        for (const EarlyLink& early : m_early)
+            resolveAgain(links, early.index, decodedValue(text, early.ref));
+        m_early = std::vector<EarlyLink>();
+    }
+
+private:
+    struct EarlyLink {
+        int index;
+        Span ref;
+    };
+
+    static Str decodedValue(const Str& text, const Span& ref)
+    {
+        Str value;
+        decodeValue(text, ref, SIZE_MAX, value);
+        return value;
+    }
+
+    void resolveAgain(PtrList& links, int index, const Str& ref) const
+    {
+        auto* old = static_cast<WebLink*>(links.get(index));
+        URL target;
+        target.setURL(m_base, ref, m_rule);
+        auto* fresh = new WebLink(old->type, target, old->name);
+        links.del(index);
+        links.ins(fresh, index);
+        delete old;
+    }
+
+    const URL& m_page;
+    URL m_base;
+    URL::PathRule m_rule;
+    bool m_set = false;
+    std::vector<EarlyLink> m_early;
+};
 
 } // namespace
 
@@ -561,13 +645,15 @@ Str HtmlScanner::lastPathSegment(const Str& text)
 }
 
 void HtmlScanner::scanPage(
-    const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels, URL::PathRule rule)
+    const Str& response, const URL& pageUrl, Str& title, PtrList& links, Str& labels, URL::PathRule rule)
 {
     title.clear();
     for (int i = 0; i < links.len(); i++)
         delete static_cast<WebLink*>(links.get(i));
     links.clear();
 
+    Str converted;
+    const Str& text = pageAsUtf8(response, converted) ? converted : response;
     const char* p = text;
     const int n = text.len();
     Tokenizer tokens(p, 0, n);
@@ -579,6 +665,8 @@ void HtmlScanner::scanPage(
     int titleEnd = -1;
     bool anchorOpen = false;
     Str pendingHref;
+    Span pendingHrefAt;
+    LinkBase base(pageUrl, rule);
     int anchorTextStart = 0;
     bool insideMap = false;
     Str mapName;
@@ -617,7 +705,7 @@ void HtmlScanner::scanPage(
             if (t.hasAttributes) {
                 attrs.parse(p, t.attrStart, t.attrEnd, { "background" });
                 if (attributeValue(text, attrs, "background", value))
-                    addResolvedLink(links, WebLink::kImage, pageUrl, value, Str("Background"), rule);
+                    base.addLink(links, WebLink::kImage, value, *attrs.find("background"), Str("Background"));
             }
             break;
 
@@ -630,6 +718,7 @@ void HtmlScanner::scanPage(
                 // anchor, say) leaves the open anchor's target alone.
                 if (attributeValue(text, attrs, "href", value)) {
                     pendingHref = value;
+                    pendingHrefAt = *attrs.find("href");
                     anchorOpen = true;
                     anchorTextStart = t.tagEnd + 1;
                 }
@@ -638,7 +727,7 @@ void HtmlScanner::scanPage(
                 const int rawEnd = t.tagStart; // exclusive
                 name = anchorTextRange(
                     text, anchorTextStart, rawEnd > anchorTextStart ? rawEnd : anchorTextStart, true);
-                addResolvedLink(links, WebLink::kAnchor, pageUrl, pendingHref, name, rule);
+                base.addLink(links, WebLink::kAnchor, pendingHref, pendingHrefAt, name);
             }
             break;
 
@@ -649,7 +738,7 @@ void HtmlScanner::scanPage(
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "alt", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
-                addResolvedLink(links, WebLink::kImage, pageUrl, value, name, rule);
+                base.addLink(links, WebLink::kImage, value, *attrs.find("src"), name);
             }
             break;
 
@@ -661,7 +750,7 @@ void HtmlScanner::scanPage(
                 attributeName(text, attrs, "code", name);
             URL target;
             if (attributeValue(text, attrs, "codebase", value))
-                target.setURL(pageUrl, value, rule);
+                target.setURL(base.url(), value, rule);
             addLink(links, WebLink::kApplet, target, name);
             break;
         }
@@ -671,7 +760,7 @@ void HtmlScanner::scanPage(
                 break;
             attrs.parse(p, t.attrStart, t.attrEnd, { "href" });
             if (attributeValue(text, attrs, "href", value))
-                addResolvedLink(links, WebLink::kImageMap, pageUrl, value, mapName, rule);
+                base.addLink(links, WebLink::kImageMap, value, *attrs.find("href"), mapName);
             break;
 
         case kMap:
@@ -687,6 +776,14 @@ void HtmlScanner::scanPage(
             }
             break;
 
+        case kBase:
+            if (!start || !t.hasAttributes)
+                break;
+            attrs.parse(p, t.attrStart, t.attrEnd, { "href" });
+            if (attributeValue(text, attrs, "href", value))
+                base.take(text, value, links);
+            break;
+
         case kMeta:
             if (start && t.hasAttributes)
                 extractLabel(p, t.attrStart, t.attrEnd, foundLabels);
@@ -700,7 +797,7 @@ void HtmlScanner::scanPage(
             if (attributeValue(text, attrs, "src", value)) {
                 if (!attributeName(text, attrs, "name", name))
                     name = lastSegment(value, value.len(), kNameCopyLimit);
-                addResolvedLink(links, WebLink::kFrame, pageUrl, value, name, rule);
+                base.addLink(links, WebLink::kFrame, value, *attrs.find("src"), name);
             }
             break;
 
@@ -726,7 +823,7 @@ void HtmlScanner::scanPage(
         text.substr(titleStart, titleEnd - titleStart + 1, title);
     title.strip();
     if (title.len() > 0)
-        title.decodeISO();
+        title = decodeReferences(title);
     else
         title = "<No Title>";
 

@@ -20,9 +20,12 @@ struct HtmlToken {
 
 // The page scanner: one forward pass over the tags of a retrieved response
 // that yields the page title, its links in document order and the PICS
-// labels of its meta elements. It builds no document tree, ignores any base
-// element and treats every '<' as the start of a tag. Every pass is linear in
-// the length of the text, whatever the input.
+// labels of its meta elements. The page is read in its character set and
+// every text it yields is UTF-8 with its character references decoded.
+// Relative targets resolve against the page's address, or against the first
+// base element with an href. It builds no document tree and treats every '<'
+// as the start of a tag. Every pass is linear in the length of the text,
+// whatever the input.
 class HtmlScanner {
 public:
     // Tag codes the scanner acts on (the others of the table are recognised
@@ -33,6 +36,7 @@ public:
         kBody = 4,
         kHead = 5,
         kAnchor = 12,
+        kBase = 45,
         kImage = 28,
         kApplet = 50,
         kArea = 51,
@@ -44,10 +48,12 @@ public:
     };
 
     // Clears `title`, deletes the WebLinks held by `links` and empties it,
-    // then scans `text` (the response with or without its headers). Link
-    // targets are resolved against `pageUrl`, absolute ones parsed by `rule`.
-    // PICS label groups are appended to `labels`, separated by tabs. A page
-    // without a usable title gets "<No Title>".
+    // then scans `text` (the response with or without its headers), read in
+    // the charset that pageCharset finds. Link targets are resolved against
+    // `pageUrl`, or against the target of the page's first base element with
+    // an href; absolute ones are parsed by `rule`. PICS label groups are
+    // appended to `labels`, separated by tabs. A page without a usable title
+    // gets "<No Title>".
     static void scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels,
         URL::PathRule rule = URL::kDirectoryRule);
 
@@ -74,7 +80,8 @@ public:
         const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value);
 
     // The link name for the raw content of an anchor: its text without tags,
-    // trimmed and with character references decoded; else the alt text, or
+    // trimmed and with character references decoded (the text is taken to
+    // be UTF-8); else the alt text, or
     // the file name of the src, of the last image in it; else "<No Text>".
     static Str anchorText(const Str& raw);
 

@@ -19,7 +19,11 @@ void WebLink::init(int t, const Str& n)
 {
     type = (t >= kHttp && t <= kFile) ? kAnchor : t;
     if (n.len() > kNameLimit) {
-        n.substr(0, kNameLimit - 3, name);
+        // Cut between characters, never inside one of UTF-8's multi-byte ones.
+        int cut = kNameLimit - 3;
+        while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
+            cut--;
+        n.substr(0, cut, name);
         name.cat("...");
     } else {
         name = n;

@@ -43,6 +43,14 @@ CliResult CliRunner::run(const std::string& command, const std::vector<std::stri
     return other.run(args);
 }
 
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;

@@ -37,6 +37,8 @@ private:
     std::string m_workingDirectory;
 };
 
+// The whole content of a file (empty when it cannot be read).
+std::string readFile(const std::string& path);
 // The lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string& text);
 // The tab-separated fields of a line.

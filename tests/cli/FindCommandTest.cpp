@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // The guide page's address keeps the fragment of the link that first led to
 // it, and which link that is depends on the order pages arrive in (a map keeps
 // no fragment at all): results are compared without it.

@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 int pageFilesIn(const std::string& folder)
 {
     int count = 0;
@@ -104,8 +96,9 @@ TEST_F(MapCommandTest, ExportWritesTheTreeFromTheRootOrFromOnePage)
     CliResult whole = m_cli.run("export", { m_home.file("site.web"), m_home.file("tree.html") });
     ASSERT_EQ(whole.status, 0) << whole.err;
     std::string tree = readFile(m_home.file("tree.html"));
-    EXPECT_EQ(
-        tree.find("<HTML><HEAD><TITLE>Trellisway Tree</TITLE></HEAD><BODY>\r\n<H2>Trellisway</H2>\r\n"), 0u);
+    EXPECT_EQ(tree.find("<HTML><HEAD><meta charset=\"utf-8\"><TITLE>Trellisway "
+                        "Tree</TITLE></HEAD><BODY>\r\n<H2>Trellisway</H2>\r\n"),
+        0u);
     EXPECT_NE(tree.find("<LI><A HREF=\"" + m_nginx.url("/index.html") + "\">Corvenhall Garden Club</A>\r\n"),
         std::string::npos);
     EXPECT_NE(tree.find(">The spring show &amp; plant sale</A>"), std::string::npos);

@@ -91,7 +91,7 @@ TEST(FindResultListTest, ReportBytesFollowTheDisplayOrder)
     Str report;
     list.writeHtml(report);
     EXPECT_EQ(std::string(report),
-        "<HTML><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
+        "<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
         "<H2>Trellisway Find Results</H2>\r\n"
         "<LI><A HREF=\"http://c.example/logo.gif\">Alpha</A>\r\n"
         "<LI><A HREF=\"http://b.example/2.html\">Beta</A>\r\n"
@@ -101,7 +101,8 @@ TEST(FindResultListTest, ReportBytesFollowTheDisplayOrder)
     FindResultList empty;
     empty.writeHtml(report);
     EXPECT_EQ(std::string(report),
-        "<HTML><TITLE>Trellisway Find Results</TITLE><BODY>\r\n<H2>Trellisway Find Results</H2>\r\n"
+        "<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n<H2>Trellisway Find "
+        "Results</H2>\r\n"
         "</BODY></HTML>\r\n");
 }
 

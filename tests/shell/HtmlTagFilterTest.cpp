@@ -26,6 +26,8 @@ TEST(HtmlTagFilterTest, KeepsTheTextBetweenTags)
         { "comments are tags", "<!-- note -->text<br>", "text" },
         { "an unclosed tag runs to the end", "<p>kept<a href=\"x", "kept" },
         { "empty text", "", "" },
+        { "character references are decoded", "<p>caf&eacute; &amp; &#8212; &lt;b&gt;</p>",
+            "caf\u00e9 & \u2014 <b>" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

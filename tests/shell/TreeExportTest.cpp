@@ -17,8 +17,8 @@
 
 namespace {
 
-const std::string kHead
-    = "<HTML><HEAD><TITLE>Trellisway Tree</TITLE></HEAD><BODY>\r\n<H2>Trellisway</H2>\r\n";
+const std::string kHead = "<HTML><HEAD><meta charset=\"utf-8\"><TITLE>Trellisway "
+                          "Tree</TITLE></HEAD><BODY>\r\n<H2>Trellisway</H2>\r\n";
 const std::string kTail = "</BODY></HTML>\r\n";
 
 std::string readFile(const std::filesystem::path& path)
@@ -96,7 +96,7 @@ bool isPlainAnchor(const std::string& tag)
 }
 
 // Every tag of the document is one the export writes, with only the
-// attributes it writes.
+// attributes it writes (the declaration of its character set aside).
 void expectOnlyOwnMarkup(const std::string& document)
 {
     const std::set<std::string> allowed { "HTML", "/HTML", "HEAD", "/HEAD", "TITLE", "/TITLE", "BODY",
@@ -105,6 +105,8 @@ void expectOnlyOwnMarkup(const std::string& document)
         size_t end = document.find('>', at);
         ASSERT_NE(end, std::string::npos);
         std::string tag = document.substr(at + 1, end - at - 1);
+        if (tag == "meta charset=\"utf-8\"")
+            continue;
         std::string name = tag.substr(0, tag.find(' '));
         EXPECT_TRUE(allowed.count(name)) << "foreign element: <" << tag << ">";
         if (name == "A")

@@ -355,7 +355,6 @@ TEST(HtmlScannerScanPage, Links)
         { "<!-- x > <a href=\"y.html\">y</a>", "10|http://h/d/y.html|y" },
         { "<a href=\"q.html>Q</a>", "" },
         { "<a href='q.html'>Q</a>", "10|http://h/d/q.html|Q" },
-        { "<base href=\"http://other/\"><a href=\"x.html\">x</a>", "10|http://h/d/x.html|x" },
         { "<img src=\"\"><img alt=x>", "" },
         { "<IMG SRC=\"/p/a.gif\">", "20|http://h/p/a.gif|a.gif" },
         { "<img src=b.png alt=\"\">", "20|http://h/d/b.png|b.png" },
@@ -382,6 +381,131 @@ TEST(HtmlScannerScanPage, Links)
     };
     for (const Case& c : cases)
         EXPECT_EQ(scan(c.html).links, c.links) << c.html;
+}
+
+// The first base element with an href is what relative targets resolve
+// against, also those of links written before it.
+TEST(HtmlScannerScanPage, BaseElement)
+{
+    struct Case {
+        const char* html;
+        const char* links;
+    };
+    const Case cases[] = {
+        { "<base href=\"http://other/\"><a href=\"x.html\">x</a>", "10|http://other/x.html|x" },
+        { "<base href=\"sub/\"><a href=\"x.html\">x</a>", "10|http://h/d/sub/x.html|x" },
+        { "<base href=\"/r/\"><a href=\"../x.html\">x</a>", "10|http://h/x.html|x" },
+        { "<base href=\"/r/\"><a href=\"http://o/y.html\">y</a>", "10|http://o/y.html|y" },
+        { "<a href=a.html>a</a><base href=/r/><a href=b.html>b</a>",
+            "10|http://h/r/a.html|a\n10|http://h/r/b.html|b" },
+        { "<img src=i.gif><body background=bg.gif><base href=/r/>",
+            "20|http://h/r/i.gif|i.gif\n20|http://h/r/bg.gif|Background" },
+        { "<base href=/r/><base href=/s/><a href=x.html>x</a>", "10|http://h/r/x.html|x" },
+        { "<base target=_top><base href=/r/><a href=x.html>x</a>", "10|http://h/r/x.html|x" },
+        { "<base href=\"\"><a href=x.html>x</a>", "10|http://h/d/x.html|x" },
+        { "<base href=\"mailto:a@b.org\"><a href=x.html>x</a>", "10|http://h/d/x.html|x" },
+        { "<base href=/r/><frame src=f.html><map name=m><area href=a.html></map><applet code=A codebase=c/>",
+            "50|http://h/r/f.html|f.html\n30|http://h/r/a.html|m\n40|http://h/r/c/|A" },
+        { "<base href=\"/r/?a=1&amp;b=2\"><a href=x.html>x</a>", "10|http://h/r/x.html|x" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scan(c.html).links, c.links) << c.html;
+}
+
+// Character references are decoded in titles, link names and the attribute
+// values targets are made of, as browsers decode them.
+TEST(HtmlScannerScanPage, CharacterReferences)
+{
+    struct Case {
+        const char* html;
+        const char* title;
+        const char* links;
+    };
+    const Case cases[] = {
+        { "<title>CMake 3.25 &mdash; Docs</title>", "CMake 3.25 \u2014 Docs", "" },
+        { "<title>A &#8212; B &#x2014; C</title>", "A \u2014 B \u2014 C", "" },
+        { "<title>&#150; &#0; &#xD800; &#x110000; &bogus;</title>", "\u2013 \ufffd \ufffd \ufffd &bogus;",
+            "" },
+        { "<title>caf&eacute;</title><a href=x.html>caf&#233; &amp; bar</a>", "caf\u00e9",
+            "10|http://h/d/x.html|caf\u00e9 & bar" },
+        { "<img src=a.gif alt=\"&copy; 2024\">", "<No Title>", "20|http://h/d/a.gif|\u00a9 2024" },
+        { "<a href=\"&#x2F;top.html\">t</a>", "<No Title>", "10|http://h/top.html|t" },
+        { "<frame src=f.html name=\"a&lt;b\">", "<No Title>", "50|http://h/d/f.html|a<b" },
+    };
+    for (const Case& c : cases) {
+        const ScanResult result = scan(c.html);
+        EXPECT_EQ(result.title, c.title) << c.html;
+        EXPECT_EQ(result.links, c.links) << c.html;
+    }
+}
+
+// A query written with "&amp;" is the query with "&" that a browser asks for.
+TEST(HtmlScannerScanPage, QueriesInAttributesAreDecoded)
+{
+    const char* cases[][2] = {
+        { "<a href=\"q.cgi?a=1&amp;b=2\">q</a>", "a=1&b=2" },
+        { "<a href=\"q.cgi?a=1&copy=2\">q</a>", "a=1&copy=2" },
+        { "<a href=\"q.cgi?a=1&#38;b=2\">q</a>", "a=1&b=2" },
+    };
+    for (const auto& c : cases) {
+        Str title;
+        Str labels;
+        PtrList links;
+        HtmlScanner::scanPage(Str(c[0]), pageUrl(), title, links, labels);
+        ASSERT_EQ(links.len(), 1) << c[0];
+        Str query = static_cast<const WebLink*>(links.get(0))->url.getCgiArgs();
+        if (query.len() > 0 && query[0] == '?')
+            query.collapse(0, 1);
+        EXPECT_STREQ(query, c[1]) << c[0];
+        deleteLinks(links);
+    }
+}
+
+// Pages are read in their character set, and every title and name comes out
+// as UTF-8.
+TEST(HtmlScannerScanPage, CharacterSets)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html";
+    const std::string padding = "<!--" + std::string(1100, ' ') + "-->";
+    struct Case {
+        std::string page;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "<title>caf\xc3\xa9</title>", "caf\u00e9" },
+        { "\xef\xbb\xbf<title>caf\xc3\xa9</title>", "caf\u00e9" },
+        { "<title>caf\xe9</title>", "caf\u00e9" }, // not UTF-8: windows-1252
+        { head + "; charset=windows-1252\r\n\r\n<title>caf\xe9 \x93q\x94</title>",
+            "caf\u00e9 \u201cq\u201d" },
+        { head + "; charset=\"ISO-8859-2\"\r\n\r\n<title>\xb1</title>", "\u0105" },
+        { "<meta charset=\"iso-8859-2\"><title>\xb1</title>", "\u0105" },
+        { "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-2\"><title>\xb1</title>",
+            "\u0105" },
+        { head + "; charset=Shift_JIS\r\n\r\n<title>\x93\xfa\x96\x7b</title>", "\u65e5\u672c" },
+        { head + "; charset=utf-8\r\n\r\n<title>caf\xe9</title>", "caf\ufffd" }, // a page that lies
+        { head + "; charset=windows-1252\r\n\r\n<meta charset=iso-8859-2><title>\xb1</title>", "\u00b1" },
+        { head + "; charset=utf-16\r\n\r\n\xef\xbb\xbf<title>caf\xc3\xa9</title>", "caf\u00e9" },
+        { "<meta charset=utf-16><title>caf\xc3\xa9</title>", "caf\u00e9" },
+        { "<meta charset=no-such-set><title>caf\xe9</title>", "caf\u00e9" },
+        { padding + "<meta charset=iso-8859-2><title>\xb1</title>", "\u00b1" }, // beyond 1,024 bytes
+        { "<title>&eacute;\xe9</title>", "\u00e9\u00e9" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scan(c.page).title, c.title) << c.page;
+
+    const ScanResult names = scan(head + "; charset=windows-1252\r\n\r\n<a href=x.html>\x93Quoted\x94</a>");
+    EXPECT_EQ(names.links, "10|http://h/d/x.html|\u201cQuoted\u201d");
+}
+
+// A name cut to a link's length is cut between characters: 21 two-byte
+// letters after the "a" would end inside one at byte 42.
+TEST(HtmlScannerScanPage, LongNamesCutBetweenCharacters)
+{
+    std::string letters;
+    for (int i = 0; i < 30; i++)
+        letters += "\u00e9";
+    const ScanResult result = scan("<a href=x.html>a" + letters + "</a>");
+    EXPECT_EQ(result.links, "10|http://h/d/x.html|a" + letters.substr(0, 40) + "...");
 }
 
 // Names taken from long attribute values end up exactly as a link cuts them.

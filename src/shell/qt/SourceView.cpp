@@ -3,8 +3,10 @@
 #include "shell/HtmlTagFilter.h"
 #include "shell/PaneCommands.h"
 #include "shell/qt/NetText.h"
+#include "site/PageCharset.h"
 #include "site/WebPage.h"
 
+#include <QFontDatabase>
 #include <QMenu>
 
 SourceView::SourceView(QWidget* parent)
@@ -13,6 +15,7 @@ SourceView::SourceView(QWidget* parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &SourceView::showContextMenu);
 }
@@ -27,7 +30,8 @@ void SourceView::reload()
 {
     Str text;
     if (m_page)
-        m_page->loadText(text, 0, 1);
+        m_page->loadText(text, 1, 1);
+    text = pageBodyUtf8(text);
     if (!m_showTags)
         text = hideHtmlTags(text);
     setPlainText(netText(text));

@@ -3,6 +3,7 @@
 #include "PagePanesFixture.h"
 #include "shell/PaneCommands.h"
 
+#include <QFontDatabase>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -28,18 +29,25 @@ TEST_F(SourceViewTest, ShowsTheCachedBodyAsPlainTextWithOrWithoutTags)
     EXPECT_EQ(view.toPlainText(), QString::fromUtf8(kBody).replace("\r\n", "\n"));
 
     view.setShowTags(false);
-    EXPECT_EQ(view.toPlainText(), QString::fromUtf8("A bold titlecafé &amp; more"));
+    EXPECT_EQ(view.toPlainText(), QString::fromUtf8("A bold titlecafé & more"));
 
     view.setShowTags(true);
     EXPECT_TRUE(view.toPlainText().startsWith("<html>"));
 }
 
-TEST_F(SourceViewTest, LatinOneTextIsKeptAndAMissingPageIsEmpty)
+TEST_F(SourceViewTest, PagesAreReadInTheirCharsetAndAMissingPageIsEmpty)
 {
     WebPage latin(parseUrl("http://www.home.test/latin.html"));
     cache(latin, "<p>caf\xe9</p>");
     view.showPage(&latin);
     EXPECT_EQ(view.toPlainText(), QString::fromUtf8("<p>café</p>"));
+
+    // The page's own charset, from its head; the fixed-width font.
+    WebPage declared(parseUrl("http://www.home.test/declared.html"));
+    cache(declared, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=iso-8859-2\r\n\r\n<p>\xb1</p>");
+    view.showPage(&declared);
+    EXPECT_EQ(view.toPlainText(), QString::fromUtf8("<p>ą</p>"));
+    EXPECT_EQ(view.font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     WebPage missing(parseUrl("http://www.home.test/never-cached.html"));
     view.showPage(&missing);
