@@ -11,9 +11,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The folder locks each hold of the calling thread took, innermost last.
-thread_local std::vector<std::vector<std::shared_ptr<NamedMutex>>> t_holds;
-
 // What is left of a wait of `ms` that began at `start`; negative stays so.
 int remainingMs(int ms, Clock::time_point start)
 {
@@ -48,26 +45,34 @@ int CacheMutex::lock(int ms)
         m_process.unblock();
         return 1;
     }
-    t_holds.emplace_back();
+    m_holds.emplace_back();
     if (folder)
-        t_holds.back().push_back(std::move(folder));
+        m_holds.back().push_back(std::move(folder));
+    m_owner.store(std::this_thread::get_id());
     return 0;
 }
 
 void CacheMutex::unlock()
 {
-    if (t_holds.empty())
+    if (!heldByCaller())
         return;
-    std::vector<std::shared_ptr<NamedMutex>>& taken = t_holds.back();
+    std::vector<std::shared_ptr<NamedMutex>>& taken = m_holds.back();
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
         (*it)->unlock();
-    t_holds.pop_back();
+    m_holds.pop_back();
+    if (m_holds.empty())
+        m_owner.store(std::thread::id());
     m_process.unblock();
+}
+
+bool CacheMutex::heldByCaller() const
+{
+    return m_owner.load() == std::this_thread::get_id() && !m_holds.empty();
 }
 
 int CacheMutex::useFolder(const Str& folder, int ms)
 {
-    if (t_holds.empty())
+    if (!heldByCaller())
         return 1;
     if (folder.len() == 0) {
         m_folder.reset();
@@ -80,7 +85,7 @@ int CacheMutex::useFolder(const Str& folder, int ms)
     }
     if (mutex->lock(ms) != 0)
         return 1;
-    t_holds.back().push_back(mutex);
+    m_holds.back().push_back(mutex);
     m_folder = std::move(mutex);
     return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "foundation/Str.h"
 #include "foundation/Sync.h"
@@ -35,6 +38,12 @@ public:
     int useFolder(const Str& folder, int ms);
 
 private:
+    bool heldByCaller() const;
+
     Sync m_process;
-    std::shared_ptr<NamedMutex> m_folder; // changed only by a holder
+    // The rest is changed only by the thread that holds m_process.
+    std::shared_ptr<NamedMutex> m_folder;
+    // The folder locks each hold took, innermost last.
+    std::vector<std::vector<std::shared_ptr<NamedMutex>>> m_holds;
+    std::atomic<std::thread::id> m_owner;
 };

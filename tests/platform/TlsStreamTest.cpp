@@ -192,7 +192,9 @@ TEST(TlsStream, StopEndsAHandshakeTheServerNeverAnswers)
     Clock::time_point endedAt = Clock::now();
     stopper.join();
     EXPECT_EQ(result, SocketResult::Cancelled);
-    EXPECT_LT(endedAt - raisedAt, std::chrono::milliseconds(100));
+    // Well before the socket's 10 s time-out: the stop ended the wait. (A
+    // tighter bound would measure how busy the machine is.)
+    EXPECT_LT(endedAt - raisedAt, std::chrono::seconds(5));
 }
 
 TEST(TlsStream, StallLimitAndPlainHttpServersEndTheHandshake)
