@@ -39,14 +39,13 @@ WORK=$(mktemp -d "$BASE/tw-bench-crawl.XXXXXX")
 SLOW_PID=
 cleanup() {
     nginx_stop
-    [ -n "$SLOW_PID" ] && kill "$SLOW_PID" 2>/dev/null && wait "$SLOW_PID" 2>/dev/null
+    if [ -n "$SLOW_PID" ]; then
+        kill "$SLOW_PID" 2>/dev/null || true
+        wait "$SLOW_PID" 2>/dev/null || true
+    fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 
 echo "generating sites of $SMALL and $LARGE pages..." >&2
 python3 bench/crawl_site.py generate "$WORK/sites/s$SMALL" "$SMALL"
@@ -56,8 +55,8 @@ python3 bench/crawl_site.py generate "$WORK/sites/s$LARGE" "$LARGE"
 # other programs of the user that use the cache from holding up the crawl.
 mkdir -p "$WORK/runtime"
 
-PORT=$(free_port)
-nginx_start "$WORK/sites" "$WORK/nginx" "$PORT"
+nginx_start "$WORK/sites" "$WORK/nginx"
+PORT=$NGINX_PORT
 
 RUN=0
 # measure PAGES-EXPECTED COMMAND... : runs the command under /usr/bin/time
@@ -124,14 +123,15 @@ read -r t4 u4 s4 m4 n4 <"$WORK/best.four"
 read -r tw uw sw mw nw <"$WORK/best.wget"
 read -r tL uL sL mL nL <"$WORK/best.large"
 
-# The delaying server, crawled for a bounded number of pages.
-SLOW_PORT=$(free_port)
-python3 bench/crawl_site.py serve-slow "$WORK/sites" "$SLOW_PORT" 200 &
+# The delaying server, crawled for a bounded number of pages. It takes a
+# port of its own and writes it to a file once it listens.
+python3 bench/crawl_site.py serve-slow "$WORK/sites" "$WORK/slow.port" 200 &
 SLOW_PID=$!
 for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$SLOW_PORT") 2>/dev/null && break
+    [ -s "$WORK/slow.port" ] && break
     sleep 0.1
 done
+SLOW_PORT=$(cat "$WORK/slow.port")
 measure "$SLOW_PAGES" env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/runtime" \
     "$CLI" crawl --agents 1,4 --pages "$SLOW_PAGES" --cache-dir "$WORK/cache.slow" \
     "http://127.0.0.1:$SLOW_PORT/s$SMALL/index.html"

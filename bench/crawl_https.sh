@@ -34,10 +34,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
 echo "generating a site of $PAGES pages and a certificate..." >&2
 python3 bench/crawl_site.py generate "$WORK/sites/s$PAGES" "$PAGES"
 (
@@ -51,9 +47,9 @@ python3 bench/crawl_site.py generate "$WORK/sites/s$PAGES" "$PAGES"
 )
 mkdir -p "$WORK/runtime"
 
-PORT=$(free_port)
-TLS_PORT=$(free_port)
-nginx_start "$WORK/sites" "$WORK/nginx" "$PORT" "$TLS_PORT" "$WORK/server.pem" "$WORK/server.key"
+nginx_start "$WORK/sites" "$WORK/nginx" 18080 "$WORK/server.pem" "$WORK/server.key"
+PORT=$NGINX_PORT
+TLS_PORT=$NGINX_TLS_PORT
 
 RUN=0
 # measure COMMAND...: runs it under /usr/bin/time; writes "seconds lines" to

@@ -8,9 +8,10 @@
       site) and two images; every tenth page is padded to about 20 KB, above
       the crawler's inline scanning limit.
 
-  crawl_site.py serve-slow ROOT PORT DELAY_MS
-      Serves ROOT on 127.0.0.1:PORT, answering each request after DELAY_MS
-      milliseconds (one thread per connection), until killed.
+  crawl_site.py serve-slow ROOT PORT_FILE DELAY_MS
+      Serves ROOT on a free port of 127.0.0.1, answering each request after
+      DELAY_MS milliseconds (one thread per connection), until killed; the
+      port is written to PORT_FILE once the server listens.
 """
 import http.server
 import os
@@ -70,12 +71,16 @@ class SlowHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def serve_slow(root, port, delay_ms):
+def serve_slow(root, port_file, delay_ms):
     SlowHandler.delay = delay_ms / 1000.0
     handler = partial(SlowHandler, directory=root)
-    socketserver.ThreadingTCPServer.allow_reuse_address = True
     socketserver.ThreadingTCPServer.daemon_threads = True
-    with socketserver.ThreadingTCPServer(("127.0.0.1", port), handler) as server:
+    # Port 0: the system picks a free port, held from the bind on; it is
+    # written (to a temporary name, then renamed) once the server listens.
+    with socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler) as server:
+        with open(port_file + ".new", "w") as f:
+            f.write(str(server.server_address[1]))
+        os.rename(port_file + ".new", port_file)
         server.serve_forever()
 
 
@@ -83,6 +88,6 @@ if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[1] == "generate":
         generate(sys.argv[2], int(sys.argv[3]))
     elif len(sys.argv) == 5 and sys.argv[1] == "serve-slow":
-        serve_slow(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        serve_slow(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     else:
         sys.exit(__doc__)

@@ -21,18 +21,20 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/www"
-port=$(nginx_free_port 20000)
 head -c $((4 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$work/www/big4.txt"
 head -c $((32 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$work/www/big32.txt"
 page=$(printf '<html><head><title>Page</title></head><body>%s</body></html>\n' "$(head -c 2000 /dev/zero | tr '\0' 'y')")
-: >"$work/list"
 for i in $(seq -f '%04g' 0 1999); do
     printf '%s' "$page" >"$work/www/p$i.html"
-    echo "http://127.0.0.1:$port/p$i.html" >>"$work/list"
 done
 
-nginx_start "$work/www" "$work/nginx" "$port"
+nginx_start "$work/www" "$work/nginx" 20000
+port=$NGINX_PORT
 export TW_BENCH_BASE="http://127.0.0.1:$port"
+: >"$work/list"
+for i in $(seq -f '%04g' 0 1999); do
+    echo "http://127.0.0.1:$port/p$i.html" >>"$work/list"
+done
 
 echo "== response size: time and peak memory of trellisway-cli fetch"
 printf 'tiny' >"$work/www/tiny.txt"

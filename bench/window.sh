@@ -57,8 +57,8 @@ PY
 mkdir -p "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 
-PORT=$(nginx_free_port)
-nginx_start "$WORK/sites" "$WORK/nginx" "$PORT"
+nginx_start "$WORK/sites" "$WORK/nginx"
+PORT=$NGINX_PORT
 START="http://127.0.0.1:$PORT/s$PAGES/index.html"
 LINKS_START="http://127.0.0.1:$PORT/links/index.html"
 

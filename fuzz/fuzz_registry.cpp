@@ -6,18 +6,42 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
+
+namespace {
+
+// A folder of this process under $TMPDIR (else /tmp) for the settings file,
+// removed with what is in it when the process exits.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tw-fuzz-registry-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path);
+    }
+    std::string file(const char* name) const { return m_path.empty() ? "" : m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string path = [] {
-        char pattern[] = "/tmp/tw-fuzz-registry-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        return std::string(pattern);
-    }();
+    // Destroyed at exit, which is how libFuzzer ends a run that found nothing.
+    static ScratchFolder folder;
+    static const std::string path = folder.file("trellisway.conf");
+    if (path.empty())
+        return 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

@@ -19,8 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-PORT=$(nginx_free_port 18080)
-nginx_start "$PWD/examples/site" "$WORK/nginx" "$PORT"
+nginx_start "$PWD/examples/site" "$WORK/nginx" 18080
+PORT=$NGINX_PORT
 
 ADDRESS="http://127.0.0.1:$PORT/index.html"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

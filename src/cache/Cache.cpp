@@ -4,9 +4,10 @@
 #include <chrono>
 #include <memory>
 
+#include "cache/CacheFolder.h"
+#include "cache/CacheMutex.h"
 #include "cache/CacheTestHooks.h"
 #include "cache/PageCache.h"
-#include "foundation/Sync.h"
 #include "url/URL.h"
 
 namespace {
@@ -19,10 +20,11 @@ constexpr long long kIdleIntervalMs = 1000;
 std::atomic<int> g_callTimeoutMs { kDefaultTimeoutMs };
 std::atomic<int> g_endTimeoutMs { kEndTimeoutMs };
 
-// The system-wide mutex, shared with every running instance of the program.
-Sync& cacheMutex()
+// The process's mutex, with the lock shared by every program that uses the
+// same cache folder.
+CacheMutex& cacheMutex()
 {
-    static Sync mutex("VNCACHE", kDefaultTimeoutMs);
+    static CacheMutex mutex;
     return mutex;
 }
 
@@ -49,25 +51,22 @@ public:
     {
     }
     explicit CacheLock(int ms)
-        : m_result(cacheMutex().block(ms))
+        : m_result(cacheMutex().lock(ms))
     {
     }
     ~CacheLock()
     {
         if (owned())
-            cacheMutex().unblock();
+            cacheMutex().unlock();
     }
     CacheLock(const CacheLock&) = delete;
     CacheLock& operator=(const CacheLock&) = delete;
     bool owned() const { return m_result == 0; }
     // kCacheOk when owned, else why not.
-    int error() const
-    {
-        return owned() ? kCacheOk : m_result < 0 ? kCacheLockUnavailable : kCacheLockTimedOut;
-    }
+    int error() const { return owned() ? kCacheOk : kCacheLockTimedOut; }
 
 private:
-    int m_result; // of Sync::block: 0 owned, 1 timed out, -1 no mutex
+    int m_result; // of CacheMutex::lock: 0 owned, 1 timed out
 };
 
 long long steadyClockMs()
@@ -113,6 +112,33 @@ template <class Op> int withPage(const URL& url, Op op)
     return op(*g_cache, key);
 }
 
+// A call that changed nothing, and found nothing wrong.
+int noEffect()
+{
+    t_lastError = kCacheOk;
+    return 1;
+}
+
+// Makes the held mutex take the lock of `folder` from now on, when the folder
+// can hold the cache (the folder is made when missing). kCacheOk when it is
+// held or there is nothing to lock, else why not.
+int lockFolder(const Str& folder)
+{
+    Str path(folder);
+    if (path.len() > 0 && path[path.len() - 1] != '/')
+        path.cat("/");
+    if (CacheFolder::prepare(path) != kCacheOk)
+        return kCacheOk;
+    switch (cacheMutex().useFolder(path, g_callTimeoutMs)) {
+    case 0:
+        return kCacheOk;
+    case 1:
+        return kCacheLockTimedOut;
+    default:
+        return kCacheLockUnavailable;
+    }
+}
+
 // Runs a configuration change under the mutex; 1 without object or mutex.
 template <class Op> int withCache(Op op)
 {
@@ -148,6 +174,7 @@ int CacheEnd()
     g_cache->shutdown();
     g_cache.reset();
     g_cacheExists = false;
+    cacheMutex().useFolder("", 0);
     return report(kCacheOk);
 }
 
@@ -158,8 +185,13 @@ int CacheConfigure(int enable, const Str& folder, int maxBytes, int persistent)
         return report(lock.error());
     if (!g_cache)
         return report(kCacheNoObject);
+    if (g_cache->isConfigured())
+        return noEffect();
+    const int folderLock = lockFolder(folder);
+    if (folderLock == kCacheLockTimedOut)
+        return report(folderLock);
     const int result = g_cache->configure(enable, folder, maxBytes, persistent);
-    t_lastError = result == 0 ? g_cache->folderError() : kCacheOk;
+    t_lastError = g_cache->folderError() != kCacheOk ? g_cache->folderError() : folderLock;
     return result;
 }
 
@@ -185,8 +217,13 @@ int CacheConfigSetPath(const Str& folder)
         return report(lock.error());
     if (!g_cache)
         return report(kCacheNoObject);
+    if (!g_cache->isConfigured() || !g_cache->isOtherFolder(folder))
+        return noEffect();
+    const int folderLock = lockFolder(folder);
+    if (folderLock == kCacheLockTimedOut)
+        return report(folderLock);
     const int result = g_cache->setFolder(folder);
-    t_lastError = result == 0 ? g_cache->folderError() : kCacheOk;
+    t_lastError = g_cache->folderError() != kCacheOk ? g_cache->folderError() : folderLock;
     return result;
 }
 
@@ -246,7 +283,7 @@ int CacheAutosave()
 
 int CacheBlock()
 {
-    if (cacheMutex().block(-1) != 0)
+    if (cacheMutex().lock(-1) != 0)
         return 1;
     ++t_blockDepth;
     return 0;
@@ -257,7 +294,7 @@ int CacheUnblock()
     CacheAutosave();
     if (t_blockDepth > 0) {
         --t_blockDepth;
-        cacheMutex().unblock();
+        cacheMutex().unlock();
     }
     return 0;
 }
@@ -285,7 +322,7 @@ const char* CacheErrorText(int error)
     case kCacheLockTimedOut:
         return "the page cache is kept busy by another thread or running program";
     case kCacheLockUnavailable:
-        return "the lock file shared by running programs cannot be opened in the runtime folder";
+        return "the lock file shared by running programs cannot be opened in the cache folder";
     case kCacheFolderRelative:
         return "the cache folder must be given as an absolute path";
     case kCacheFolderNotCreatable:

@@ -6,10 +6,12 @@
 // persistent cache, the index file "CACHE.FAT". The total size is bounded and
 // the least recently used pages are evicted first.
 //
-// Every call is serialised by the named mutex "VNCACHE" (3000 ms time-out,
-// 9000 ms in CacheEnd), which is shared with other running instances of the
-// program. Results are 0 for success and 1 for failure unless stated; a call
-// that cannot obtain the mutex in time does nothing and reports 1.
+// Every call is serialised by the cache mutex (3000 ms time-out, 9000 ms in
+// CacheEnd): within the program, and with every other running program that
+// uses the same cache folder, through the lock file "VNCACHE.lock" in that
+// folder. Programs with different cache folders do not wait for each other.
+// Results are 0 for success and 1 for failure unless stated; a call that
+// cannot obtain the mutex in time does nothing and reports 1.
 
 #include <vector>
 
@@ -22,7 +24,7 @@ enum CacheError {
     kCacheOk = 0,
     kCacheNoObject, // CacheBegin has not run, or CacheEnd has
     kCacheLockTimedOut, // another thread or program kept the mutex past the time-out
-    kCacheLockUnavailable, // the mutex's lock file cannot be opened
+    kCacheLockUnavailable, // the lock file in the cache folder cannot be opened
     kCacheFolderRelative, // the folder is not an absolute path
     kCacheFolderNotCreatable, // the folder is missing and cannot be made
     kCacheFolderNotAFolder, // the path names something other than a folder
@@ -43,9 +45,11 @@ int CacheEnd();
 // the folder's index file, dropping entries whose page file is gone; when no
 // other running program uses the folder, page files that the index does not
 // name are deleted. A folder path ends with '/' (one is added when missing).
-// 0 when this call configured the cache, 1 when it had no effect. A folder
-// that cannot hold the cache still configures it (its page operations fail);
-// CacheLastError then tells why.
+// 0 when this call configured the cache, 1 when it had no effect (also when
+// another program kept the folder's lock past the time-out). A folder that
+// cannot hold the cache still configures it (its page operations fail), and
+// so does one whose lock file cannot be opened (no other program is then
+// kept out); CacheLastError then tells why.
 int CacheConfigure(int enable, const Str& folder, int maxBytes, int persistent);
 
 // Why the last CacheBegin, CacheEnd, CacheConfigure or CacheConfigSetPath of

@@ -369,10 +369,15 @@ int PageCache::setMaxSize(int maxBytes)
     return 0;
 }
 
+bool PageCache::isOtherFolder(const Str& folder) const
+{
+    return withTrailingSlash(folder).cmp(m_folder) != 0;
+}
+
 int PageCache::setFolder(const Str& folder)
 {
     const Str f = withTrailingSlash(folder);
-    if (!m_configured || f.cmp(m_folder) == 0)
+    if (!m_configured || !isOtherFolder(f))
         return 1;
     clearAll();
     useFolder(f);

@@ -50,6 +50,8 @@ public:
     void shutdown();
 
     int isConfigured() const { return m_configured; }
+    // True when `folder` is not the folder in use (setFolder would change it).
+    bool isOtherFolder(const Str& folder) const;
     // kCacheOk, or the CacheError why the folder cannot hold the cache.
     int folderError() const { return m_folderError; }
     int isDirty() const { return m_dirty; }

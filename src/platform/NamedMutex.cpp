@@ -73,20 +73,23 @@ std::shared_ptr<NamedMutex> NamedMutex::open(const std::string& name, std::strin
     std::string dir = RuntimeDir::path(error);
     if (dir.empty())
         return nullptr;
-    std::string path = dir + fileNameFor(name);
+    return openFile(dir + fileNameFor(name), error);
+}
 
+std::shared_ptr<NamedMutex> NamedMutex::openFile(const std::string& path, std::string* error)
+{
     std::lock_guard<std::mutex> guard(registryLock);
     auto& mutexes = registry();
     std::erase_if(mutexes, [](const auto& entry) { return entry.second.expired(); });
     if (auto existing = mutexes[path].lock()) {
         std::lock_guard<std::mutex> state(existing->m_state);
         existing->forgetInheritedState();
-        if (existing->m_fd < 0 && !existing->openFile(error))
+        if (existing->m_fd < 0 && !existing->openLockFile(error))
             return nullptr;
         return existing;
     }
     std::shared_ptr<NamedMutex> created(new NamedMutex(path));
-    if (!created->openFile(error))
+    if (!created->openLockFile(error))
         return nullptr;
     mutexes[path] = created;
     return created;
@@ -103,9 +106,11 @@ NamedMutex::~NamedMutex()
         close(m_fd);
 }
 
-bool NamedMutex::openFile(std::string* error)
+bool NamedMutex::openLockFile(std::string* error)
 {
     m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0 && errno == EACCES)
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     m_pid = getpid();
     if (m_fd < 0) {
         if (error)
@@ -127,7 +132,7 @@ void NamedMutex::forgetInheritedState()
     m_fd = -1;
     m_owner = std::thread::id();
     m_depth = 0;
-    openFile(nullptr);
+    openLockFile(nullptr);
 }
 
 int NamedMutex::lock(int timeoutMs)

@@ -7,11 +7,13 @@
 #include <sys/types.h>
 #include <thread>
 
-// A recursive mutex known by name to every thread and process of the user.
+// A recursive mutex known by name to every thread and process of the user,
+// or by the path of its lock file to every process that can open that file.
 //
-// Within a process all opens of one name share one object, which tracks the
-// owning thread and its recursion count. Between processes the owner holds an
-// exclusive flock() on the lock file "<name>.lock" in the runtime folder; the
+// Within a process all opens of one lock file share one object, which tracks
+// the owning thread and its recursion count. Between processes the owner
+// holds an exclusive flock() on the lock file ("<name>.lock" in the runtime
+// folder for a named mutex); the
 // file lock is taken on a thread's outermost acquisition and dropped when its
 // count returns to 0. The kernel drops it when a process dies, so a crashed
 // owner never leaves the mutex held.
@@ -20,6 +22,10 @@ public:
     // Opens the mutex of that name, creating its lock file when needed. Returns
     // null and, when error is given, a message when the lock file cannot be opened.
     static std::shared_ptr<NamedMutex> open(const std::string& name, std::string* error = nullptr);
+    // Opens the mutex whose lock file is at `path`, creating the file when
+    // needed (a symbolic link there is refused). A file that may only be read
+    // serves as well: the lock needs no writing.
+    static std::shared_ptr<NamedMutex> openFile(const std::string& path, std::string* error = nullptr);
 
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
@@ -38,7 +44,7 @@ public:
 
 private:
     explicit NamedMutex(std::string path);
-    bool openFile(std::string* error);
+    bool openLockFile(std::string* error);
     void forgetInheritedState();
 
     const std::string m_path;

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <system_error>
 
@@ -36,6 +37,17 @@ std::shared_ptr<TlsContext> defaultTlsContext()
         return TlsContext::create("", problem);
     }();
     return context;
+}
+
+// Where the body of a received response starts: after the empty line that
+// ends its head (the end when there is none).
+size_t bodyOffset(std::string_view received)
+{
+    const size_t bare = received.find("\n\n");
+    const size_t crlf = received.find("\n\r\n");
+    if (bare != std::string_view::npos && (crlf == std::string_view::npos || bare < crlf))
+        return bare + 2;
+    return crlf != std::string_view::npos ? crlf + 3 : received.size();
 }
 
 // Standard Base64 (RFC 4648 alphabet with "=" padding) for the Authorization
@@ -108,6 +120,7 @@ bool FetchAgent::prepare(const URL& target)
     url = target;
     statusCode = 0;
     response.clear();
+    robotsBody.clear();
     errorText.clear();
     authRealm.clear();
     connectAttempts.clear();
@@ -207,6 +220,7 @@ void FetchAgent::recycle()
     htmlOnly = false;
     pathRule = URL::kDirectoryRule;
     robotsFile = false;
+    robotsBody.clear();
     m_realm.clear();
     m_step.store(0);
     m_publishedStep = 0;
@@ -316,9 +330,11 @@ void FetchAgent::buildRequest(std::string& request) const
 }
 
 // Hands one decoded piece on: to the sink with every byte (it writes files,
-// where a zero byte is data), or into the accumulated response, which is
-// text: it ends at the first zero byte of the whole response, wherever the
-// reads happened to split it. False when the response grew beyond its cap.
+// where a zero byte is data), or into the accumulated response. A robots.txt
+// file keeps every byte too (its rules go on after a zero byte); any other
+// response is text: it ends at the first zero byte of the whole response,
+// wherever the reads happened to split it. False when the response grew
+// beyond its cap.
 bool FetchAgent::deliver(const std::string& piece)
 {
     if (piece.empty())
@@ -329,8 +345,8 @@ bool FetchAgent::deliver(const std::string& piece)
     }
     if (m_textEnded)
         return true;
-    size_t length = m_keepsZeroBytes ? piece.size() : strnlen(piece.data(), piece.size());
-    if (length < piece.size() && !robotsFile && bodyIsUtf16(piece))
+    size_t length = robotsFile || m_keepsZeroBytes ? piece.size() : strnlen(piece.data(), piece.size());
+    if (length < piece.size() && bodyIsUtf16(piece))
         length = piece.size();
     m_textEnded = length < piece.size();
     if (robotsFile && m_accumulated.size() + length >= maxRobotsBytes) {
@@ -370,6 +386,7 @@ void FetchAgent::reserveBody(long long contentLength, size_t headLength)
 FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
 {
     response.clear();
+    robotsBody.clear();
     m_accumulated.clear();
     m_textEnded = false;
     m_keepsZeroBytes = false;
@@ -577,7 +594,10 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
     }
     socket.close();
     if (!dataSink) {
-        if (m_keepsZeroBytes) {
+        if (robotsFile) {
+            std::string_view received(m_accumulated.data(), m_accumulated.size());
+            robotsBody = received.substr(bodyOffset(received));
+        } else if (m_keepsZeroBytes) {
             const std::string text = utf16BodyAsUtf8(m_accumulated.data(), m_accumulated.size());
             m_accumulated.assign(text.begin(), text.end());
         }

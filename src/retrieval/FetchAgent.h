@@ -128,6 +128,10 @@ public:
     // followed to any address, no credentials are sent, and the response is
     // cut at maxRobotsBytes. Cleared by recycle().
     bool robotsFile = false;
+    // The body of a robots.txt response as it arrived, zero bytes included:
+    // the text in `response` ends at the first of them, the file does not.
+    // Cleared by the next exchange and by recycle().
+    std::string robotsBody;
 
 private:
     enum class Step { Resolving = 1, Connecting, Sending, Receiving };

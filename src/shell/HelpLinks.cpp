@@ -52,17 +52,29 @@ std::string helpUrl(const std::string& folder, int context)
     return url;
 }
 
-std::string findHelpFolder(const std::string& programDir)
+std::vector<std::string> configuredHelpFolders()
+{
+    return { TW_INSTALLED_HELP_DIR, TW_SOURCE_HELP_DIR };
+}
+
+std::string findHelpFolder(const std::string& programDir, const std::vector<std::string>& otherFolders)
 {
     namespace fs = std::filesystem;
     const fs::path base(programDir);
-    for (const fs::path& candidate :
-        { base / "help", base / ".." / "share" / "trellisway" / "help", base / ".." / ".." / "help" }) {
+    std::vector<fs::path> candidates { base / "help", base / ".." / "share" / "trellisway" / "help",
+        base / ".." / ".." / "help" };
+    candidates.insert(candidates.end(), otherFolders.begin(), otherFolders.end());
+    for (const fs::path& candidate : candidates) {
         std::error_code error;
         if (fs::is_regular_file(candidate / "index.html", error))
             return fs::weakly_canonical(candidate, error).string();
     }
     return {};
+}
+
+std::string findHelpFolder(const std::string& programDir)
+{
+    return findHelpFolder(programDir, configuredHelpFolders());
 }
 
 } // namespace HelpLinks

@@ -8,11 +8,9 @@
 
 #include "retrieval/FetchAgent.h"
 #include "retrieval/RequestTarget.h"
-#include "retrieval/ResponseHelpers.h"
 #include "site/WebPage.h"
 #include "url/URL.h"
 
-#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -173,11 +171,7 @@ void SiteExplorer::takeRobotsFile(const FetchAgent& agent)
     }
     host.known = true;
     if (state == AGENT_DONE && status >= 200 && status <= 299) {
-        const Str& response = agent.response;
-        int body = responseBodyStart(response);
-        std::string_view text(
-            static_cast<const char*>(response) + body, static_cast<size_t>(response.len() - body));
-        host.rules.parse(text, kRobotsToken);
+        host.rules.parse(agent.robotsBody, kRobotsToken);
     } else if (status >= 300 && status <= 499) {
         host.rules = RobotsRules();
     } else {

@@ -1,6 +1,7 @@
 // Calls from several threads and from two processes on one cache folder.
 #include "CacheFixture.h"
 
+#include "cache/CacheMutex.h"
 #include "cache/CacheTestHooks.h"
 
 #include <atomic>
@@ -91,12 +92,17 @@ TEST_F(CacheTest, ThreadsSavingLoadingAndFreeingKeepTheIndexConsistent)
     expectConsistent();
 }
 
-// A child process that holds the cache until the parent lets it go.
+// A child process that holds the cache until the parent lets it go: the
+// cache it inherits, or a cache of its own on `folder` when one is given.
 class CacheHolder {
 public:
-    CacheHolder()
+    explicit CacheHolder(const std::string& folder = "")
     {
-        m_pid = forkChild([this] {
+        m_pid = forkChild([this, folder] {
+            if (!folder.empty()
+                && (CacheEnd() != 0 || CacheBegin() != 0
+                    || CacheConfigure(1, folder.c_str(), 1 << 20, 1) != 0))
+                return 4;
             if (CacheBlock() != 0)
                 return 2;
             m_holding.send();
@@ -169,6 +175,51 @@ TEST_F(CacheTest, AnotherProcessHoldingTheCacheMakesCallsFailUntilReleased)
     EXPECT_EQ(CacheBegin(), 0);
     EXPECT_EQ(CacheLastError(), kCacheOk);
     EXPECT_EQ(CacheEnd(), 0);
+}
+
+TEST_F(CacheTest, EachFolderHasItsOwnLock)
+{
+    const std::string other = makeTempFolder();
+    const std::string sameByLink = other + "link";
+    ASSERT_EQ(symlink(m_folder.c_str(), sameByLink.c_str()), 0);
+    configure();
+    EXPECT_TRUE(fileExists(path(CacheMutex::kLockFileName)));
+    constexpr int kCallMs = 300;
+    CacheSetLockTimeouts(kCallMs, kCallMs);
+    struct Case {
+        const char* name;
+        std::string holderFolder;
+        bool waits;
+    };
+    const Case cases[] = {
+        { "another folder", other, false },
+        { "the same folder through a link", sameByLink, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheHolder holder(c.holderFolder);
+        ASSERT_TRUE(holder.holding()) << "the child did not get the cache";
+        const auto start = Clock::now();
+        EXPECT_EQ(CacheSavePage(url("http://h/a.html"), "", "A"), c.waits ? 1 : 0);
+        EXPECT_EQ(secondsSince(start) >= kCallMs / 1000.0, c.waits);
+        EXPECT_EQ(holder.release(), 0);
+    }
+    // Moving to a folder that another program holds waits for it, and
+    // gives up without moving.
+    {
+        CacheHolder holder(other);
+        ASSERT_TRUE(holder.holding());
+        EXPECT_EQ(CacheConfigSetPath(other.c_str()), 1);
+        EXPECT_EQ(CacheLastError(), kCacheLockTimedOut);
+        EXPECT_EQ(state().folder, m_folder.c_str());
+        EXPECT_EQ(holder.release(), 0);
+    }
+    EXPECT_EQ(CacheConfigSetPath(other.c_str()), 0);
+    EXPECT_EQ(CacheLastError(), kCacheOk);
+    EXPECT_TRUE(fileExists(other + CacheMutex::kLockFileName));
+    EXPECT_EQ(CacheEnd(), 0);
+    EXPECT_EQ(CacheBegin(), 0);
+    removeTree(other);
 }
 
 TEST_F(CacheTest, AnotherProcessHoldingTheCacheBrieflyDelaysCalls)

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cache/CacheMutex.h"
 #include "cache/CacheTestHooks.h"
 #include "cache/PageCache.h"
 
@@ -260,7 +261,7 @@ std::vector<std::string> CacheTest::filesInFolder() const
     if (DIR* d = opendir(m_folder.c_str())) {
         while (const dirent* e = readdir(d)) {
             std::string name = e->d_name;
-            if (name != "." && name != "..")
+            if (name != "." && name != ".." && name != CacheMutex::kLockFileName)
                 names.push_back(name);
         }
         closedir(d);

@@ -31,7 +31,7 @@ protected:
 
     CacheState state();
     std::string path(const std::string& name) const { return m_folder + name; }
-    std::vector<std::string> filesInFolder() const; // sorted names
+    std::vector<std::string> filesInFolder() const; // sorted names, the lock file left out
     // Checks the invariants that must hold after any sequence of calls:
     // keys strictly ascending, total equal to the rounded sizes, every page
     // file present with its size, no page file without an entry.

@@ -6,10 +6,12 @@
 #include "support/NginxServer.h"
 #include "support/ProgramRun.h"
 #include "support/RobotsSite.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include "CliRunner.h"
 
+#include "cache/Cache.h"
 #include "platform/MimeTypes.h"
 #include "platform/Registry.h"
 #include "shell/Settings.h"
@@ -111,6 +113,35 @@ TEST_F(CrawlCommandTest, OptionsOverrideAndSavedSettingsApply)
     EXPECT_EQ(lines(run.out).size(), 2u) << run.out;
     run = m_cli.run({ "--pages", "0", m_nginx.url("/index.html") });
     EXPECT_EQ(lines(run.out).size(), 8u) << run.out;
+}
+
+// This test program holds the cache in the default folder, sharing the
+// runtime folder with the crawls it starts: a crawl with another cache folder
+// runs, one with the same folder is refused once the wait runs out.
+TEST_F(CrawlCommandTest, CacheFolderInUseByAnotherProgramRefusesOnlyThatFolder)
+{
+    const std::string runtime = m_home.file("runtime");
+    std::filesystem::create_directories(runtime);
+    ScopedEnv sharedRuntime("XDG_RUNTIME_DIR", runtime.c_str());
+    const std::string held = m_home.file("cache/trellisway/VNCache/");
+    ASSERT_EQ(CacheBegin(), 0);
+    CacheConfigure(1, held.c_str(), 1 << 20, 1);
+    ASSERT_EQ(CacheLastError(), kCacheOk);
+    ASSERT_EQ(CacheBlock(), 0);
+
+    CliResult other = m_cli.run({ "--cache-dir", m_home.file("other-cache"), m_nginx.url("/index.html") });
+    CliResult same = m_cli.run({ m_nginx.url("/index.html") });
+
+    CacheUnblock();
+    CacheEnd();
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(lines(other.out).size(), 8u);
+    EXPECT_EQ(same.status, 2);
+    EXPECT_EQ(same.out, "");
+    EXPECT_NE(same.err.find("cannot use the cache folder '" + held
+                  + "': the page cache is kept busy by another thread or running program"),
+        std::string::npos)
+        << same.err;
 }
 
 TEST(CrawlCommand, HtmlByTypeExploresPagesWithoutAnHtmlName)

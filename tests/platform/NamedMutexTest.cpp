@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
 #include "platform/RuntimeDir.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +23,6 @@ long msSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
-
-// Sets an environment variable for the lifetime of the object (null unsets it).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
 
 // A fresh temporary folder, removed with everything in it.
 class TempDir {
@@ -198,6 +173,33 @@ TEST_F(NamedMutexTest, UnopenableLockFileIsReported)
     std::string error;
     EXPECT_FALSE(NamedMutex::open(std::string(300, 'n'), &error));
     EXPECT_NE(error.find("lock file"), std::string::npos) << error;
+}
+
+TEST_F(NamedMutexTest, LockFileGivenByPath)
+{
+    TempDir folder;
+    const std::string path = folder.path() + "/some.lock";
+    auto a = NamedMutex::openFile(path);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->lockFilePath(), path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(NamedMutex::openFile(path).get(), a.get());
+    a.reset();
+
+    // A lock file that may only be read still locks; a link is refused.
+    ASSERT_EQ(chmod(path.c_str(), 0400), 0);
+    auto readOnly = NamedMutex::openFile(path);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly->lock(0), 0);
+    Child other([&](int, int) { return NamedMutex::openFile(path)->lock(0); });
+    ASSERT_TRUE(other.started());
+    EXPECT_EQ(other.exitCode(10000), 1);
+    readOnly->unlock();
+    const std::string link = folder.path() + "/link.lock";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(NamedMutex::openFile(link, &error));
+    EXPECT_NE(error.find(link), std::string::npos) << error;
 }
 
 TEST_F(NamedMutexTest, RecursiveOwnershipAndStrayUnlocks)

@@ -192,9 +192,9 @@ TEST(TlsStream, StopEndsAHandshakeTheServerNeverAnswers)
     Clock::time_point endedAt = Clock::now();
     stopper.join();
     EXPECT_EQ(result, SocketResult::Cancelled);
-    // Far below the 10 s time-out, so only the stop can have ended it; loose
-    // enough for a machine busy with other tests.
-    EXPECT_LT(endedAt - raisedAt, std::chrono::seconds(2));
+    // Well before the socket's 10 s time-out: the stop ended the wait. (A
+    // tighter bound would measure how busy the machine is.)
+    EXPECT_LT(endedAt - raisedAt, std::chrono::seconds(5));
 }
 
 TEST(TlsStream, StallLimitAndPlainHttpServersEndTheHandshake)

@@ -3,6 +3,7 @@
 // hosts, and the proxy instead of any of them.
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
+#include "support/ClosedPort.h"
 #include "support/FaultServer.h"
 #include "support/Loopback6.h"
 #include "support/ScopedResolver.h"
@@ -24,13 +25,6 @@ URL makeURL(const std::string& text)
     URL url;
     url.setURL(Str(text.c_str()));
     return url;
-}
-
-// A loopback port with nothing listening: bound a moment ago, then let go.
-uint16_t closedPort(const char* address)
-{
-    Socket probe;
-    return probe.listen(SocketAddress::fromNumeric(address, 0)) ? probe.localPort() : 0;
 }
 
 // A one-connection HTTP server on [::1]: reads the request head, answers
@@ -105,10 +99,11 @@ TEST(FetchAgentAddresses, TriesEachAddressInTurnUntilOneConnects)
 {
     FaultServer server(FaultServer::reply(okResponse));
     ASSERT_TRUE(server.ok());
-    std::vector<SocketAddress> addresses { SocketAddress::fromNumeric("127.0.0.2", closedPort("127.0.0.2")) };
+    const ClosedPort closed2("127.0.0.2"), closed6("::1"), closed1("127.0.0.1");
+    std::vector<SocketAddress> addresses { SocketAddress::fromNumeric("127.0.0.2", closed2.port()) };
     if (hasLoopback6())
-        addresses.push_back(SocketAddress::fromNumeric("::1", closedPort("::1")));
-    addresses.push_back(SocketAddress::fromNumeric("127.0.0.1", closedPort("127.0.0.1")));
+        addresses.push_back(SocketAddress::fromNumeric("::1", closed6.port()));
+    addresses.push_back(SocketAddress::fromNumeric("127.0.0.1", closed1.port()));
     addresses.push_back(SocketAddress::fromNumeric("127.0.0.1", server.port()));
     ScopedResolver resolver(giving(addresses));
 
@@ -166,7 +161,7 @@ TEST(FetchAgentAddresses, LiteralIPv6HostIsReachedAndNamedInHost)
 
 TEST(FetchAgentAddresses, FailuresNameTheStepThatFailed)
 {
-    const uint16_t closed = closedPort("127.0.0.1");
+    const ClosedPort closed2("127.0.0.2"), closed1("127.0.0.1");
     const struct {
         const char* name;
         std::vector<SocketAddress> addresses;
@@ -174,8 +169,8 @@ TEST(FetchAgentAddresses, FailuresNameTheStepThatFailed)
     } cases[] = {
         { "nothing resolved", {}, "Error - Could not resolve host address" },
         { "every address refuses",
-            { SocketAddress::fromNumeric("127.0.0.2", closed),
-                SocketAddress::fromNumeric("127.0.0.1", closed) },
+            { SocketAddress::fromNumeric("127.0.0.2", closed2.port()),
+                SocketAddress::fromNumeric("127.0.0.1", closed1.port()) },
             "Error - Could not connect to host" },
     };
     for (const auto& c : cases) {

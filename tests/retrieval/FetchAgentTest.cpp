@@ -3,6 +3,7 @@
 // requests, failures and stopping.
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
+#include "support/ClosedPort.h"
 #include "support/FaultServer.h"
 
 #include <gtest/gtest.h>
@@ -497,12 +498,8 @@ TEST(FetchAgentResponse, SinkGetsHeadThenDecodedBody)
 
 TEST(FetchAgentFailure, Messages)
 {
-    uint16_t closedPort;
-    {
-        Socket probe;
-        ASSERT_TRUE(probe.listen(htonl(INADDR_LOOPBACK), 0));
-        closedPort = probe.localPort();
-    }
+    ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     FaultServer reset(FaultServer::resetAfterRequest());
     ASSERT_TRUE(reset.ok());
     struct Case {
@@ -510,7 +507,8 @@ TEST(FetchAgentFailure, Messages)
         const char* error;
     };
     const Case cases[] = {
-        { "http://127.0.0.1:" + std::to_string(closedPort) + "/a.html", "Error - Could not connect to host" },
+        { "http://127.0.0.1:" + std::to_string(closed.port()) + "/a.html",
+            "Error - Could not connect to host" },
         { "http://no-such-host.invalid/a.html", "Error - Could not resolve host address" },
         { reset.url("/a.html"), "Error - Could not receive data from host" },
     };

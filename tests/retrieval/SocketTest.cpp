@@ -1,5 +1,6 @@
 // The cancellable socket layer against the in-process fault servers and nginx.
 #include "platform/Socket.h"
+#include "support/ClosedPort.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
 
@@ -62,15 +63,11 @@ TEST(Socket, ExchangesBytesWithServer)
 
 TEST(Socket, ConnectToClosedPortFails)
 {
-    uint16_t port;
-    {
-        Socket probe;
-        ASSERT_TRUE(probe.listen(loopback, 0));
-        port = probe.localPort();
-    }
+    ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     Socket socket;
     ASSERT_TRUE(socket.open());
-    EXPECT_EQ(socket.connect(loopback, port), SocketResult::Failed);
+    EXPECT_EQ(socket.connect(loopback, closed.port()), SocketResult::Failed);
 }
 
 TEST(Socket, ResetByPeerFailsReceive)

@@ -1,4 +1,5 @@
 #include "shell/HelpLinks.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -100,12 +101,54 @@ TEST(HelpLinksTest, LinksBetweenHelpPagesResolve)
     EXPECT_GT(checked, 0);
 }
 
+// The test program's folder is in the build folder, inside the source tree
+// or anywhere else: either way the sources' help is found.
 TEST(HelpLinksTest, FindsTheHelpFolderBesideOrAboveTheProgram)
 {
     const std::filesystem::path source(TW_SOURCE_DIR);
     EXPECT_EQ(HelpLinks::findHelpFolder(TW_BINARY_DIR),
         std::filesystem::weakly_canonical(source / "help").string());
-    EXPECT_EQ(HelpLinks::findHelpFolder("/nonexistent/bin"), "");
+    EXPECT_EQ(HelpLinks::findHelpFolder("/nonexistent/bin", {}), "");
+}
+
+TEST(HelpLinksTest, ConfiguredFoldersAreTheInstalledOneThenTheSources)
+{
+    const std::vector<std::string> folders = HelpLinks::configuredHelpFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].substr(0, 1), "/");
+    EXPECT_EQ(std::filesystem::path(folders[0]).filename(), "help");
+    EXPECT_EQ(std::filesystem::path(folders[0]).parent_path().filename(), "trellisway");
+    EXPECT_EQ(folders[1], std::string(TW_SOURCE_DIR) + "/help");
+}
+
+TEST(HelpLinksTest, FolderOrder)
+{
+    TempDir tree("tw-help");
+    for (const char* folder :
+        { "prefix/share/trellisway/help", "app/help", "src/help", "both/help", "both/share/trellisway/help" })
+        ASSERT_TRUE(tree.write(std::string(folder) + "/index.html", "<html></html>"));
+    std::filesystem::create_directories(tree.file("prefix/bin"));
+    std::filesystem::create_directories(tree.file("build/src"));
+    const struct {
+        const char* name;
+        std::string programDir;
+        std::vector<std::string> others;
+        std::string found;
+    } cases[] = {
+        { "installed beside the program", tree.file("prefix/bin"), { tree.file("src/help") },
+            tree.file("prefix/share/trellisway/help") },
+        { "help beside the program first", tree.file("both"), {}, tree.file("both/help") },
+        { "program built outside the sources", tree.file("build/src"),
+            { tree.file("missing/help"), tree.file("src/help"), tree.file("app/help") },
+            tree.file("src/help") },
+        { "nowhere", tree.file("build/src"), { tree.file("missing/help") }, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected
+            = c.found.empty() ? "" : std::filesystem::weakly_canonical(c.found).string();
+        EXPECT_EQ(HelpLinks::findHelpFolder(c.programDir, c.others), expected);
+    }
 }
 
 } // namespace

@@ -194,4 +194,13 @@ TEST(RobotsRules, ZeroBytesAndNoiseAreHarmless)
     EXPECT_FALSE(rules.allows("/a%00b"));
 }
 
+TEST(RobotsRules, ZeroByteInACommentEndsNeitherLineNorFile)
+{
+    const std::string text("# rules\0 # more\nUser-agent: *\nDisallow: /x # \0 \nDisallow: /y\n", 61);
+    RobotsRules rules = parsed(text);
+    EXPECT_EQ(rules.ruleCount(), 2u);
+    EXPECT_FALSE(rules.allows("/x"));
+    EXPECT_FALSE(rules.allows("/y"));
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 URL at(const std::string& address)
@@ -181,6 +182,18 @@ TEST_F(RobotsSiteTest, ExcludedPagesAreNeverRequestedAndSaySo)
     EXPECT_EQ(targets.size(), 5u);
 }
 
+TEST_F(RobotsSiteTest, ZeroByteInTheFileEndsNothing)
+{
+    // A zero byte in a comment before the rules: everything after it counts.
+    start("# the shop's rules\0 and more\n"s + kSiteRobots);
+    RobotsCrawl crawl;
+    ASSERT_TRUE(crawl.run(m_site.url("/index.html")));
+    EXPECT_EQ(crawl.outcomes().at(m_site.url("/private/b.html")), SiteExplorer::kExcludedText);
+    EXPECT_EQ(m_site.requests("/private/b.html"), 0);
+    EXPECT_EQ(m_site.requests("/private/deep.html"), 0);
+    EXPECT_EQ(m_site.requests("/private/open.html"), 1);
+}
+
 TEST_F(RobotsSiteTest, MissingFileAllowsEverything)
 {
     start("");
@@ -257,6 +270,8 @@ TEST(SiteExplorerRobots, AnswersToTheRobotsRequest)
         { "500", "HTTP/1.1 500 Internal Server Error\r\n\r\n", unreachable, 1 },
         { "reset", "reset", unreachable, 1 },
         { "no HTTP", "User-agent: *\nAllow: /\n", unreachable, 1 },
+        { "zero byte before the rules", "HTTP/1.1 200 OK\r\n\r\n#\0\nUser-agent: *\nDisallow: /\n"s, excluded,
+            1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

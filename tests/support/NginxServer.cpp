@@ -18,15 +18,6 @@ namespace {
 
 const char* const nginxPath = "/usr/sbin/nginx";
 
-// A port that was free a moment ago: bind to port 0 and let it go.
-uint16_t pickFreePort(const char* address)
-{
-    Socket probe;
-    if (!probe.listen(SocketAddress::fromNumeric(address, 0)))
-        return 0;
-    return probe.localPort();
-}
-
 // The directives with "{port}" and "{tls_port}" replaced by the ports chosen
 // for this launch, so redirects can name the other listener.
 std::string withPorts(std::string text, uint16_t port, uint16_t tlsPort)
@@ -120,6 +111,16 @@ NginxServer::~NginxServer()
     stop();
 }
 
+// Bound to port 0 and let go: another program may take the port before
+// nginx does, which start() notices.
+uint16_t NginxServer::pickFreePort(const char* address)
+{
+    Socket probe;
+    if (!probe.listen(SocketAddress::fromNumeric(address, 0)))
+        return 0;
+    return probe.localPort();
+}
+
 bool NginxServer::available()
 {
     return ::access(nginxPath, X_OK) == 0;
@@ -188,23 +189,27 @@ bool NginxServer::start(const std::string& serverDirectives)
 {
     if (running() || !available() || m_dir.path().empty())
         return false;
-    // Another process may take the chosen port before nginx binds it; a few
-    // attempts with fresh ports make that harmless.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (launch(serverDirectives) && waitUntilAccepting())
+    // Another program may take a chosen port before nginx binds it; nginx
+    // then fails, and fresh ports make that harmless.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const Launch outcome = launch(serverDirectives) ? waitUntilReady() : Launch::Failed;
+        if (outcome == Launch::Ready)
             return true;
         stop();
+        if (outcome != Launch::PortTaken)
+            return false;
     }
     return false;
 }
 
 bool NginxServer::launch(const std::string& serverDirectives)
 {
-    m_port = pickFreePort(address());
+    const PortPicker pick = m_pickPort ? m_pickPort : pickFreePort;
+    m_port = pick(address());
     if (m_port == 0)
         return false;
     for (TlsListener& listener : m_tls) {
-        listener.port = pickFreePort("127.0.0.1");
+        listener.port = pick("127.0.0.1");
         if (listener.port == 0)
             return false;
     }
@@ -214,6 +219,7 @@ bool NginxServer::launch(const std::string& serverDirectives)
             configuration(prefix, root(), listenAddress(address(), m_port), directives,
                 tlsServers(prefix, root(), m_tls, directives))))
         return false;
+    m_logStart = errorLog().size();
     std::string conf = m_dir.file("nginx.conf");
     std::string log = m_dir.file("error.log");
     pid_t pid = ::fork();
@@ -228,24 +234,54 @@ bool NginxServer::launch(const std::string& serverDirectives)
     return true;
 }
 
-bool NginxServer::waitUntilAccepting()
+// nginx writes its pid file once it has bound every listener, and ends when
+// it cannot bind one. Until the pid file names it, a connection that
+// succeeds may reach whoever holds the port; after that, each listener must
+// accept a connection too.
+NginxServer::Launch NginxServer::waitUntilReady()
 {
     using namespace std::chrono;
     auto deadline = steady_clock::now() + seconds(10);
     while (steady_clock::now() < deadline) {
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1; // nginx gave up (bad configuration or port taken)
-            return false;
+            m_pid = -1;
+            return portTaken() ? Launch::PortTaken : Launch::Failed;
         }
-        Socket probe;
-        probe.setTimeout(200);
-        const SocketAddress at = SocketAddress::fromNumeric(address(), m_port);
-        if (probe.open(at.family()) && probe.connect(at) == SocketResult::Ok)
-            return true;
+        // nginx tries a taken port for a few seconds before it gives up.
+        if (portTaken())
+            return Launch::PortTaken;
+        if (pidFileNamesServer() && everyListenerAccepts())
+            return Launch::Ready;
         std::this_thread::sleep_for(milliseconds(10));
     }
-    return false;
+    return Launch::Failed;
+}
+
+bool NginxServer::portTaken() const
+{
+    return errorLog().find("Address already in use", m_logStart) != std::string::npos;
+}
+
+bool NginxServer::pidFileNamesServer() const
+{
+    std::ifstream in(m_dir.file("nginx.pid"));
+    long pid = 0;
+    return static_cast<bool>(in >> pid) && pid == m_pid;
+}
+
+bool NginxServer::everyListenerAccepts() const
+{
+    std::vector<SocketAddress> listeners { SocketAddress::fromNumeric(address(), m_port) };
+    for (const TlsListener& listener : m_tls)
+        listeners.push_back(SocketAddress::fromNumeric("127.0.0.1", listener.port));
+    for (const SocketAddress& at : listeners) {
+        Socket probe;
+        probe.setTimeout(200);
+        if (!probe.open(at.family()) || probe.connect(at) != SocketResult::Ok)
+            return false;
+    }
+    return true;
 }
 
 void NginxServer::stop()

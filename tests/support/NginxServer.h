@@ -3,6 +3,7 @@
 #include "TempDir.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -28,11 +29,11 @@ public:
     NginxServer& operator=(const NginxServer&) = delete;
 
     // Writes the configuration and starts nginx, waiting (at most 10 s) until
-    // it accepts connections. `serverDirectives` is pasted into the server
-    // block (for example "location = /old.html { return 302 /new.html; }"),
-    // and into each TLS listener's block, with "{port}" and "{tls_port}"
-    // replaced by the plain port and the first TLS listener's port.
-    // False when nginx is missing or did not come up.
+    // it has bound every listener and each accepts connections; a chosen
+    // port that another program took meanwhile is replaced by a fresh one. `serverDirectives` is pasted into
+    // the server block (for example "location = /old.html { return 302 /new.html; }"), and into each TLS
+    // listener's block, with "{port}" and "{tls_port}" replaced by the plain port and the first TLS
+    // listener's port. False when nginx is missing or did not come up.
     bool start(const std::string& serverDirectives = "");
     // Ends nginx (SIGTERM, then SIGKILL after 5 s) and reaps it.
     void stop();
@@ -65,6 +66,13 @@ public:
     // True when the nginx executable exists, so tests can skip cleanly.
     static bool available();
 
+    // A port of `address` (numeric) that was free a moment ago.
+    static uint16_t pickFreePort(const char* address);
+    // Chooses the port of each listener at start (the plain one, then the TLS
+    // ones); for tests of the start itself. Null restores pickFreePort.
+    using PortPicker = std::function<uint16_t(const char* address)>;
+    void setPortPicker(PortPicker picker) { m_pickPort = std::move(picker); }
+
     struct TlsListener {
         std::string certFile;
         std::string keyFile;
@@ -73,8 +81,14 @@ public:
     };
 
 private:
+    enum class Launch { Ready, PortTaken, Failed };
+
     bool launch(const std::string& serverDirectives);
-    bool waitUntilAccepting();
+    Launch waitUntilReady();
+    // Whether the error log of this launch says a port was taken.
+    bool portTaken() const;
+    bool pidFileNamesServer() const;
+    bool everyListenerAccepts() const;
 
     // The loopback address nginx listens on, without brackets.
     const char* address() const { return m_loopback == Loopback::IPv6 ? "::1" : "127.0.0.1"; }
@@ -84,4 +98,6 @@ private:
     pid_t m_pid = -1;
     uint16_t m_port = 0;
     std::vector<TlsListener> m_tls;
+    PortPicker m_pickPort;
+    size_t m_logStart = 0; // where this launch's lines of the error log begin
 };
