@@ -9,6 +9,8 @@
 // The site is built in memory and saved once; only the open is measured.
 //
 //   build/dev/bench/bench_map_reopen --benchmark_counters_tabular=true
+#include "ChildPeakMemory.h"
+
 #include "shell/EngineControl.h"
 #include "shell/SiteTreeModel.h"
 #include "site/SiteExplorer.h"
@@ -21,12 +23,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -131,42 +129,14 @@ void BM_OpenMapIntoTree(benchmark::State& state)
     state.counters["items"] = static_cast<double>(items);
 }
 
-long residentKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The growth of the peak resident size during one open, in a child process
-// so that the benchmark's own maps and earlier runs do not count.
+// The growth of the peak resident size during one open.
 void BM_OpenMapPeakMemory(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const std::string path = savedMap(count);
     long grownKiB = -1;
-    for (auto _ : state) {
-        int channel[2];
-        if (pipe(channel) != 0)
-            std::abort();
-        const pid_t child = fork();
-        if (child == 0) {
-            // Memory the parent freed but kept would be reused unseen.
-            malloc_trim(0);
-            const long before = residentKiB();
-            const long items = openIntoTree(path);
-            rusage usage {};
-            getrusage(RUSAGE_SELF, &usage);
-            const long grown = items < 0 ? -1 : usage.ru_maxrss - before;
-            _exit(write(channel[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
-        }
-        close(channel[1]);
-        if (read(channel[0], &grownKiB, sizeof grownKiB) != sizeof grownKiB)
-            grownKiB = -1;
-        close(channel[0]);
-        waitpid(child, nullptr, 0);
-    }
+    for (auto _ : state)
+        grownKiB = childPeakGrowthKiB([&] { return openIntoTree(path) >= 0; });
     if (grownKiB < 0) {
         state.SkipWithError("open failed in the child");
         return;
