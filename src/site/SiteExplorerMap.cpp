@@ -284,6 +284,9 @@ int SiteExplorer::readMap(SiteMapSource& source)
         cacheText(page->url, text);
         reading.add(std::move(page));
     }
+    // Nothing follows the last record in a map we write; more is damage.
+    if (source.atEnd() != 1)
+        return SiteMapFile::kFailed;
 
     // The whole graph is in place before the first page is announced, so
     // the tree can show each page's children, in their order, below its
