@@ -5,16 +5,21 @@
 // count.
 #include <fstream>
 #include <malloc.h>
-#include <sys/resource.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-inline long residentKiB()
+// The peak resident size so far (VmHWM), in KiB; -1 when not known.
+inline long peakResidentKiB()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long value = -1;
+    while (status >> field) {
+        if (field == "VmHWM:" && status >> value)
+            return value;
+    }
+    return -1;
 }
 
 // Runs `work` (which returns false when it failed) in a child; the KiB the
@@ -26,13 +31,14 @@ template <typename Work> long childPeakGrowthKiB(Work work)
         return -1;
     const pid_t child = fork();
     if (child == 0) {
-        // Memory the parent freed but kept would be reused unseen.
+        // Memory the parent freed but kept would be reused unseen; the peak
+        // the child inherits from the fork is reset to what it now holds.
         malloc_trim(0);
-        const long before = residentKiB();
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = peakResidentKiB();
         const bool worked = work();
-        rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        const long grown = worked ? usage.ru_maxrss - before : -1;
+        const long after = peakResidentKiB();
+        const long grown = worked && before >= 0 ? after - before : -1;
         _exit(write(channel[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
     }
     close(channel[1]);
