@@ -11,6 +11,8 @@
 // wall clock).
 //
 //   build/bench/bench/bench_sitemap --benchmark_counters_tabular=true
+#include "ChildPeakMemory.h"
+
 #include "cache/Cache.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
@@ -23,12 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -197,14 +196,6 @@ void BM_LoadMap(benchmark::State& state)
     setPerPage(state, count);
 }
 
-long residentKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // The growth of the peak resident size while one load runs, measured in a
 // child process so the benchmark's own graphs do not count.
 void BM_LoadPeakMemory(benchmark::State& state)
@@ -216,30 +207,14 @@ void BM_LoadPeakMemory(benchmark::State& state)
         state.SkipWithError("run BM_SaveMap first");
         return;
     }
-    long grownKiB = 0;
+    long grownKiB = -1;
     for (auto _ : state) {
-        int channel[2];
-        if (pipe(channel) != 0)
-            std::abort();
-        const pid_t child = fork();
-        if (child == 0) {
-            const long before = residentKiB();
+        grownKiB = childPeakGrowthKiB([&] {
             SiteExplorer explorer;
             SiteMapFile map(explorer);
             map.path = path.c_str();
-            const int result = map.load();
-            rusage usage {};
-            getrusage(RUSAGE_SELF, &usage);
-            const long grown = result == SiteMapFile::kOk ? usage.ru_maxrss - before : -1;
-            if (write(channel[1], &grown, sizeof grown) != sizeof grown)
-                _exit(1);
-            _exit(0);
-        }
-        close(channel[1]);
-        if (read(channel[0], &grownKiB, sizeof grownKiB) != sizeof grownKiB)
-            grownKiB = -1;
-        close(channel[0]);
-        waitpid(child, nullptr, 0);
+            return map.load() == SiteMapFile::kOk;
+        });
     }
     if (grownKiB < 0) {
         state.SkipWithError("load failed in the child");

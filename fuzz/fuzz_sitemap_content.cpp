@@ -25,7 +25,8 @@ void checkLoadedTree(const SiteExplorer& explorer)
 {
     for (int i = 0; i < explorer.pages.len(); ++i) {
         const WebPage* page = explorer.pageAt(i);
-        if (page->mapEntry || page->state != WebPage::kDone || listed(page->children, page))
+        if (page->mapEntry || (page->state != WebPage::kDone && page->state != WebPage::kError)
+            || listed(page->children, page))
             __builtin_trap();
         for (int c = 0; c < page->children.len(); ++c) {
             if (!listed(static_cast<const WebPage*>(page->children.get(c))->referrers, page))

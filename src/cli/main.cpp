@@ -2,6 +2,8 @@
 // registered in this folder and prints help and version information.
 #include "CliCommand.h"
 
+#include "platform/TempFile.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -45,8 +47,11 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const CliCommand& command : cliCommands()) {
-        if (std::strcmp(first, command.name) == 0)
-            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        if (std::strcmp(first, command.name) != 0)
+            continue;
+        // Temporary files of our programs that were killed are not needed.
+        TempFile::sweepStale();
+        return command.run(std::vector<std::string>(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "trellisway-cli: unknown command '%s'; see 'trellisway-cli --help'\n", first);
     return 2;

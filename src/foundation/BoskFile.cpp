@@ -1,5 +1,6 @@
 #include "foundation/BoskFile.h"
 
+#include "foundation/ExplodeStream.h"
 #include "foundation/ImplodeCodec.h"
 #include "foundation/MemBlock.h"
 #include "platform/TempFile.h"
@@ -42,7 +43,12 @@ struct BoskFileCodecIo {
 
     static int read(unsigned char* buf, int size, void* param)
     {
-        return static_cast<BoskFileCodecIo*>(param)->in->readSome(buf, size);
+        return static_cast<BoskFileCodecIo*>(param)->in->readRaw(buf, size);
+    }
+    // The compressed bytes of an InputBoskFile that decompresses as it reads.
+    static int readPacked(unsigned char* buf, int size, void* param)
+    {
+        return static_cast<InputBoskFile*>(param)->readRaw(buf, size);
     }
     static int write(const unsigned char* buf, int size, void* param)
     {
@@ -99,6 +105,8 @@ int BoskFile::adopt(int fd)
 
 // ---- InputBoskFile
 
+InputBoskFile::InputBoskFile() = default;
+
 InputBoskFile::InputBoskFile(const Str& name)
 {
     open(name);
@@ -107,19 +115,11 @@ InputBoskFile::InputBoskFile(const Str& name)
 InputBoskFile::~InputBoskFile()
 {
     close();
-    removeTempFile();
-}
-
-void InputBoskFile::removeTempFile()
-{
-    if (m_tempName.len() > 0) {
-        ::unlink(m_tempName);
-        m_tempName.clear();
-    }
 }
 
 int InputBoskFile::open(const Str& name)
 {
+    m_unpack.reset();
     if (openLocked(name, O_RDONLY) != 0) {
         return 1;
     }
@@ -133,6 +133,17 @@ int InputBoskFile::open(const Str& name)
 }
 
 int InputBoskFile::readSome(void* buf, int n)
+{
+    if (!m_unpack) {
+        return readRaw(buf, n);
+    }
+    if (m_fd < 0 || buf == nullptr || n < 0) {
+        return -1;
+    }
+    return m_unpack->read(static_cast<unsigned char*>(buf), n);
+}
+
+int InputBoskFile::readRaw(void* buf, int n)
 {
     if (m_fd < 0 || buf == nullptr || n < 0) {
         return -1;
@@ -189,7 +200,7 @@ int InputBoskFile::readExact(void* buf, int n)
     return readSome(buf, n) == n ? 0 : 1;
 }
 
-int InputBoskFile::read(MemBlock& m)
+int InputBoskFile::read(MemBlock& m, unsigned maxLength)
 {
     m.clear();
     unsigned char count[4];
@@ -199,7 +210,7 @@ int InputBoskFile::read(MemBlock& m)
     // A length with the top bit set cannot have been written by
     // OutputBoskFile::write(const MemBlock&); the file is damaged.
     const unsigned length = getLittleEndian32(count);
-    if (length > 0x7FFFFFFFu) {
+    if (length > 0x7FFFFFFFu || length > maxLength) {
         return 1;
     }
     if (length > 0) {
@@ -224,28 +235,29 @@ int InputBoskFile::read(MemBlock& m)
 
 int InputBoskFile::openCompressed(const Str& name)
 {
-    close();
-    // A temporary file from an earlier openCompressed is no longer needed.
-    removeTempFile();
-
-    InputBoskFile packed(name);
-    TempBoskFile plain;
-    if (!packed.isOpen() || !plain.isOpen()) {
+    if (open(name) != 0) {
         return 1;
     }
-    BoskFileCodecIo io { &packed, &plain };
-    int result = explode(BoskFileCodecIo::read, BoskFileCodecIo::write, &io);
-    packed.close();
-    plain.close();
-    if (result != kImplodeOk) {
-        return 1; // plain deletes the partial temporary file
-    }
-    plain.releaseFile(m_tempName);
-    if (open(m_tempName) != 0) {
-        removeTempFile();
+    auto unpack = std::make_unique<ExplodeStream>(BoskFileCodecIo::readPacked, this);
+    if (unpack->start() != kImplodeOk) {
+        close();
         return 1;
     }
+    m_unpack = std::move(unpack);
     return 0;
+}
+
+int InputBoskFile::atEnd()
+{
+    if (m_fd < 0) {
+        return 0;
+    }
+    if (m_unpack) {
+        return m_unpack->atEnd() ? 1 : 0;
+    }
+    struct stat st;
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    return ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && at == st.st_size ? 1 : 0;
 }
 
 // ---- OutputBoskFile

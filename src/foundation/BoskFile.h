@@ -2,6 +2,9 @@
 
 #include "foundation/Str.h"
 
+#include <memory>
+
+class ExplodeStream;
 class MemBlock;
 
 // The file classes through which all file access goes.
@@ -34,10 +37,10 @@ protected:
 };
 
 // A file opened for reading, directly or as the decompressed content of a
-// compressed file (held in a temporary file this object deletes).
+// compressed file, which is decompressed as it is read.
 class InputBoskFile : public BoskFile {
 public:
-    InputBoskFile() = default;
+    InputBoskFile();
     explicit InputBoskFile(const Str& name);
     ~InputBoskFile() override;
 
@@ -54,21 +57,29 @@ public:
     // Succeeds only when exactly n bytes were read.
     int readExact(void* buf, int n);
     // Reads one block written by OutputBoskFile::write(const MemBlock&) into m,
-    // replacing its content, with m's read cursor at 0.
-    int read(MemBlock& m);
+    // replacing its content, with m's read cursor at 0. A block longer than
+    // maxLength fails before any of it is read.
+    int read(MemBlock& m, unsigned maxLength = 0x7FFFFFFFu);
 
-    // Opens the decompressed content of the compressed file name. On failure
-    // the object is closed and no temporary file is left behind.
+    // Opens the decompressed content of the compressed file name: checks its
+    // header and then decompresses only as far as it is read, so no copy of
+    // the content is made. Damaged data further on fails the read that
+    // reaches it. On failure the object is closed.
     int openCompressed(const Str& name);
+    // 1 when everything has been read and the content ended as it should (the
+    // end of a plain file, or the end code of compressed content), else 0:
+    // bytes remain, or compressed content is damaged or cut short.
+    int atEnd();
 
 private:
     friend struct BoskFileCodecIo;
-    // One read(2) loop: the number of bytes read (0 at the end of the file),
-    // or -1 when no file is open or reading failed.
+    // The next bytes of the content: their number (0 at the end), or -1 when
+    // no file is open or reading or decompressing failed.
     int readSome(void* buf, int n);
-    void removeTempFile();
+    // One read(2) loop on the file itself, with the results of readSome.
+    int readRaw(void* buf, int n);
 
-    Str m_tempName; // decompressed temporary file owned by this object; empty when none
+    std::unique_ptr<ExplodeStream> m_unpack; // set while compressed content is read
 };
 
 // A file created (or truncated) for writing.

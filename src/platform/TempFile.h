@@ -3,7 +3,9 @@
 #include <string>
 
 // Unique temporary files in the temp folder: $TMPDIR when it is set and not
-// empty, otherwise /tmp.
+// empty, otherwise /tmp. Their names tell the process that made them,
+// "trellisway-<pid>-XXXXXX", so that files left behind by a process that was
+// killed can be told from files in use and removed later.
 namespace TempFile {
 
 // The temp folder, without a trailing '/'.
@@ -14,5 +16,15 @@ std::string folder();
 // writing and closed on exec, and stores its path in path; returns -1 and
 // leaves path empty when no file could be created.
 int create(std::string& path);
+
+// The process that made a temporary file, from its name (without folder):
+// the pid, or 0 when the name is not one that create() gives.
+long ownerOf(const std::string& name);
+
+// Removes the temporary files in the temp folder that create() made in a
+// process that no longer runs: only plain files of this user with such a
+// name; the files of running processes and everything else stay. Returns
+// the number removed. Run at start-up.
+int sweepStale();
 
 } // namespace TempFile

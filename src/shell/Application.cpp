@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "cache/Cache.h"
+#include "platform/TempFile.h"
 #include "shell/SiteMapRequest.h"
 #include "site/SiteMapFile.h"
 #include "url/PageCandidate.h"
@@ -40,6 +41,8 @@ void Application::start()
     if (!m_setup.program.empty())
         Settings::writeFileAssociation(m_setup.program, m_setup.dataHome);
     m_hasWindowKey = Settings::loadWindow(m_store, m_window);
+    // Temporary files of our programs that were killed are not needed.
+    TempFile::sweepStale();
     startCache();
     Settings::applyNetwork(m_settings, m_session.agents(), m_session.explorer());
     Settings::applyAdvanced(m_settings, m_session.agents());

@@ -271,32 +271,20 @@ void SiteTreeModel::pageChanged(WebPage* page)
         m_observer->panesNeedRefresh(m_root);
 }
 
-// A page read from a site map: below the root when it starts the map, else
-// below the items of its referrers; then its children below its primary item.
+// A page read from a site map. The map announces its pages in the order the
+// crawl finished them, with the whole graph already in place, so the tree is
+// built as the crawl built it: a page that is not shown yet starts a site,
+// and each page's children go below its primary item only. Each page is
+// placed once and each relation gives at most one item, so the work grows
+// with the pages and links, however densely they are linked.
 void SiteTreeModel::addMapPage(WebPage* page)
 {
-    if (page->referrers.len() == 0) {
+    if (page->viewItems.empty()) {
         addSiteItem(page);
         setExpanded(m_root, true);
         m_rootNeverExpanded = false;
-    } else {
-        std::vector<const TreeItem*> parentsShown;
-        for (WebPage::ViewHandle handle : page->viewItems)
-            parentsShown.push_back(itemOf(handle)->parent);
-        std::sort(parentsShown.begin(), parentsShown.end());
-        int referrers = m_dupChildren ? 1 : page->referrers.len();
-        for (int r = 0; r < referrers; ++r) {
-            const WebPage* referrer = static_cast<WebPage*>(page->referrers.get(r));
-            // The targets are distinct items, so the items added here never
-            // sit below a later target.
-            for (WebPage::ViewHandle handle : referrer->viewItems) {
-                TreeItem* target = itemOf(handle);
-                if (!std::binary_search(parentsShown.begin(), parentsShown.end(), target))
-                    appendChildren(target, { page });
-            }
-        }
     }
-    if (!page->viewItems.empty())
+    if (page->state == WebPage::kDone)
         addChildItems(itemOf(page->viewItems.front()), true);
     notifyStatus();
 }

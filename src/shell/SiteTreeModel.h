@@ -80,7 +80,8 @@ public:
     // Opening a site: the start page for the address gets a new item below
     // the root, which is selected. Null when the explorer refuses the address.
     TreeItem* openSite(const URL& url);
-    // A page changed (reason 1) or was read from a site map (reason -1).
+    // A page changed (reason 1) or was read from a site map (reason -1). A
+    // map announces its pages in saved order once all of them are linked.
     void onPageChanged(WebPage* page, int reason);
     // Selects the primary item of the page with that address; 0 when it has
     // one, else 1 and nothing changes.

@@ -129,11 +129,13 @@ public:
     int adoptFinishedPage(WebPage* page);
 
     // The page part of a site map (SiteMapFile). writeMap writes the map
-    // header and the records of every finished page, or of the site below
-    // `start`, with each page's HTML text when `includeSource`; `pageCount`
-    // receives the number of pages numbered for the map. readMap reads them
-    // back and adds the pages to `pages`, or leaves the tree unchanged when
-    // it fails. Both return SiteMapFile's result codes.
+    // header and the records of every finished page (failed ones included),
+    // or of the site below `start`, with each page's HTML text when
+    // `includeSource`; `pageCount` receives the number of pages numbered for
+    // the map. readMap reads them back, links them as they were saved, adds
+    // them to `pages` and then announces each in saved order
+    // (onPageChanged(page, -1)); it leaves the tree unchanged when it fails.
+    // Both return SiteMapFile's result codes.
     int writeMap(WebPage* start, int includeSource, OutputBoskFile& file, int* pageCount = nullptr);
     int readMap(SiteMapSource& source);
     // The first page of `pages`, then of `waiting`, whose map entry has that

@@ -9,6 +9,7 @@
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -54,7 +55,8 @@ struct Numbering {
 
 // Gives map entries to the pages to write (the site below `start`, or every
 // finished page) and numbers them: the start page 1, the others from there
-// in `pages` order. Pages in error get no entry.
+// in `pages` order. Failed pages are written too, so the reopened tree shows
+// them where the crawl did.
 Numbering numberPages(const PtrList& pages, WebPage* start)
 {
     Numbering out;
@@ -128,18 +130,19 @@ class MapReading {
 public:
     explicit MapReading(int count)
         : m_position(static_cast<size_t>(count) + 1, -1)
-        , m_referrerMark(static_cast<size_t>(count) + 1, -1)
-        , m_childMark(static_cast<size_t>(count) + 1, -1)
     {
         m_pages.reserve(static_cast<size_t>(count));
     }
 
-    // A record as this map can hold it: a finished page whose own index is
-    // new and whose indexes all lie between 1 and the map's count.
+    // A record as this map can hold it: a finished (done or failed) page
+    // whose own index is new and whose indexes all lie between 1 and the
+    // map's count.
     bool fits(const WebPage& page) const
     {
         const MapEntry& entry = *page.mapEntry;
-        if (page.state != WebPage::kDone || !inRange(entry.index) || m_position[entry.index] >= 0)
+        if (page.state != WebPage::kDone && page.state != WebPage::kError)
+            return false;
+        if (!inRange(entry.index) || m_position[entry.index] >= 0)
             return false;
         for (const std::vector<int>* list : { &entry.referrerIndexes, &entry.childIndexes }) {
             for (int index : *list) {
@@ -162,16 +165,27 @@ public:
     // Hands the page over to its new owner; it stays reachable through at().
     WebPage* release(int position) { return m_pages[position].release(); }
 
-    // Makes the relations of the page at `position` with the pages read
-    // before it, each once: every relation is made when the later of its two
-    // pages is linked.
-    void link(int position)
+    // Makes the relations between the pages read, each once, in the order
+    // they were saved: a page's children in the order of its child indexes
+    // and its referrers in reading order, which is the order the crawl found
+    // them in. A relation that only one side names is made too, after those.
+    void linkAll()
     {
-        WebPage* page = at(position);
-        linkEach(page->mapEntry->referrerIndexes, m_referrerMark, position,
-            [page](WebPage* other) { relate(other, page); });
-        linkEach(page->mapEntry->childIndexes, m_childMark, position,
-            [page](WebPage* other) { relate(page, other); });
+        std::vector<int> marks(m_read.size(), -1);
+        for (int position = 0; position < count(); ++position) {
+            WebPage* page = at(position);
+            for (int other : positionsOf(page->mapEntry->childIndexes, position, marks))
+                relate(page, at(other));
+        }
+        std::fill(marks.begin(), marks.end(), -1);
+        for (int position = 0; position < count(); ++position) {
+            WebPage* page = at(position);
+            // The referrers made above are marked, so they are not made twice.
+            for (int r = 0; r < page->referrers.len(); ++r)
+                marks[m_position[static_cast<WebPage*>(page->referrers.get(r))->mapEntry->index]] = position;
+            for (int other : positionsOf(page->mapEntry->referrerIndexes, position, marks))
+                relate(at(other), page);
+        }
     }
 
     std::unordered_set<std::string> keys; // addresses read so far
@@ -183,35 +197,26 @@ private:
         child->referrers.add(parent);
     }
 
-    // Relates each page of `indexes` read before `position` once; `marks`
-    // remembers for which position an index was last taken.
-    template <typename Relate>
-    void linkEach(const std::vector<int>& indexes, std::vector<int>& marks, int position, Relate relateTo)
+    // The reading positions of `indexes`, without the page itself and
+    // without positions already marked for `position`, which get marked.
+    std::vector<int> positionsOf(const std::vector<int>& indexes, int position, std::vector<int>& marks) const
     {
+        std::vector<int> out;
         for (int index : indexes) {
-            WebPage* other = earlier(index, position);
-            if (other && marks[index] != position) {
-                marks[index] = position;
-                relateTo(other);
-            }
+            const int other = m_position[index];
+            if (other < 0 || other == position || marks[other] == position)
+                continue;
+            marks[other] = position;
+            out.push_back(other);
         }
+        return out;
     }
 
     bool inRange(int index) const { return index >= 1 && index < static_cast<int>(m_position.size()); }
 
-    // The page with that index when it was read before `position`, else null
-    // (which also leaves out the page itself).
-    WebPage* earlier(int index, int position) const
-    {
-        const int found = m_position[index];
-        return found >= 0 && found < position ? at(found) : nullptr;
-    }
-
     std::vector<std::unique_ptr<WebPage>> m_pages; // in reading order, until handed over
     std::vector<WebPage*> m_read; // the same pages, also after they were handed over
     std::vector<int> m_position; // map index -> reading position, -1 when not read
-    std::vector<int> m_referrerMark; // map index -> last position it became a referrer of
-    std::vector<int> m_childMark; // map index -> last position it became a child of
 };
 
 // Keeps an included page text in the page cache, so the page's HTML can be
@@ -238,7 +243,8 @@ int SiteExplorer::writeMap(WebPage* start, int includeSource, OutputBoskFile& fi
     const int count = static_cast<int>(numbering.order.size());
     if (pageCount)
         *pageCount = count;
-    if (count == 0)
+    const auto isDone = [](const WebPage* page) { return page->state == WebPage::kDone; };
+    if (std::none_of(numbering.order.begin(), numbering.order.end(), isDone))
         return SiteMapFile::kNothingToSave;
     if (count > SiteMapFile::kMaxPages)
         return SiteMapFile::kTooManyPages;
@@ -278,17 +284,23 @@ int SiteExplorer::readMap(SiteMapSource& source)
         cacheText(page->url, text);
         reading.add(std::move(page));
     }
+    // Nothing follows the last record in a map we write; more is damage.
+    if (source.atEnd() != 1)
+        return SiteMapFile::kFailed;
 
+    // The whole graph is in place before the first page is announced, so
+    // the tree can show each page's children, in their order, below its
+    // primary item as the crawl did.
+    lock.block();
+    reading.linkAll();
     for (int i = 0; i < reading.count(); ++i) {
-        WebPage* page = reading.at(i);
-        lock.block();
-        reading.link(i);
-        reading.release(i);
         // Cannot refuse: no page of the tree or of the map has this address.
-        adoptFinishedPage(page);
-        lock.unblock();
-        if (onPageChanged)
-            onPageChanged(page, -1);
+        adoptFinishedPage(reading.release(i));
+    }
+    lock.unblock();
+    if (onPageChanged) {
+        for (int i = 0; i < reading.count(); ++i)
+            onPageChanged(reading.at(i), -1);
     }
     for (int i = 0; i < pages.len(); ++i)
         pageIn(pages, i)->dropMapEntry();

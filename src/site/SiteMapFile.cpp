@@ -3,6 +3,7 @@
 #include "foundation/BoskFile.h"
 #include "foundation/MemBlock.h"
 #include "platform/ReplaceFile.h"
+#include "retrieval/FetchAgent.h"
 #include "site/SiteExplorer.h"
 
 #include <cstring>
@@ -17,6 +18,9 @@ uint32_t littleEndian32(const unsigned char* bytes)
 }
 
 } // namespace
+
+static_assert(SiteMapSource::kMaxBlockLength >= FetchAgent::maxResponseBytes,
+    "a map must hold the text of every page a crawl accepts");
 
 const char SiteMapFile::kMagic[SiteMapFile::kMagicLength] = "RARIRADIROZOD1.0";
 const char* const SiteMapFile::kMessageTitle = "Trellisway Error";
@@ -69,7 +73,12 @@ int SiteMapFileSource::readBlock(MemBlock& block)
 {
     // The file reader takes a long block in pieces, so memory grows only
     // with the bytes that are really there.
-    return m_file.read(block) == 0 ? 0 : 1;
+    return m_file.read(block, kMaxBlockLength) == 0 ? 0 : 1;
+}
+
+int SiteMapFileSource::atEnd()
+{
+    return m_file.atEnd();
 }
 
 int SiteMapMemorySource::readExact(void* buffer, int n)
@@ -89,7 +98,7 @@ int SiteMapMemorySource::readBlock(MemBlock& block)
     if (readExact(count, 4) != 0)
         return 1;
     const uint32_t length = littleEndian32(count);
-    if (length > 0x7FFFFFFFu || length > m_size - m_pos)
+    if (length > kMaxBlockLength || length > m_size - m_pos)
         return 1;
     block.set(m_data + m_pos, static_cast<int>(length));
     m_pos += length;
@@ -145,7 +154,8 @@ int SiteMapFile::load()
 {
     if (path.len() == 0)
         return kFailed;
-    // The decompressed temporary file belongs to `file`, which deletes it.
+    // The content is decompressed as it is read, so a damaged map is refused
+    // at its first bad record without unpacking the rest.
     InputBoskFile file;
     if (file.openCompressed(path) != 0)
         return kFailed;

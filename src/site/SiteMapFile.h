@@ -30,15 +30,25 @@ struct LocalTimeRecord {
 // Where the content of a site map (the bytes inside the compressed
 // container) is read from. Lengths read from the content are checked before
 // anything is allocated for them, so a damaged length cannot make the reader
-// hold more than the bytes that are really there.
+// hold more than the bytes that are really there, nor more than one page of
+// a crawl can give.
 class SiteMapSource {
 public:
+    // The longest block a map holds: a page's record or text, which come from
+    // one response of at most 64 MiB (the crawl refuses longer ones), plus
+    // the few bytes of the text's length.
+    static constexpr unsigned kMaxBlockLength = 64u * 1024u * 1024u + 16u;
+
     virtual ~SiteMapSource() = default;
     // 0 when exactly n bytes were read, else 1.
     virtual int readExact(void* buffer, int n) = 0;
     // One block (4-byte little-endian length, then the bytes) into `block`,
-    // cursor at 0; 1 on a short read or a negative length.
+    // cursor at 0; 1 on a short read, a negative length or one beyond
+    // kMaxBlockLength.
     virtual int readBlock(MemBlock& block) = 0;
+    // 1 when the content ends here as it should, else 0 (more bytes follow,
+    // or the container is damaged past this point).
+    virtual int atEnd() = 0;
 };
 
 // The decompressed content of a map file.
@@ -50,6 +60,7 @@ public:
     }
     int readExact(void* buffer, int n) override;
     int readBlock(MemBlock& block) override;
+    int atEnd() override;
 
 private:
     InputBoskFile& m_file;
@@ -65,6 +76,7 @@ public:
     }
     int readExact(void* buffer, int n) override;
     int readBlock(MemBlock& block) override;
+    int atEnd() override { return m_pos == m_size ? 1 : 0; }
 
 private:
     const unsigned char* m_data;

@@ -260,10 +260,12 @@ void WebPage::createMapEntries(int recursive)
     while (!pending.empty()) {
         WebPage* page = pending.back();
         pending.pop_back();
-        if (!page || page->mapEntry || page->state != kDone)
+        if (!page || page->mapEntry || (page->state != kDone && page->state != kError))
             continue;
         page->mapEntry = std::make_unique<MapEntry>();
-        if (!recursive)
+        // A failed page is kept in the map as the tree shows it, but it has
+        // no children to follow.
+        if (!recursive || page->state != kDone)
             continue;
         for (int i = page->children.len() - 1; i >= 0; i--)
             pending.push_back(static_cast<WebPage*>(page->children.get(i)));

@@ -77,8 +77,9 @@ public:
     // links, and the caller discards it.
     int readRecord(MemBlock& block, const Str& baseHost);
 
-    // Gives this page, when done and not yet numbered, an empty map entry;
-    // with `recursive` the same for its children, depth first.
+    // Gives this page, when finished (done or failed) and not yet numbered,
+    // an empty map entry; with `recursive` the same for the children of done
+    // pages, depth first.
     void createMapEntries(int recursive);
     void dropMapEntry();
 

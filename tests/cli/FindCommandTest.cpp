@@ -85,7 +85,7 @@ TEST_F(FindCommandTest, SavedCriteriaAndSiteMapGiveTheSameResultsOffline)
         std::string::npos)
         << report;
 
-    // Options change the loaded criteria; a map holds no failed page.
+    // Options change the loaded criteria; a map keeps the failed page.
     CliResult links = m_cli.run({ "--criteria", criteria, "--text", "", "--type", "images", "--no-duplicates",
         "--map", m_home.file("club.web"), "--cache-dir", m_home.file("map-cache") });
     ASSERT_EQ(links.status, 0) << links.err;
@@ -95,7 +95,7 @@ TEST_F(FindCommandTest, SavedCriteriaAndSiteMapGiveTheSameResultsOffline)
         << links.out;
     CliResult failed = m_cli.run({ "--type", "Invalid pages", "--map", m_home.file("club.web") });
     ASSERT_EQ(failed.status, 0) << failed.err;
-    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.out, "HTTP/1.1 404 Not Found\tHtml Page\t" + m_nginx.url("/members.html") + "\t\n");
 }
 
 TEST(FindCommand, FailuresTellWhatWentWrong)

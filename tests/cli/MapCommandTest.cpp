@@ -57,19 +57,15 @@ TEST_F(MapCommandTest, SavedCrawlOpensAgainWithoutTheServer)
     const std::string start = m_nginx.url("/index.html");
     CliResult plain = m_cli.run({ "--links", "--save-map", m_home.file("plain"), start });
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_NE(plain.err.find("Site map saved: 7 pages in " + m_home.file("plain.web")), std::string::npos)
+    EXPECT_NE(plain.err.find("Site map saved: 8 pages in " + m_home.file("plain.web")), std::string::npos)
         << plain.err;
     CliResult sourced = m_cli.run({ "--save-map", m_home.file("sourced.web"), "--with-source", "--author",
         "Ann", "--description", "Club site", start });
     ASSERT_EQ(sourced.status, 0) << sourced.err;
     m_nginx.stop();
 
-    // The failed page is not in a map; everything else is as the crawl found it.
-    std::string crawled;
-    for (const std::string& line : lines(plain.out)) {
-        if (line.rfind("error\t", 0) != 0)
-            crawled += line + "\n";
-    }
+    // Every page is as the crawl found it, the failed one included.
+    const std::string crawled = plain.out;
     struct Case {
         const char* map;
         const char* cache;

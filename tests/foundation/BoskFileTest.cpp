@@ -386,7 +386,7 @@ TEST_F(BoskFileTest, UnusableTempFolderLeavesTempFileClosed)
     EXPECT_EQ(name.len(), 0);
 }
 
-TEST_F(BoskFileTest, CompressedFilesRoundTripThroughTemporaryFiles)
+TEST_F(BoskFileTest, CompressedFilesRoundTripWithoutTemporaryFiles)
 {
     const std::string sizes[] = { std::string(), std::string("x"), sampleText(5000), sampleText(300000) };
     for (const std::string& content : sizes) {
@@ -404,15 +404,15 @@ TEST_F(BoskFileTest, CompressedFilesRoundTripThroughTemporaryFiles)
         {
             InputBoskFile in;
             ASSERT_EQ(in.openCompressed(path("packed")), 0);
-            ASSERT_EQ(tempFiles().size(), 1u);
+            EXPECT_TRUE(tempFiles().empty()) << "the content is decompressed as it is read";
             char buf[4096];
             int got = 0;
             while (in.read(buf, sizeof buf, &got) == 0) {
                 back.append(buf, static_cast<size_t>(got));
             }
+            EXPECT_EQ(in.atEnd(), 1);
         }
         EXPECT_EQ(back, content);
-        EXPECT_TRUE(tempFiles().empty()) << "decompressed temporary file removed on destruction";
     }
 }
 
@@ -435,7 +435,7 @@ TEST_F(BoskFileTest, CompressedBlocksReadBack)
     EXPECT_EQ(std::string(m.getAddr(), 12), "second block");
 }
 
-TEST_F(BoskFileTest, OpenCompressedTwiceKeepsOnlyTheNewTemporaryFile)
+TEST_F(BoskFileTest, ReopeningStartsOverAndAPlainOpenReadsTheBytesThemselves)
 {
     {
         TempBoskFile t;
@@ -443,12 +443,22 @@ TEST_F(BoskFileTest, OpenCompressedTwiceKeepsOnlyTheNewTemporaryFile)
         ASSERT_EQ(t.compress(path("packed")), 0);
     }
     InputBoskFile in;
+    char buf[8] = {};
     ASSERT_EQ(in.openCompressed(path("packed")), 0);
+    ASSERT_EQ(in.readExact(buf, 2), 0);
+    EXPECT_EQ(in.atEnd(), 0);
     ASSERT_EQ(in.openCompressed(path("packed")), 0);
-    EXPECT_EQ(tempFiles().size(), 1u);
+    ASSERT_EQ(in.readExact(buf, 3), 0);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+    EXPECT_EQ(in.atEnd(), 1);
     ASSERT_EQ(in.open(path("packed")), 0);
+    ASSERT_EQ(in.readExact(buf, 2), 0);
+    EXPECT_EQ(std::string(buf, 2), std::string("\0\5", 2));
+    EXPECT_EQ(in.atEnd(), 0);
 }
 
+// A damaged header fails the open; damage further on fails the read that
+// reaches it, and the content never counts as ended.
 TEST_F(BoskFileTest, BadCompressedFilesFailAndLeaveNothingBehind)
 {
     std::string good;
@@ -462,21 +472,27 @@ TEST_F(BoskFileTest, BadCompressedFilesFailAndLeaveNothingBehind)
     struct Case {
         const char* name;
         std::string bytes;
+        bool headerFails;
     };
     const Case cases[] = {
-        { "empty", "" },
-        { "plain text", "This is not in the compressed format.\n" },
-        { "unknown dictionary size", std::string("\0\7\1\xff", 4) },
-        { "truncated", good.substr(0, good.size() / 2) },
-        { "missing last byte", good.substr(0, good.size() - 1) },
-        { "distance before the start", std::string("\0\5\x1f\x04\xfc\x03", 6) },
+        { "empty", "", true },
+        { "plain text", "This is not in the compressed format.\n", true },
+        { "unknown dictionary size", std::string("\0\7\1\xff", 4), true },
+        { "truncated", good.substr(0, good.size() / 2), false },
+        { "missing last byte", good.substr(0, good.size() - 1), false },
+        { "distance before the start", std::string("\0\5\x1f\x04\xfc\x03", 6), false },
     };
     for (const Case& c : cases) {
         put("bad", c.bytes);
         InputBoskFile in(path("good"));
         ASSERT_TRUE(in.isOpen());
-        EXPECT_EQ(in.openCompressed(path("bad")), 1) << c.name;
-        EXPECT_EQ(in.isOpen(), 0) << c.name;
+        const int opened = in.openCompressed(path("bad"));
+        EXPECT_EQ(opened, c.headerFails ? 1 : 0) << c.name;
+        EXPECT_EQ(in.isOpen(), c.headerFails ? 0 : 1) << c.name;
+        char buf[4096];
+        int got = 0;
+        while (in.read(buf, sizeof buf, &got) == 0) { }
+        EXPECT_EQ(in.atEnd(), 0) << c.name;
         EXPECT_TRUE(tempFiles().empty()) << c.name;
     }
     InputBoskFile in;
@@ -517,7 +533,7 @@ template <typename Body> int withFileSizeLimit(rlim_t limit, Body body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-TEST_F(BoskFileTest, WriteFailuresDuringCompressionAndDecompressionAreReported)
+TEST_F(BoskFileTest, WriteFailuresDuringCompressionAreReportedAndDecompressionWritesNothing)
 {
     const std::string content = sampleText(400000);
     {
@@ -525,10 +541,16 @@ TEST_F(BoskFileTest, WriteFailuresDuringCompressionAndDecompressionAreReported)
         ASSERT_EQ(t.write(content.data(), static_cast<int>(content.size())), 0);
         ASSERT_EQ(t.compress(path("packed")), 0);
     }
-    // Decompressing needs about 400000 bytes of temporary file.
-    int decompressed = withFileSizeLimit(100000, [&] {
+    // Reading compressed content writes nothing at all.
+    int decompressed = withFileSizeLimit(1, [&] {
         InputBoskFile in;
-        return in.openCompressed(path("packed")) == 1 && tempFiles().empty() ? 0 : 1;
+        if (in.openCompressed(path("packed")) != 0)
+            return 2;
+        std::string back(content.size(), '\0');
+        return in.readExact(back.data(), static_cast<int>(back.size())) == 0 && back == content && in.atEnd()
+                && tempFiles().empty()
+            ? 0
+            : 1;
     });
     EXPECT_EQ(decompressed, 0);
     // Random bytes grow when compressed: the temporary file fits under the

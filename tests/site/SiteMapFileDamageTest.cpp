@@ -3,6 +3,7 @@
 // that the data does not hold.
 #include "SiteExplorerFixture.h"
 #include "SiteMapContent.h"
+#include "support/ImplodeBomb.h"
 #include "support/TempDir.h"
 
 #include "site/SiteExplorer.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -235,6 +239,92 @@ TEST_F(SiteMapDamageTest, RepeatedAndSelfRelationsAreMadeOnce)
     EXPECT_EQ(three->children.len(), 0);
     EXPECT_FALSE(listed(one->children, one));
     EXPECT_TRUE(relationsSymmetric(explorer));
+}
+
+// What one load of a map file cost, measured in a child process: its result,
+// the bytes the process wrote and how far its peak memory rose.
+struct LoadCost {
+    int result = -1;
+    int pages = -1;
+    long writtenKiB = -1;
+    long peakGrowthKiB = -1;
+};
+
+// A field of a /proc/self file ("wchar:" of io, "VmHWM:" of status); -1
+// when the system does not tell.
+long procField(const char* file, const char* field)
+{
+    std::ifstream in(std::string("/proc/self/") + file);
+    std::string name;
+    long value = -1;
+    while (in >> name) {
+        if (name == field && in >> value)
+            return value;
+    }
+    return -1;
+}
+
+LoadCost loadCost(SiteExplorer& explorer, const std::string& path)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        LoadCost cost;
+        const long written = procField("io", "wchar:");
+        const long peak = procField("status", "VmHWM:");
+        SiteMapFile map(explorer);
+        map.path = path.c_str();
+        cost.result = map.load();
+        cost.pages = explorer.pages.len();
+        if (written >= 0 && peak >= 0) {
+            cost.writtenKiB = (procField("io", "wchar:") - written) / 1024;
+            cost.peakGrowthKiB = procField("status", "VmHWM:") - peak;
+        }
+        ::_exit(::write(channel[1], &cost, sizeof cost) == sizeof cost ? 0 : 1);
+    }
+    ::close(channel[1]);
+    LoadCost cost;
+    if (::read(channel[0], &cost, sizeof cost) != sizeof cost)
+        cost = {};
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return cost;
+}
+
+// Small files whose content would unpack to 150 MB are refused as soon as
+// the content goes wrong, without unpacking the rest anywhere.
+TEST_F(SiteMapDamageTest, HugeContentInASmallFileIsRefusedWithoutUnpackingIt)
+{
+    constexpr uint64_t kHuge = 150u * 1024u * 1024u;
+    std::string hugeRecord
+        = ContentBuilder().magic().siteInfo("", "", LocalTimeRecord()).header(1, kHost).bytes();
+    MemBlock length;
+    length.cat(static_cast<int>(kHuge), 4);
+    hugeRecord += blockBytes(length) + "x";
+    struct Case {
+        const char* name;
+        std::string prefix; // its last byte is repeated up to the huge size
+    };
+    const Case cases[] = {
+        { "content going on after the last record", content(goodRecords()) },
+        { "a record block as long as the content", hugeRecord },
+    };
+    TempDir folder("tw-sitemap-damage");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string packed = ImplodeBomb::make(c.prefix, kHuge);
+        ASSERT_LT(packed.size(), 2u * 1024u * 1024u);
+        ASSERT_TRUE(folder.write("huge.web", packed));
+        const LoadCost cost = loadCost(explorer, folder.file("huge.web"));
+        EXPECT_EQ(cost.result, SiteMapFile::kFailed);
+        EXPECT_EQ(cost.pages, 2) << "the tree is unchanged";
+        if (cost.writtenKiB < 0)
+            continue; // no /proc figures on this system
+        EXPECT_LT(cost.writtenKiB, 1024) << "nothing unpacked to disk";
+        EXPECT_LT(cost.peakGrowthKiB, 32 * 1024) << "nor into memory";
+    }
 }
 
 } // namespace

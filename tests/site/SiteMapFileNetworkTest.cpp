@@ -50,16 +50,13 @@ std::map<std::string, PageView> viewOf(const SiteExplorer& explorer)
         std::vector<std::string> names;
         for (int i = 0; i < list.len(); ++i) {
             const auto* page = static_cast<const WebPage*>(list.get(i));
-            if (page->state == WebPage::kDone)
-                names.push_back(addressText(page->url));
+            names.push_back(addressText(page->url));
         }
         std::sort(names.begin(), names.end());
         return names;
     };
     for (int i = 0; i < explorer.pages.len(); ++i) {
         const WebPage* page = explorer.pageAt(i);
-        if (page->state != WebPage::kDone)
-            continue;
         PageView view { page->state, static_cast<const char*>(page->text), page->size, {},
             related(page->children), related(page->referrers) };
         for (int l = 0; l < page->links.len(); ++l) {
@@ -93,13 +90,13 @@ TEST(SiteMapFileNetwork, CrawledSiteOpensAgainWithoutTheServer)
         agents.stopAll();
         ASSERT_TRUE(finished);
         crawled = viewOf(explorer);
-        ASSERT_EQ(crawled.size(), 7u); // members.html is an error page
+        ASSERT_EQ(crawled.size(), 8u); // members.html is an error page, and kept too
         for (int i = 0; i < explorer.pages.len(); ++i) {
             Str body;
             if (explorer.pageAt(i)->loadText(body, 0, 1) == 0)
                 bodies[addressText(explorer.pageAt(i)->url)] = static_cast<const char*>(body);
         }
-        ASSERT_EQ(bodies.size(), crawled.size()); // error pages are not cached
+        ASSERT_EQ(bodies.size(), crawled.size() - 1); // error pages are not cached
         SiteMapFile map(explorer);
         map.path = folder.file("with.web").c_str();
         ASSERT_EQ(map.save(nullptr, 1), SiteMapFile::kOk);
@@ -124,6 +121,10 @@ TEST(SiteMapFileNetwork, CrawledSiteOpensAgainWithoutTheServer)
             SCOPED_TRACE(addressText(page->url));
             EXPECT_EQ(page->level, 0);
             Str body;
+            if (page->state == WebPage::kError) {
+                EXPECT_EQ(page->loadText(body, 0, 1), 1);
+                continue;
+            }
             EXPECT_EQ(page->loadText(body, 0, 1), withSource ? 0 : 1);
             EXPECT_EQ(std::string(body), withSource ? bodies[addressText(page->url)] : "");
         }

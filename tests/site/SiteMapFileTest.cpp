@@ -169,12 +169,18 @@ TEST_F(SiteMapFileTest, StartPageWritesItsSubtreeFirstAndDropsOutsideRelations)
     using Record = ContentBuilder::Record;
     const char* base = host.c_str();
     ContentBuilder expected;
-    expected.magic().siteInfo("", "", map.savedAt).header(3, base);
+    expected.magic().siteInfo("", "", map.savedAt).header(4, base);
     expected
-        .record(Record { WebPage::kDone, "Start", 100, address("/start.html"), {}, 1, {}, { 3, 2 } }, base)
+        .record(Record { WebPage::kDone, "Start", 100, address("/start.html"), {}, 1, {}, { 3, 2, 4 } }, base)
         .text("");
     expected.record(Record { WebPage::kDone, "B", 100, address("/b.html"), {}, 2, { 1 }, {} }, base).text("");
     expected.record(Record { WebPage::kDone, "C", 100, address("/c.html"), {}, 3, { 1 }, {} }, base).text("");
+    // The failed page is kept with its message, as the tree shows it.
+    expected
+        .record(Record { WebPage::kError, "HTTP/1.1 404 Not Found", 0, address("/failed.html"), {}, 4, { 1 },
+                    {} },
+            base)
+        .text("");
     EXPECT_EQ(readMapContent(folder.file("site.web")), expected.bytes());
 }
 

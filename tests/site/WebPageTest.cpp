@@ -300,8 +300,8 @@ TEST_F(WebPageTest, CreateMapEntries)
     EXPECT_FALSE(a.mapEntry);
     a.createMapEntries(1);
     EXPECT_TRUE(a.mapEntry && b.mapEntry && d.mapEntry);
-    EXPECT_FALSE(c.mapEntry);
-    EXPECT_FALSE(e.mapEntry);
+    EXPECT_TRUE(c.mapEntry) << "a failed page is kept in the map";
+    EXPECT_FALSE(e.mapEntry) << "but nothing is followed through it";
     EXPECT_EQ(a.mapEntry->index, 0);
 
     WebPage waiting;

@@ -22,7 +22,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -75,15 +74,16 @@ protected:
         return text;
     }
 
-    // The distinct texts of the tree's items.
-    std::set<std::string> pageTexts(bool withFailed)
+    // The tree as lines "<level> <text> <primary or further>", in order.
+    std::vector<std::string> shape()
     {
-        std::set<std::string> texts;
+        std::vector<std::string> lines;
         for (const TreeItem* item : subtreeInPreOrder(tree().root())) {
-            if (withFailed || !item->page || item->page->state != WebPage::kError)
-                texts.insert(static_cast<const char*>(tree().itemText(item)));
+            lines.push_back(std::to_string(SiteTreeModel::levelOf(item)) + " "
+                + static_cast<const char*>(tree().itemText(item))
+                + (SiteTreeModel::isPrimary(item) ? " primary" : " further"));
         }
-        return texts;
+        return lines;
     }
 
     NginxServer m_nginx;
@@ -145,7 +145,7 @@ TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
 {
     openSite(m_nginx.url("/index.html"));
     ASSERT_TRUE(waitUntilIdle());
-    const std::set<std::string> crawled = pageTexts(false);
+    const std::vector<std::string> crawled = shape();
 
     tree().select(tree().root());
     SiteMapRequest request;
@@ -167,7 +167,7 @@ TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
     m_dialogs.mapToOpen = m_home.file("club.web");
     m_window->dispatch(kCmdOpenMap);
     EXPECT_EQ(m_dialogs.messages.size(), 1u);
-    EXPECT_EQ(pageTexts(true), crawled) << "every finished page, none of the failed";
+    EXPECT_EQ(shape(), crawled) << "the crawl's tree, the failed page included";
     EXPECT_EQ(tree().root()->children.size(), 1u);
     EXPECT_FALSE(m_window->busy()) << "a map brings finished pages only";
     m_window->dispatch(kCmdOpenMap);
