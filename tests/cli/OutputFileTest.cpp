@@ -79,7 +79,7 @@ protected:
                 [map](const std::string& t) {
                     return std::vector<std::string> { "find", "--map", map, "--report", t };
                 },
-                "<HTML><TITLE>Trellisway Find Results", true },
+                "<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results", true },
             { "find --save-criteria",
                 [map](const std::string& t) {
                     return std::vector<std::string> { "find", "--map", map, "--save-criteria", t };
