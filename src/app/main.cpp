@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QStringList>
 
 int main(int argc, char** argv)
 {
@@ -28,9 +27,7 @@ int main(int argc, char** argv)
     dialogs.setOwner(&window);
     window.show();
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && Application::isSiteMapPath(arguments.at(1).toStdString()))
-        window.openMapFile(arguments.at(1).toStdString(), false);
+    window.openStartArguments(QCoreApplication::arguments());
 
     const int status = QApplication::exec();
     app.shutdown();

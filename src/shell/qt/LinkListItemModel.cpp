@@ -1,6 +1,6 @@
 #include "shell/qt/LinkListItemModel.h"
 
-#include "shell/qt/NetText.h"
+#include "shell/qt/DisplayText.h"
 #include "site/WebLink.h"
 
 #include <QApplication>
@@ -93,15 +93,11 @@ QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_links.rowCount())
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return netText(m_links.text(index.row(), index.column()));
-    case Qt::DecorationRole:
-        return index.column() == LinkListModel::kNameColumn ? QVariant(rowIcon(index.row())) : QVariant();
-    default:
-        return {};
-    }
+    if (isTextRole(role))
+        return displayRole(role, displayText(m_links.text(index.row(), index.column())));
+    if (role == Qt::DecorationRole && index.column() == LinkListModel::kNameColumn)
+        return rowIcon(index.row());
+    return {};
 }
 
 QVariant LinkListItemModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -129,7 +125,7 @@ QIcon LinkListItemModel::rowIcon(int row) const
     const LinkListModel::Row& at = m_links.row(row);
     if (at.kind != LinkKind::kHttpPage && at.kind != LinkKind::kImage)
         return kindIcon(static_cast<int>(at.kind));
-    QString fileName = netText(at.link->url.getFilename());
+    QString fileName = displayText(at.link->url.getFilename());
     if (fileName.isEmpty() && at.kind == LinkKind::kHttpPage)
         fileName = QStringLiteral("index.html");
     return fileTypeIcon(fileName, at.kind);

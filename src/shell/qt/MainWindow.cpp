@@ -15,6 +15,7 @@
 #include "shell/TreeExport.h"
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -49,11 +50,6 @@
 namespace {
 
 const char* const kProgramStatus = "Trellisway 2.0";
-
-QString fromStr(const Str& text)
-{
-    return QString::fromUtf8(static_cast<const char*>(text));
-}
 
 // The hourglass while a command reorganises the tree or reads a file.
 class BusyCursor {
@@ -437,9 +433,9 @@ void MainWindow::refreshStatus()
     m_app.explorer().statusText(status);
     const TreeItem* selected = m_app.tree().selected();
     if (selected == m_app.tree().root()) {
-        setStatusPart(1, fromStr(status));
+        setStatusPart(1, displayText(status));
     } else if (const WebPage* page = SiteTreeModel::pageOf(selected)) {
-        setStatusPart(1, page->state == WebPage::kWaiting ? QString() : fromStr(page->text));
+        setStatusPart(1, page->state == WebPage::kWaiting ? QString() : displayText(page->text));
     }
     m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
 }
@@ -457,7 +453,7 @@ void MainWindow::refreshTitle()
 {
     Str status;
     m_app.explorer().statusText(status);
-    const QString titleStatus = fromStr(status);
+    const QString titleStatus = displayText(status);
     if (titleStatus != m_lastTitleStatus) {
         m_lastTitleStatus = titleStatus;
         setWindowTitle(QString("Trellisway [%1]").arg(titleStatus));
@@ -471,7 +467,7 @@ void MainWindow::selectionChanged(const TreeItem* item)
         if (m_actions[kCmdHtmlSource]->isChecked())
             dispatch(kCmdDetails);
     } else if (const WebPage* page = SiteTreeModel::pageOf(item)) {
-        setStatusPart(0, fromStr(pageAddress(page, 0)));
+        setStatusPart(0, displayText(pageAddress(page, 0)));
     }
     refreshStatus();
     refreshEnabling();
@@ -666,10 +662,16 @@ void MainWindow::chooseAndOpenMap()
 {
     std::string path = m_dialogs.chooseMapToOpen();
     if (!path.empty())
-        openMapFile(path, true);
+        openMapFile(path);
 }
 
-void MainWindow::openMapFile(const std::string& path, bool report)
+void MainWindow::openStartArguments(const QStringList& arguments)
+{
+    if (arguments.size() > 1 && Application::isSiteMapPath(arguments.at(1).toStdString()))
+        openMapFile(arguments.at(1).toStdString());
+}
+
+void MainWindow::openMapFile(const std::string& path)
 {
     int result = SiteMapFile::kOk;
     {
@@ -681,7 +683,7 @@ void MainWindow::openMapFile(const std::string& path, bool report)
     refreshStatus();
     refreshTitle();
     refreshEnabling();
-    if (!report || result == SiteMapFile::kOk)
+    if (result == SiteMapFile::kOk)
         return;
     Str message = SiteMapFile::messageFor(result);
     std::string text = message.len() > 0 ? std::string(static_cast<const char*>(message))
@@ -743,7 +745,7 @@ void MainWindow::copyItemAddress(const TreeItem* item)
 {
     Str address = pageAddress(SiteTreeModel::pageOf(item), 1);
     if (address.len() > 0)
-        QGuiApplication::clipboard()->setText(fromStr(address));
+        QGuiApplication::clipboard()->setText(displayText(address));
 }
 
 void MainWindow::showGoToPage()

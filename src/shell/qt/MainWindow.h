@@ -3,6 +3,7 @@
 #include "shell/IdleCycle.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <map>
@@ -53,8 +54,11 @@ public:
     // entry would.
     void dispatch(int id);
     QAction* action(int id) const;
-    // Opens a site map; with `report` its problems are shown.
-    void openMapFile(const std::string& path, bool report);
+    // Opens a site map and reports what keeps it from loading, as Open Map does.
+    void openMapFile(const std::string& path);
+    // The program's arguments: a first one naming a site map (".web" in any
+    // letter case) is opened.
+    void openStartArguments(const QStringList& arguments);
 
     bool busy() const { return m_cycle.busy(); }
     QString statusPart(int part) const;

@@ -1,9 +1,9 @@
 #include "shell/qt/PagePanes.h"
 
 #include "shell/PaneCommands.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/LinkListView.h"
-#include "shell/qt/NetText.h"
 #include "shell/qt/SourceView.h"
 
 #include <QClipboard>
@@ -145,7 +145,7 @@ void PagePanes::runLinkCommand(int command, int row)
     const LinkListModel::LinkAction action = m_model->links().linkAction(command, row, m_explorer);
     if (action.command == 0)
         return;
-    const QString address = netText(action.address);
+    const QString address = displayText(action.address);
     if (command == kCmdCopyLinkAddress)
         QGuiApplication::clipboard()->setText(address);
     else

@@ -2,6 +2,7 @@
 
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/CreateSiteMapDialog.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/OpenLocationDialog.h"
 #include "shell/qt/PasswordDialog.h"
 
@@ -60,7 +61,7 @@ std::string QtWindowDialogs::chooseLinkTarget(
 
 bool QtWindowDialogs::askCredentials(const std::string& realm, std::string& user, std::string& password)
 {
-    PasswordDialog dialog(QString::fromStdString(realm), m_owner);
+    PasswordDialog dialog(displayText(realm), m_owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     user = dialog.user().toStdString();

@@ -2,6 +2,7 @@
 
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/TreeImages.h"
 
 #include <QFont>
@@ -87,9 +88,9 @@ QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const
     const TreeItem* item = itemAt(index);
     if (!item)
         return QVariant();
+    if (isTextRole(role))
+        return displayRole(role, displayText(m_tree.itemText(item)));
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromUtf8(static_cast<const char*>(m_tree.itemText(item)));
     case Qt::DecorationRole: {
         int image = m_tree.itemImage(item);
         return image >= 0 && image < static_cast<int>(m_images.size()) ? QVariant(m_images[image])

@@ -2,7 +2,7 @@
 
 #include "shell/HtmlTagFilter.h"
 #include "shell/PaneCommands.h"
-#include "shell/qt/NetText.h"
+#include "shell/qt/DisplayText.h"
 #include "site/WebPage.h"
 
 #include <QMenu>
@@ -30,7 +30,7 @@ void SourceView::reload()
         m_page->loadText(text, 0, 1);
     if (!m_showTags)
         text = hideHtmlTags(text);
-    setPlainText(netText(text));
+    setPlainText(displayDocument(text));
 }
 
 void SourceView::setShowTags(bool on)

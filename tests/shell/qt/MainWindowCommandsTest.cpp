@@ -14,6 +14,7 @@
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 #include "site/SiteExplorer.h"
+#include "site/SiteMapFile.h"
 #include "site/WebPage.h"
 
 #include <QAction>
@@ -27,6 +28,10 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QToolBar>
+
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -390,6 +395,69 @@ TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
     const HelpLinks::Topic faq = HelpLinks::topicFor(HelpLinks::kFaq);
     EXPECT_NE(m_dialogs.launched[1].address.find("/" + faq.page + "#" + faq.anchor), std::string::npos)
         << m_dialogs.launched[1].address;
+}
+
+// A site map that cannot be loaded is reported when the program is started
+// with it as when Open Map chooses it: the same message, and an empty tree.
+class StartMapTest : public WindowFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    // A map of one finished page, saved by the window's own application.
+    void saveMap(const std::string& name)
+    {
+        URL address;
+        address.setURL(Str("http://start.test/index.html"));
+        WebPage* page = SiteTreeModel::pageOf(tree().openSite(address));
+        m_app->explorer().takeResponse(page, Str("HTTP/1.1 200 OK\r\n\r\n<title>Start</title>"));
+        SiteMapRequest request;
+        request.fileName = m_home.file(name);
+        request.includeSource = true;
+        Str message;
+        EXPECT_EQ(m_app->saveMap(request, tree().root(), message), SiteMapFile::kOk);
+        tree().removeAll();
+    }
+
+    // The broken file the case names.
+    std::string brokenMap(const std::string& kind)
+    {
+        const std::string path = m_home.file("BROKEN.web");
+        if (kind == "truncated") {
+            saveMap("BROKEN");
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        } else if (kind == "empty") {
+            EXPECT_TRUE(m_home.write("BROKEN.web", ""));
+        } else if (kind == "folder") {
+            EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
+        return path;
+    }
+};
+
+TEST_P(StartMapTest, ABrokenMapIsReportedAtStartAsOpenMapReportsIt)
+{
+    const std::string path = brokenMap(GetParam());
+    m_window->openStartArguments({ "trellisway", QString::fromStdString(path) });
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_FALSE(tree().root()->hasChildren());
+
+    m_dialogs.mapToOpen = path;
+    m_window->dispatch(kCmdOpenMap);
+    ASSERT_EQ(m_dialogs.messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.messages[0].icon, m_dialogs.messages[1].icon);
+    EXPECT_EQ(m_dialogs.messages[0].title, m_dialogs.messages[1].title);
+    EXPECT_EQ(m_dialogs.messages[0].text, m_dialogs.messages[1].text);
+    EXPECT_NE(m_dialogs.messages[0].text.find(path), std::string::npos) << "the file is named";
+}
+
+INSTANTIATE_TEST_SUITE_P(Broken, StartMapTest, ::testing::Values("truncated", "empty", "folder", "missing"));
+
+TEST_F(MainWindowCommandsTest, OnlyAFirstArgumentEndingInTheMapExtensionIsOpenedAtStart)
+{
+    ASSERT_TRUE(m_home.write("other.txt", "not a site map"));
+    m_window->openStartArguments({ "trellisway", QString::fromStdString(m_home.file("other.txt")) });
+    m_window->openStartArguments({ "trellisway" });
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    m_window->openStartArguments({ "trellisway", QString::fromStdString(m_home.file("MISSING.WEB")) });
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
 }
 
 } // namespace
