@@ -175,15 +175,20 @@ void MainWindow::createStatusBar()
         part->setTextFormat(Qt::PlainText); // addresses and titles come from the network
     }
     m_statusParts[0]->setText(kProgramStatus);
-    m_statusParts[1]->setMinimumWidth(200);
     m_progress = new QProgressBar(this);
     m_progress->setFixedWidth(59);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, m_app.settings().numFGAgents + m_app.settings().numBGAgents);
     m_progress->setValue(0);
+    m_progress->hide(); // shown while exploring
     statusBar()->addWidget(m_statusParts[0], 1);
     statusBar()->addPermanentWidget(m_statusParts[1]);
+    statusBar()->addPermanentWidget(m_statusParts[2]);
     statusBar()->addPermanentWidget(m_progress);
+    // An empty part would show as an empty box.
+    m_statusParts[1]->hide();
+    m_statusParts[2]->hide();
+    m_clock.start();
 }
 
 void MainWindow::createPanes()
@@ -346,6 +351,8 @@ void MainWindow::workMayHaveArrived()
 {
     if (m_closed || !m_cycle.workArrived(m_app.workPending()))
         return;
+    m_exploration.start(explorationCounts(), m_clock.elapsed());
+    m_progress->show();
     refreshEnabling();
     m_stepTimer.start();
 }
@@ -407,6 +414,8 @@ void MainWindow::workerWoke()
 void MainWindow::explorationCompleted()
 {
     m_app.explorationCompleted();
+    m_exploration.finish(explorationCounts(), m_clock.elapsed());
+    m_progress->hide();
     refreshStatus();
     refreshTitle();
     refreshEnabling();
@@ -416,15 +425,22 @@ void MainWindow::explorationCompleted()
 
 // --- Status bar, title, enabling ------------------------------------------------
 
+ExplorationStatus::Counts MainWindow::explorationCounts() const
+{
+    return ExplorationStatus::countsOf(m_app.session().explorer());
+}
+
 void MainWindow::setStatusPart(int part, const QString& text)
 {
-    if (m_statusParts[part]->text() != text)
-        m_statusParts[part]->setText(text);
+    QLabel* label = m_statusParts[part];
+    if (label->text() != text)
+        label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 QString MainWindow::statusPart(int part) const
 {
-    return part >= 0 && part < 2 ? m_statusParts[part]->text() : QString();
+    return part >= 0 && part < kStatusParts ? m_statusParts[part]->text() : QString();
 }
 
 void MainWindow::refreshStatus()
@@ -437,6 +453,7 @@ void MainWindow::refreshStatus()
     } else if (const WebPage* page = SiteTreeModel::pageOf(selected)) {
         setStatusPart(1, page->state == WebPage::kWaiting ? QString() : displayText(page->text));
     }
+    setStatusPart(2, QString::fromStdString(m_exploration.text(explorationCounts(), m_clock.elapsed())));
     m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
 }
 
@@ -554,6 +571,8 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     switch (id) {
     case kCmdStop: {
         BusyCursor cursor;
+        if (m_cycle.busy())
+            m_exploration.stopRequested();
         tree.stop();
         return true;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "shell/ExplorationStatus.h"
 #include "shell/IdleCycle.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -61,6 +63,8 @@ public:
     void openStartArguments(const QStringList& arguments);
 
     bool busy() const { return m_cycle.busy(); }
+    // The status bar's texts: 0 the selected item's address, 1 its title (the
+    // counts for the root), 2 the exploration's live counts or summary.
     QString statusPart(int part) const;
     QProgressBar* progressBar() const { return m_progress; }
     SiteTreeView* treeView() const { return m_treeView; }
@@ -102,6 +106,7 @@ private:
     void runIdleStep();
     void workerWoke();
     void explorationCompleted();
+    ExplorationStatus::Counts explorationCounts() const;
 
     // Status bar, title, enabling.
     void refreshStatus();
@@ -139,7 +144,8 @@ private:
     QSplitter* m_splitter = nullptr;
     QStackedWidget* m_rightPane = nullptr;
     PagePanes* m_panes = nullptr;
-    QLabel* m_statusParts[2] = { nullptr, nullptr };
+    static constexpr int kStatusParts = 3;
+    QLabel* m_statusParts[kStatusParts] = { nullptr, nullptr, nullptr };
     QProgressBar* m_progress = nullptr;
     GoToPageDialog* m_goToPage = nullptr;
 
@@ -149,6 +155,8 @@ private:
     QTimer m_statusTimer; // runs for kStatusRefreshMs after each refresh; brings it up to date again
     QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
     QString m_lastTitleStatus;
+    ExplorationStatus m_exploration;
+    QElapsedTimer m_clock; // the exploration's times
     int m_initialTreeWidth = 0; // applied when the window is first shown
     bool m_shown = false;
     bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)
