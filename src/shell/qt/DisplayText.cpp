@@ -71,6 +71,15 @@ QString displayDocument(const Str& bytes)
     return replaceControls(std::move(text), true);
 }
 
+QVariant displayRole(int role, const QString& text, const QString& note)
+{
+    if (note.isEmpty() || role == Qt::DisplayRole)
+        return displayRole(role, text);
+    if (role == Qt::ToolTipRole || role == Qt::WhatsThisRole)
+        return displayRole(role, text + u'\n' + note);
+    return displayRole(role, text + QStringLiteral(" (") + note + u')');
+}
+
 bool isTextRole(int role)
 {
     switch (role) {

@@ -33,4 +33,8 @@ QString displayDocument(const Str& bytes);
 // like markup, a paragraph that shows the text literally; nothing for any
 // other role, or when the text is empty.
 QVariant displayRole(int role, const QString& text);
+// The same with a note about the item (why its page failed), when not empty:
+// on a line of its own in the tooltip and What's This, after the text in the
+// status tip and accessible text; the display role shows the text alone.
+QVariant displayRole(int role, const QString& text, const QString& note);
 bool isTextRole(int role);

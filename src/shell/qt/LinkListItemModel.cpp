@@ -1,6 +1,8 @@
 #include "shell/qt/LinkListItemModel.h"
 
+#include "shell/SiteTreeModel.h"
 #include "shell/qt/DisplayText.h"
+#include "shell/qt/TreeImages.h"
 #include "site/WebLink.h"
 
 #include <QApplication>
@@ -36,6 +38,7 @@ const char* const kHeaders[LinkListModel::kColumnCount] = { "Link Name", "Type",
 
 LinkListItemModel::LinkListItemModel(QObject* parent)
     : QAbstractTableModel(parent)
+    , m_failedIcon(TreeImages::all().at(SiteTreeModel::kImageFailed))
 {
 }
 
@@ -43,6 +46,7 @@ void LinkListItemModel::showPage(WebPage* page)
 {
     beginResetModel();
     m_links.showPage(page);
+    markFailedTargets();
     endResetModel();
     emit sortChanged(-1, false);
 }
@@ -51,8 +55,15 @@ void LinkListItemModel::showSites(const std::vector<WebPage*>& sites)
 {
     beginResetModel();
     m_links.showSites(sites);
+    markFailedTargets();
     endResetModel();
     emit sortChanged(-1, false);
+}
+
+void LinkListItemModel::markFailedTargets()
+{
+    if (m_explorer)
+        m_links.markFailedTargets(*m_explorer);
 }
 
 void LinkListItemModel::clear()
@@ -94,7 +105,8 @@ QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_links.rowCount())
         return {};
     if (isTextRole(role))
-        return displayRole(role, displayText(m_links.text(index.row(), index.column())));
+        return displayRole(role, displayText(m_links.text(index.row(), index.column())),
+            displayText(m_links.row(index.row()).failure));
     if (role == Qt::DecorationRole && index.column() == LinkListModel::kNameColumn)
         return rowIcon(index.row());
     return {};
@@ -123,6 +135,8 @@ QIcon LinkListItemModel::kindIcon(int kind)
 QIcon LinkListItemModel::rowIcon(int row) const
 {
     const LinkListModel::Row& at = m_links.row(row);
+    if (!at.failure.empty())
+        return m_failedIcon;
     if (at.kind != LinkKind::kHttpPage && at.kind != LinkKind::kImage)
         return kindIcon(static_cast<int>(at.kind));
     QString fileName = displayText(at.link->url.getFilename());

@@ -21,6 +21,7 @@ PagePanes::PagePanes(SiteExplorer& explorer, QWidget* parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_source);
+    m_model->setExplorer(&m_explorer);
     connect(m_list, &LinkListView::commandRequested, this, &PagePanes::runLinkCommand);
 }
 

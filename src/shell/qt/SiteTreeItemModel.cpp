@@ -1,5 +1,6 @@
 #include "shell/qt/SiteTreeItemModel.h"
 
+#include "shell/PageState.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
 #include "shell/qt/DisplayText.h"
@@ -83,13 +84,20 @@ Qt::ItemFlags SiteTreeItemModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+// Why the item's page failed; empty for any other item.
+QString SiteTreeItemModel::failureNote(const TreeItem* item)
+{
+    const WebPage* page = SiteTreeModel::pageOf(item);
+    return PageState::failed(page) ? displayText(PageState::describe(*page)) : QString();
+}
+
 QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const
 {
     const TreeItem* item = itemAt(index);
     if (!item)
         return QVariant();
     if (isTextRole(role))
-        return displayRole(role, displayText(m_tree.itemText(item)));
+        return displayRole(role, displayText(m_tree.itemText(item)), failureNote(item));
     switch (role) {
     case Qt::DecorationRole: {
         int image = m_tree.itemImage(item);
