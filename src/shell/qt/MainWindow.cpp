@@ -2,6 +2,7 @@
 
 #include "platform/WorkSignal.h"
 #include "retrieval/AgentManager.h"
+#include "shell/AddressCheck.h"
 #include "shell/Application.h"
 #include "shell/BrowserLaunch.h"
 #include "shell/CommandTable.h"
@@ -672,6 +673,11 @@ void MainWindow::openLocation()
     std::string text;
     if (!m_dialogs.askAddress(history.entries(), text))
         return;
+    const std::string problem = AddressCheck::problem(text);
+    if (!problem.empty()) {
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Open Location", problem);
+        return;
+    }
     Str address = history.accept(text);
     if (address.len() > 0)
         m_app.openSite(address);

@@ -7,6 +7,7 @@
 #include "support/FaultServer.h"
 
 #include "platform/Registry.h"
+#include "shell/AddressCheck.h"
 #include "shell/HelpLinks.h"
 #include "shell/Settings.h"
 #include "shell/qt/AboutDialog.h"
@@ -114,17 +115,30 @@ TEST_F(MainWindowCommandsTest, AWindowWaitingOnAStalledServerDoesNotSpin)
 
 TEST_F(MainWindowCommandsTest, OpenLocationKeepsFiveAddressesNewestFirst)
 {
-    // Addresses that name no HTML page open nothing but still enter the
-    // history, as the dialog stores them before the site is opened.
-    for (const char* address : { "http://a/x.gif", "http://b/x.gif", "http://c/x.gif", "http://d/x.gif",
-             "http://e/x.gif", "http://f/x.gif", "HTTP://D/X.GIF" })
+    // Nothing listens on port 1: every site fails at once.
+    for (const char* address : { "http://127.0.0.1:1/a.html", "http://127.0.0.1:1/b.html",
+             "http://127.0.0.1:1/c.html", "http://127.0.0.1:1/d.html", "http://127.0.0.1:1/e.html",
+             "http://127.0.0.1:1/f.html", "HTTP://127.0.0.1:1/D.HTML" })
         openSite(address);
     m_dialogs.addresses.clear();
     m_window->dispatch(kCmdOpenSite); // cancelled: only shows the history
-    const std::vector<std::string> expected
-        = { "HTTP://D/X.GIF", "http://f/x.gif", "http://e/x.gif", "http://c/x.gif", "http://b/x.gif" };
+    const std::vector<std::string> expected = { "HTTP://127.0.0.1:1/D.HTML", "http://127.0.0.1:1/f.html",
+        "http://127.0.0.1:1/e.html", "http://127.0.0.1:1/c.html", "http://127.0.0.1:1/b.html" };
     EXPECT_EQ(m_dialogs.historiesShown.back(), expected);
     EXPECT_TRUE(m_dialogs.historiesShown.front().empty());
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    ASSERT_TRUE(waitUntilIdle());
+}
+
+TEST_F(MainWindowCommandsTest, AnAddressThatCannotStartASiteSaysWhyAndIsNotKept)
+{
+    openSite("http://a.test/x.gif");
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Open Location");
+    EXPECT_EQ(m_dialogs.messages[0].text, AddressCheck::problem("http://a.test/x.gif"));
+    m_dialogs.addresses.clear();
+    m_window->dispatch(kCmdOpenSite);
+    EXPECT_TRUE(m_dialogs.historiesShown.back().empty());
     EXPECT_FALSE(tree().root()->hasChildren());
     EXPECT_FALSE(m_window->busy());
 }
