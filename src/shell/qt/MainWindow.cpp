@@ -786,8 +786,12 @@ void MainWindow::showGoToPage()
 
 void MainWindow::goToPage(const GoToPageQuery& query)
 {
-    if (!m_app.tree().goToPage(query))
+    const bool found = m_app.tree().goToPage(query) != nullptr;
+    if (!found)
         m_dialogs.beep();
+    if (m_goToPage)
+        m_goToPage->showResult(
+            found ? QString() : QString::fromStdString(GoToPageSearch::missText(m_app.tree(), query)));
 }
 
 // The help pages are installed beside the program's data; a build tree has

@@ -343,6 +343,16 @@ TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
     emit dialog->searchRequested(dialog->query());
     EXPECT_EQ(m_dialogs.beeps, 1) << "nothing above the first page";
     EXPECT_EQ(tree().selected(), site);
+    EXPECT_EQ(dialog->resultText(), "No more matches above.");
+    QTest::keyClicks(dialog->textField(), "<b>nowhere");
+    EXPECT_EQ(dialog->resultText(), "") << "typing clears the message";
+    emit dialog->searchRequested(dialog->query());
+    EXPECT_EQ(dialog->resultText(), "Not found: no page title contains \"INDEX.html<b>nowhere\".");
+    EXPECT_EQ(dialog->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+    dialog->textField()->setText("index");
+    tree().select(tree().root());
+    emit dialog->searchRequested(dialog->query());
+    EXPECT_EQ(dialog->resultText(), "") << "found";
 }
 
 TEST_F(MainWindowCommandsTest, OpenMapReportsWhatCannotBeLoaded)
