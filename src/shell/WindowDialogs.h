@@ -35,6 +35,7 @@ public:
     virtual bool askCredentials(const std::string& realm, std::string& user, std::string& password) = 0;
     virtual void showMessage(Icon icon, const std::string& title, const std::string& text) = 0;
     virtual void showAbout() = 0;
-    virtual void openInBrowser(const BrowserCommand& command) = 0;
+    // False when no browser could be started.
+    virtual bool openInBrowser(const BrowserCommand& command) = 0;
     virtual void beep() = 0;
 };

@@ -327,7 +327,7 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
     } else if (command == kCmdOpenLinkInBrowser) {
         BrowserCommand launch;
         if (BrowserLaunch::plan(text.c_str(), page, m_app.settings().defaultWebBrowser, launch))
-            m_dialogs.openInBrowser(launch);
+            launchBrowser(launch);
     } else if (command == kCmdSaveLinkAs) {
         saveLinkTarget();
     }
@@ -755,7 +755,7 @@ void MainWindow::saveAs()
     const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     if (m_app.settings().autoLaunch == 1
         && BrowserLaunch::plan(absolute.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-        m_dialogs.openInBrowser(command);
+        launchBrowser(command);
 }
 
 void MainWindow::openInBrowser(const TreeItem* item)
@@ -763,7 +763,18 @@ void MainWindow::openInBrowser(const TreeItem* item)
     const WebPage* page = SiteTreeModel::pageOf(item);
     BrowserCommand command;
     if (page && BrowserLaunch::plan(pageAddress(page, 1), page, m_app.settings().defaultWebBrowser, command))
-        m_dialogs.openInBrowser(command);
+        launchBrowser(command);
+}
+
+// Says so when no browser could be started, naming the one that was tried.
+void MainWindow::launchBrowser(const BrowserCommand& command)
+{
+    if (m_dialogs.openInBrowser(command))
+        return;
+    const std::string how = command.custom ? "the web browser set for Trellisway (" + command.program + ")"
+                                           : "the desktop's web browser";
+    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway",
+        "Could not open " + command.address + ": " + how + " could not be started.");
 }
 
 void MainWindow::copyItemAddress(const TreeItem* item)
@@ -810,5 +821,5 @@ void MainWindow::openHelp(int context)
     const std::string address = HelpLinks::helpUrl(folder, context);
     BrowserCommand command;
     if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-        m_dialogs.openInBrowser(command);
+        launchBrowser(command);
 }

@@ -25,6 +25,7 @@ class SiteTreeItemModel;
 class SiteTreeView;
 class WebPage;
 class WindowDialogs;
+struct BrowserCommand;
 struct CommandSpec;
 struct GoToPageQuery;
 struct TreeItem;
@@ -129,6 +130,7 @@ private:
     void saveMap();
     void saveAs();
     void openInBrowser(const TreeItem* item);
+    void launchBrowser(const BrowserCommand& command);
     void copyItemAddress(const TreeItem* item);
     void showGoToPage();
     void goToPage(const GoToPageQuery& query);

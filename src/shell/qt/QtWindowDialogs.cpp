@@ -87,14 +87,13 @@ void QtWindowDialogs::showAbout()
     dialog.exec();
 }
 
-void QtWindowDialogs::openInBrowser(const BrowserCommand& command)
+bool QtWindowDialogs::openInBrowser(const BrowserCommand& command)
 {
     const QString address = QString::fromStdString(command.address);
     if (command.custom)
-        QProcess::startDetached(QString::fromStdString(command.program), { address });
-    else
-        // A written file is opened by its path, a page by its address.
-        QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
+        return QProcess::startDetached(QString::fromStdString(command.program), { address });
+    // A written file is opened by its path, a page by its address.
+    return QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
 }
 
 void QtWindowDialogs::beep()

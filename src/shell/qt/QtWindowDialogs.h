@@ -20,7 +20,7 @@ public:
     bool askCredentials(const std::string& realm, std::string& user, std::string& password) override;
     void showMessage(Icon icon, const std::string& title, const std::string& text) override;
     void showAbout() override;
-    void openInBrowser(const BrowserCommand& command) override;
+    bool openInBrowser(const BrowserCommand& command) override;
     void beep() override;
 
 private:

@@ -257,9 +257,24 @@ TEST_F(MainWindowCommandsTest, OpenInBrowserAndCopyUseTheAddressWithFragment)
     EXPECT_TRUE(m_dialogs.launched[1].custom);
     EXPECT_EQ(m_dialogs.launched[1].program, "/opt/browser/run");
 
+    EXPECT_TRUE(m_dialogs.messages.empty());
+
+    m_dialogs.browserStarts = false;
+    m_window->dispatch(kCmdOpenInBrowser);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].text,
+        "Could not open " + address
+            + ": the web browser set for Trellisway (/opt/browser/run) could not be started.");
+    m_app->settings().defaultWebBrowser = "";
+    m_window->dispatch(kCmdOpenInBrowser);
+    ASSERT_EQ(m_dialogs.messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.messages[1].text,
+        "Could not open " + address + ": the desktop's web browser could not be started.");
+    m_dialogs.browserStarts = true;
+
     tree().select(tree().root());
     m_window->dispatch(kCmdOpenInBrowser);
-    EXPECT_EQ(m_dialogs.launched.size(), 2u) << "the root has no address";
+    EXPECT_EQ(m_dialogs.launched.size(), 4u) << "the root has no address";
 }
 
 TEST_F(MainWindowCommandsTest, ThePasswordPromptAnswersTheServersRealm)

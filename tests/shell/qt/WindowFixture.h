@@ -42,6 +42,7 @@ public:
     std::vector<std::string> realmsAsked;
     std::vector<Message> messages;
     std::vector<BrowserCommand> launched;
+    bool browserStarts = true; // what starting the browser gives
     int abouts = 0;
     int beeps = 0;
 
@@ -88,7 +89,11 @@ public:
         messages.push_back({ icon, title, text });
     }
     void showAbout() override { ++abouts; }
-    void openInBrowser(const BrowserCommand& command) override { launched.push_back(command); }
+    bool openInBrowser(const BrowserCommand& command) override
+    {
+        launched.push_back(command);
+        return browserStarts;
+    }
     void beep() override { ++beeps; }
 };
 
