@@ -721,6 +721,7 @@ void MainWindow::saveMap()
     if (!m_app.tree().selected())
         return;
     SiteMapRequest request;
+    request.folder = m_mapFolder.empty() ? QDir::homePath().toStdString() : m_mapFolder;
     if (!m_dialogs.askSiteMap(request))
         return;
     TreeItem* selected = m_app.tree().selected();
@@ -739,6 +740,12 @@ void MainWindow::saveMap()
     if (result != SiteMapFile::kOk && message.len() > 0)
         m_dialogs.showMessage(
             WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
+    if (result != SiteMapFile::kOk)
+        return;
+    const std::string path
+        = QFileInfo(QString::fromStdString(request.mapPath())).absoluteFilePath().toStdString();
+    m_mapFolder = SiteMapRequest::folderOf(path);
+    statusBar()->showMessage(tr("Saved the site map %1").arg(QString::fromStdString(path)), kSavedMessageMs);
 }
 
 void MainWindow::saveAs()

@@ -49,6 +49,8 @@ public:
     // brought up to date at most this often: redrawing them on every turn of
     // the event loop cost the crawl a noticeable share of its pages.
     static constexpr int kStatusRefreshMs = 100;
+    // How long the status bar confirms a saved file.
+    static constexpr int kSavedMessageMs = 10000;
 
     MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -159,6 +161,7 @@ private:
     QString m_lastTitleStatus;
     ExplorationStatus m_exploration;
     QElapsedTimer m_clock; // the exploration's times
+    std::string m_mapFolder; // where the last site map went; the home folder at first
     int m_initialTreeWidth = 0; // applied when the window is first shown
     bool m_shown = false;
     bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <filesystem>
@@ -438,15 +439,21 @@ TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
 
 // A site map that cannot be loaded is reported when the program is started
 // with it as when Open Map chooses it: the same message, and an empty tree.
-class StartMapTest : public WindowFixture, public ::testing::WithParamInterface<const char*> {
+class MapFileWindowTest : public WindowFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    // A map of one finished page, saved by the window's own application.
-    void saveMap(const std::string& name)
+    // One finished site, made without the network.
+    void finishedSite()
     {
         URL address;
         address.setURL(Str("http://start.test/index.html"));
         WebPage* page = SiteTreeModel::pageOf(tree().openSite(address));
         m_app->explorer().takeResponse(page, Str("HTTP/1.1 200 OK\r\n\r\n<title>Start</title>"));
+    }
+
+    // A map of that site, saved by the window's own application.
+    void saveMap(const std::string& name)
+    {
+        finishedSite();
         SiteMapRequest request;
         request.fileName = m_home.file(name);
         request.includeSource = true;
@@ -471,7 +478,7 @@ protected:
     }
 };
 
-TEST_P(StartMapTest, ABrokenMapIsReportedAtStartAsOpenMapReportsIt)
+TEST_P(MapFileWindowTest, ABrokenMapIsReportedAtStartAsOpenMapReportsIt)
 {
     const std::string path = brokenMap(GetParam());
     m_window->openStartArguments({ "trellisway", QString::fromStdString(path) });
@@ -487,7 +494,8 @@ TEST_P(StartMapTest, ABrokenMapIsReportedAtStartAsOpenMapReportsIt)
     EXPECT_NE(m_dialogs.messages[0].text.find(path), std::string::npos) << "the file is named";
 }
 
-INSTANTIATE_TEST_SUITE_P(Broken, StartMapTest, ::testing::Values("truncated", "empty", "folder", "missing"));
+INSTANTIATE_TEST_SUITE_P(
+    Broken, MapFileWindowTest, ::testing::Values("truncated", "empty", "folder", "missing"));
 
 TEST_F(MainWindowCommandsTest, OnlyAFirstArgumentEndingInTheMapExtensionIsOpenedAtStart)
 {
@@ -497,6 +505,43 @@ TEST_F(MainWindowCommandsTest, OnlyAFirstArgumentEndingInTheMapExtensionIsOpened
     EXPECT_TRUE(m_dialogs.messages.empty());
     m_window->openStartArguments({ "trellisway", QString::fromStdString(m_home.file("MISSING.WEB")) });
     EXPECT_EQ(m_dialogs.messages.size(), 1u);
+}
+
+// A bare map name goes to the home folder at first, then to the folder of
+// the last map saved; the status bar confirms each save.
+TEST_F(MapFileWindowTest, ABareMapNameGoesToTheLastFolderUsedAndTheSaveIsConfirmed)
+{
+    const std::string home = m_home.file("home");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const char* oldHome = getenv("HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+
+    finishedSite();
+    tree().select(tree().root());
+    SiteMapRequest bare;
+    bare.fileName = "club";
+    m_dialogs.siteMaps.push_back(bare);
+    m_window->dispatch(kCmdSaveMap);
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(home + "/club.web"));
+    EXPECT_EQ(
+        m_window->statusBar()->currentMessage().toStdString(), "Saved the site map " + home + "/club.web");
+
+    SiteMapRequest elsewhere;
+    elsewhere.fileName = m_home.file("club");
+    m_dialogs.siteMaps.push_back(elsewhere);
+    m_window->dispatch(kCmdSaveMap);
+    m_dialogs.siteMaps.push_back(bare);
+    m_window->dispatch(kCmdSaveMap);
+    EXPECT_EQ(m_dialogs.foldersOffered, (std::vector<std::string> { home, home, m_home.path() }));
+    EXPECT_EQ(m_window->statusBar()->currentMessage().toStdString(),
+        "Saved the site map " + m_home.file("club.web"));
+
+    if (oldHome)
+        setenv("HOME", keptHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 } // namespace

@@ -34,7 +34,8 @@ public:
     std::deque<std::string> addresses; // Open Location entries; empty: Cancel
     std::vector<std::vector<std::string>> historiesShown;
     std::string mapToOpen;
-    std::deque<SiteMapRequest> siteMaps;
+    std::deque<SiteMapRequest> siteMaps; // an empty folder keeps the one offered
+    std::vector<std::string> foldersOffered;
     std::string exportFile;
     std::string linkTarget; // what the save dialog for a link answers
     std::vector<std::string> linkTargetsAsked; // "title|proposed name"
@@ -61,9 +62,13 @@ public:
     std::string chooseMapToOpen() override { return mapToOpen; }
     bool askSiteMap(SiteMapRequest& request) override
     {
+        foldersOffered.push_back(request.folder);
         if (siteMaps.empty())
             return false;
+        const std::string folder = request.folder;
         request = siteMaps.front();
+        if (request.folder.empty())
+            request.folder = folder;
         siteMaps.pop_front();
         return true;
     }
