@@ -124,7 +124,9 @@ TEST(PageStateTest, StatesInWordsAndReasonsWithoutTheErrorPrefix)
     }
     page.state = WebPage::kError;
     const std::pair<const char*, const char*> reasons[] = { { "Error - Page too large", "Page too large" },
-        { "Excluded by robots.txt", "Excluded by robots.txt" }, { "", "No reason was given" } };
+        { "Excluded by robots.txt", "Excluded by robots.txt" }, { "", "No reason was given" },
+        { "HTTP/1.1 404 Not Found", "Not Found (404)" }, { "HTTP/1.0 503", "Status 503" },
+        { "HTTP/1.1 20x odd", "HTTP/1.1 20x odd" } };
     for (const auto& [text, reason] : reasons) {
         page.text = text;
         EXPECT_EQ(PageState::reason(page), reason);

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr QChar kReplacement(0xFFFD);
+// Longer tooltips wrap; shorter ones keep their lines whole.
+constexpr qsizetype kLongTip = 120;
 
 bool isControl(char16_t c)
 {
@@ -99,7 +101,7 @@ QVariant displayRole(int role, const QString& text)
     if (!isTextRole(role) || (text.isEmpty() && role != Qt::DisplayRole))
         return QVariant();
     if (role == Qt::ToolTipRole || role == Qt::WhatsThisRole)
-        return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped()
-            + QStringLiteral("</p>");
+        return QStringLiteral("<p style='white-space:%1'>").arg(text.size() > kLongTip ? "pre-wrap" : "pre")
+            + text.toHtmlEscaped() + QStringLiteral("</p>");
     return text;
 }

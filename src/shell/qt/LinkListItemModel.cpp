@@ -66,6 +66,16 @@ void LinkListItemModel::markFailedTargets()
         m_links.markFailedTargets(*m_explorer);
 }
 
+void LinkListItemModel::refreshFailedTargets()
+{
+    if (!m_explorer || m_links.rowCount() == 0)
+        return;
+    markFailedTargets();
+    emit dataChanged(index(0, 0), index(m_links.rowCount() - 1, LinkListModel::kColumnCount - 1),
+        { Qt::DecorationRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole,
+            Qt::AccessibleTextRole });
+}
+
 void LinkListItemModel::clear()
 {
     beginResetModel();

@@ -23,6 +23,8 @@ public:
     // The explorer whose failed pages mark the links that lead to them
     // (none: no marks).
     void setExplorer(const SiteExplorer* explorer) { m_explorer = explorer; }
+    // Marks again the links whose page failed since the list was filled.
+    void refreshFailedTargets();
     void showPage(WebPage* page);
     void showSites(const std::vector<WebPage*>& sites);
     void clear();

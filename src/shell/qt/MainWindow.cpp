@@ -16,6 +16,7 @@
 #include "shell/TreeExport.h"
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
+#include "shell/WindowLayout.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
 #include <QSplitter>
@@ -200,7 +202,13 @@ void MainWindow::createPanes()
     m_splitter->addWidget(m_treeView);
     m_rightPane = createRightPane();
     m_splitter->addWidget(m_rightPane);
-    m_splitter->setStretchFactor(1, 1);
+    // The panes keep their shares of the width as the window is resized (the
+    // tree a third at first), and neither can be squeezed out of use.
+    m_splitter->setChildrenCollapsible(false);
+    m_treeView->setMinimumWidth(WindowLayout::kMinTreeWidth);
+    m_rightPane->setMinimumWidth(WindowLayout::kMinPaneWidth);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 2);
     setCentralWidget(m_splitter);
 
     connect(m_treeView, &SiteTreeView::commandRequested, this, &MainWindow::dispatch);
@@ -218,8 +226,13 @@ QStackedWidget* MainWindow::createRightPane()
 {
     auto* pane = new QStackedWidget(this);
     m_panes = new PagePanes(m_app.session().explorer(), pane);
+    // Widths are the user's once a window stored them; at the first start
+    // the columns fit their contents.
     const WindowSettings& stored = m_app.window();
-    m_panes->setColumnWidths(stored.linkWidth, stored.typeWidth, stored.urlWidth);
+    if (m_app.hasWindowPlacement())
+        m_panes->setColumnWidths(stored.linkWidth, stored.typeWidth, stored.urlWidth);
+    else
+        m_panes->setColumnWidths(0, 0, 0);
     connect(m_panes, &PagePanes::linkCommand, this, &MainWindow::runPaneLinkCommand);
     pane->addWidget(m_panes);
     return pane;
@@ -228,12 +241,17 @@ QStackedWidget* MainWindow::createRightPane()
 void MainWindow::applyWindowSettings()
 {
     const WindowSettings& stored = m_app.window();
-    resize(640, 480);
-    if (m_app.hasWindowPlacement())
+    if (m_app.hasWindowPlacement()) {
         setGeometry(stored.mainLeft, stored.mainTop, stored.mainRight - stored.mainLeft,
             stored.mainBottom - stored.mainTop);
+    } else {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const WindowLayout::Rect first
+            = WindowLayout::firstPlacement({ screen.x(), screen.y(), screen.width(), screen.height() });
+        setGeometry(first.x, first.y, first.width, first.height);
+    }
     const bool usable = stored.treeWidth > 0 && stored.treeWidth < 3000;
-    m_initialTreeWidth = usable ? stored.treeWidth : width() / 4;
+    m_initialTreeWidth = usable ? stored.treeWidth : WindowLayout::treeWidth(width());
 }
 
 // The splitter divides its width only once it has one.
@@ -243,7 +261,8 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    m_splitter->setSizes({ m_initialTreeWidth, std::max(m_splitter->width() - m_initialTreeWidth, 1) });
+    const int room = m_splitter->width() - m_splitter->handleWidth();
+    m_splitter->setSizes({ m_initialTreeWidth, std::max(room - m_initialTreeWidth, 1) });
 }
 
 int MainWindow::treeWidth() const
@@ -417,6 +436,7 @@ void MainWindow::explorationCompleted()
     m_app.explorationCompleted();
     m_exploration.finish(explorationCounts(), m_clock.elapsed());
     m_progress->hide();
+    m_panes->refreshFailedLinks();
     refreshStatus();
     refreshTitle();
     refreshEnabling();

@@ -153,6 +153,11 @@ void PagePanes::runLinkCommand(int command, int row)
         emit linkCommand(command, address, action.page);
 }
 
+void PagePanes::refreshFailedLinks()
+{
+    m_model->refreshFailedTargets();
+}
+
 int PagePanes::columnWidth(int column) const
 {
     return m_list->columnWidth(column);

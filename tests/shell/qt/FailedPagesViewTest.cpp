@@ -6,6 +6,7 @@
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/TreeImages.h"
+#include "site/WebLink.h"
 
 #include <QTextDocument>
 
@@ -68,6 +69,18 @@ TEST_F(FailedPagesViewTest, LinksToAFailedPageWearTheFailedPictureAndSayWhy)
     const QModelIndex toDone = links.index(1, 0);
     EXPECT_NE(pictureOf(toDone.data(Qt::DecorationRole)), failedPicture);
     EXPECT_EQ(renderedTip(toDone.data(Qt::ToolTipRole)), "c");
+
+    // A link shown before its page failed is marked once the list is refreshed.
+    graph("a>b,c,e e!");
+    page("a")->links.add(new WebLink(WebLink::kAnchor, pageUrl("e"), Str("e")));
+    links.showPage(page("a"));
+    ASSERT_EQ(links.rowCount(), 3);
+    WebPage* late = explorer.addStartPage(pageUrl("e"));
+    ASSERT_NE(late, nullptr);
+    EXPECT_NE(pictureOf(links.index(2, 0).data(Qt::DecorationRole)), failedPicture);
+    finish(late);
+    links.refreshFailedTargets();
+    EXPECT_EQ(pictureOf(links.index(2, 0).data(Qt::DecorationRole)), failedPicture);
 
     links.setExplorer(nullptr);
     links.showPage(page("a"));

@@ -10,6 +10,7 @@
 #include "shell/AddressCheck.h"
 #include "shell/HelpLinks.h"
 #include "shell/Settings.h"
+#include "shell/WindowLayout.h"
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -390,7 +392,8 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     m_window->setGeometry(30, 40, 700, 500);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->splitter()->setSizes({ 220, 480 });
+    m_window->splitter()->setSizes(
+        { 220, m_window->splitter()->width() - m_window->splitter()->handleWidth() - 220 });
     closeWindow();
     Registry store(m_home.file("trellisway.conf"));
     WindowSettings saved;
@@ -398,7 +401,7 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     EXPECT_EQ(saved.treeWidth, 220);
     EXPECT_EQ(saved.mainRight - saved.mainLeft, 700);
     EXPECT_EQ(saved.mainBottom - saved.mainTop, 500);
-    EXPECT_EQ(saved.linkWidth, 200);
+    EXPECT_EQ(saved.linkWidth, 0) << "a fitted column is fitted again next time";
 
     makeWindow();
     m_window->show();
@@ -407,7 +410,7 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     EXPECT_EQ(m_window->splitter()->sizes().value(0), 220);
 }
 
-TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAQuarterOfTheWindow)
+TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAThirdOfTheWindow)
 {
     for (int stored : { 0, 3000, 5000 }) {
         SCOPED_TRACE(stored);
@@ -421,8 +424,37 @@ TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAQuarterOfTheWindow)
         store.flush();
         makeWindow();
         EXPECT_EQ(m_window->width(), 800);
-        EXPECT_EQ(m_window->treeWidth(), 200);
+        EXPECT_EQ(m_window->treeWidth(), 266);
     }
+}
+
+TEST_F(MainWindowCommandsTest, FirstStartTakesTwoThirdsOfTheScreenAndTheTreeAThirdOfTheWindow)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const WindowLayout::Rect expected
+        = WindowLayout::firstPlacement({ screen.x(), screen.y(), screen.width(), screen.height() });
+    EXPECT_EQ(m_window->geometry(), QRect(expected.x, expected.y, expected.width, expected.height));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QSplitter* splitter = m_window->splitter();
+
+    // The share of the width the tree keeps as the window is resized.
+    auto treeShare = [splitter] {
+        const QList<int> sizes = splitter->sizes();
+        return static_cast<double>(sizes.value(0)) / (sizes.value(0) + sizes.value(1));
+    };
+    EXPECT_NEAR(treeShare(), 1.0 / 3, 0.02);
+    for (int width : { 1200, 700, 1000 }) {
+        m_window->resize(width, 600);
+        QTest::qWait(0);
+        EXPECT_NEAR(treeShare(), 1.0 / 3, 0.02) << width;
+    }
+    m_window->resize(300, 600); // narrower than both panes need
+    QTest::qWait(0);
+    EXPECT_GE(splitter->sizes().value(0), WindowLayout::kMinTreeWidth);
+    EXPECT_GE(splitter->sizes().value(1), WindowLayout::kMinPaneWidth);
+    splitter->setSizes({ 0, 2000 });
+    EXPECT_GE(splitter->sizes().value(0), WindowLayout::kMinTreeWidth) << "the tree cannot be squeezed out";
 }
 
 TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
