@@ -372,6 +372,7 @@ void MainWindow::workMayHaveArrived()
     if (m_closed || !m_cycle.workArrived(m_app.workPending()))
         return;
     m_exploration.start(explorationCounts(), m_clock.elapsed());
+    m_unsaved = true;
     m_progress->show();
     refreshEnabling();
     m_stepTimer.start();
@@ -603,8 +604,13 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
         return true;
     }
     case kCmdRemoveAll: {
+        if (m_unsaved
+            && !m_dialogs.confirm("Remove All",
+                "Remove all sites? What was explored has not been saved as a site map.", "&Remove All"))
+            return true;
         BusyCursor cursor;
         tree.removeAll();
+        m_unsaved = false;
         return true;
     }
     case kCmdReloadSite:
@@ -762,6 +768,8 @@ void MainWindow::saveMap()
             WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
     if (result != SiteMapFile::kOk)
         return;
+    if (selected == m_app.tree().root())
+        m_unsaved = false; // every site is in the map
     const std::string path
         = QFileInfo(QString::fromStdString(request.mapPath())).absoluteFilePath().toStdString();
     m_mapFolder = SiteMapRequest::folderOf(path);

@@ -162,6 +162,7 @@ private:
     ExplorationStatus m_exploration;
     QElapsedTimer m_clock; // the exploration's times
     std::string m_mapFolder; // where the last site map went; the home folder at first
+    bool m_unsaved = false; // sites were explored since all were last saved as a map
     int m_initialTreeWidth = 0; // applied when the window is first shown
     bool m_shown = false;
     bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 bool QtWindowDialogs::askAddress(const std::vector<Str>& history, std::string& text)
@@ -79,6 +80,20 @@ void QtWindowDialogs::showMessage(Icon icon, const std::string& title, const std
     box.setTextFormat(Qt::PlainText); // texts may carry a page's title or address
     box.setText(QString::fromStdString(text));
     box.exec();
+}
+
+bool QtWindowDialogs::confirm(const std::string& title, const std::string& text, const std::string& yes)
+{
+    QMessageBox box(m_owner);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    QPushButton* accept = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(accept);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 void QtWindowDialogs::showAbout()

@@ -373,6 +373,39 @@ TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
     EXPECT_EQ(dialog->resultText(), "") << "found";
 }
 
+TEST_F(MainWindowCommandsTest, RemoveAllAsksBeforeDiscardingWhatWasNotSaved)
+{
+    FaultServer server([](FaultConnection& c) {
+        c.readRequest();
+        c.send("HTTP/1.1 200 OK\r\n\r\n<html><title>One</title></html>");
+    });
+    ASSERT_TRUE(server.ok());
+    openSite(server.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    m_dialogs.confirmAnswer = false;
+    m_window->dispatch(kCmdRemoveAll);
+    ASSERT_EQ(m_dialogs.questions.size(), 1u);
+    EXPECT_EQ(m_dialogs.questions[0],
+        "Remove All|Remove all sites? What was explored has not been saved as a site map.|&Remove All");
+    EXPECT_TRUE(tree().root()->hasChildren()) << "cancelled";
+
+    tree().select(tree().root());
+    SiteMapRequest request;
+    request.fileName = m_home.file("one");
+    m_dialogs.siteMaps.push_back(request);
+    m_window->dispatch(kCmdSaveMap);
+    m_window->dispatch(kCmdRemoveAll);
+    EXPECT_EQ(m_dialogs.questions.size(), 1u) << "saved: nothing to lose";
+    EXPECT_FALSE(tree().root()->hasChildren());
+
+    openSite(server.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    m_dialogs.confirmAnswer = true;
+    m_window->dispatch(kCmdRemoveAll);
+    EXPECT_EQ(m_dialogs.questions.size(), 2u);
+    EXPECT_FALSE(tree().root()->hasChildren());
+}
+
 TEST_F(MainWindowCommandsTest, OpenMapReportsWhatCannotBeLoaded)
 {
     ASSERT_TRUE(m_home.write("broken.web", "not a site map"));

@@ -44,6 +44,8 @@ public:
     std::vector<Message> messages;
     std::vector<BrowserCommand> launched;
     bool browserStarts = true; // what starting the browser gives
+    std::vector<std::string> questions; // "title|text|yes" of each confirm()
+    bool confirmAnswer = true;
     int abouts = 0;
     int beeps = 0;
 
@@ -92,6 +94,11 @@ public:
     void showMessage(Icon icon, const std::string& title, const std::string& text) override
     {
         messages.push_back({ icon, title, text });
+    }
+    bool confirm(const std::string& title, const std::string& text, const std::string& yes) override
+    {
+        questions.push_back(title + "|" + text + "|" + yes);
+        return confirmAnswer;
     }
     void showAbout() override { ++abouts; }
     bool openInBrowser(const BrowserCommand& command) override
