@@ -5,12 +5,15 @@
 #include "shell/qt/DisplayText.h"
 #include "site/WebPage.h"
 
+#include <QFontDatabase>
 #include <QMenu>
 
 SourceView::SourceView(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setReadOnly(true);
+    // Markup lines up in the desktop's fixed-width font.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setContextMenuPolicy(Qt::CustomContextMenu);
