@@ -69,8 +69,9 @@ public:
     {
         std::fprintf(stderr, "bench_window: message: %s: %s\n", title.c_str(), text.c_str());
     }
+    bool confirm(const std::string&, const std::string&, const std::string&) override { return true; }
     void showAbout() override { }
-    void openInBrowser(const BrowserCommand&) override { }
+    bool openInBrowser(const BrowserCommand&) override { return true; }
     void beep() override { }
 };
 

@@ -8,13 +8,14 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QStringList>
 
 int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("trellisway");
-    QApplication::setApplicationDisplayName("Trellisway");
+    // No display name: Qt would append it to every window title that does
+    // not end with it, and the titles ("Trellisway [12 pages (3 waiting)]",
+    // "Trellisway Error") already name the program.
     QApplication::setDesktopFileName("trellisway");
     QApplication::setWindowIcon(QIcon::fromTheme("trellisway"));
 
@@ -28,9 +29,7 @@ int main(int argc, char** argv)
     dialogs.setOwner(&window);
     window.show();
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && Application::isSiteMapPath(arguments.at(1).toStdString()))
-        window.openMapFile(arguments.at(1).toStdString(), false);
+    window.openStartArguments(QCoreApplication::arguments());
 
     const int status = QApplication::exec();
     app.shutdown();

@@ -38,6 +38,18 @@ bool GoToPageSearch::matches(const Str& text, const GoToPageQuery& query)
     return text.find(query.text, 0, query.matchCase ? 1 : 0, query.wholeWord ? 1 : 0) >= 0;
 }
 
+std::string GoToPageSearch::missText(const SiteTreeModel& model, const GoToPageQuery& query)
+{
+    if (query.text.len() == 0)
+        return "Type words of a page title to look for.";
+    GoToPageQuery anywhere = query;
+    anywhere.down = true;
+    if (!find(model, nullptr, anywhere))
+        return std::string("Not found: no page title contains \"") + static_cast<const char*>(query.text)
+            + "\".";
+    return query.down ? "No more matches below." : "No more matches above.";
+}
+
 TreeItem* GoToPageSearch::find(const SiteTreeModel& model, const TreeItem* from, const GoToPageQuery& query)
 {
     const TreeItem* root = model.root();

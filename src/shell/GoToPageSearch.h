@@ -2,6 +2,8 @@
 
 #include "foundation/Str.h"
 
+#include <string>
+
 struct TreeItem;
 class SiteTreeModel;
 
@@ -33,4 +35,8 @@ public:
     // order: the first page item going down, the last item going up.
     static TreeItem* find(const SiteTreeModel& model, const TreeItem* from, const GoToPageQuery& query);
     static bool matches(const Str& text, const GoToPageQuery& query);
+    // What the dialog says when a search from `from` found nothing: that no
+    // title matches at all ("Not found: ..."), or that none does further in
+    // the query's direction ("No more matches below.").
+    static std::string missText(const SiteTreeModel& model, const GoToPageQuery& query);
 };

@@ -1,5 +1,6 @@
 #include "shell/LinkListModel.h"
 
+#include "shell/PageState.h"
 #include "shell/PaneCommands.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
@@ -122,6 +123,14 @@ void LinkListModel::fill(const std::vector<const WebLink*>& links)
         row.texts[kNameColumn] = static_cast<const char*>(link.name);
         row.texts[kTypeColumn] = static_cast<const char*>(type);
         row.texts[kUrlColumn] = addressOf(link.url);
+    }
+}
+
+void LinkListModel::markFailedTargets(const SiteExplorer& explorer)
+{
+    for (Row& row : m_rows) {
+        const WebPage* target = explorer.findPage(row.link->url, 1, 0);
+        row.failure = PageState::failed(target) ? PageState::describe(*target) : std::string();
     }
 }
 

@@ -46,6 +46,7 @@ public:
         LinkKind kind = LinkKind::kUnknown;
         int image = 0; // index in the image lists (kinds, then file types)
         std::string texts[kColumnCount]; // name, type text, address with fragment
+        std::string failure; // why the link's target failed ("Failed: ..."); empty when it did not
     };
 
     // A link command as the owner carries it out: which command, the link's
@@ -74,6 +75,8 @@ public:
     void showPage(WebPage* page); // null: an empty list
     void showSites(const std::vector<WebPage*>& sites); // in tree order
     void clear();
+    // Marks the rows whose link leads to a page of the explorer that failed.
+    void markFailedTargets(const SiteExplorer& explorer);
 
     Content content() const { return m_content; }
     WebPage* page() const { return m_page; } // the page whose links are shown

@@ -2,6 +2,7 @@
 
 #include "foundation/ObjList.h"
 #include "shell/LinkListModel.h"
+#include "shell/PageState.h"
 #include "site/FileTypeTable.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -59,8 +60,12 @@ PropertySheet PageProperties::forPage(
 {
     Str header;
     page.loadText(header, 1, 0);
-    return sheet(static_cast<const char*>(itemText), addressOf(page), countRows(page, level, types),
-        static_cast<const char*>(header));
+    PropertySheet properties = sheet(static_cast<const char*>(itemText), addressOf(page),
+        countRows(page, level, types), static_cast<const char*>(header));
+    // A failed page says why.
+    if (PageState::failed(&page))
+        properties.page(0).fields.push_back({ "State:", PageState::describe(page) });
+    return properties;
 }
 
 std::vector<PropertyRow> PageProperties::countRows(const WebPage& page, int level, const FileTypeTable& types)

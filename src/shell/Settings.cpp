@@ -120,20 +120,18 @@ bool loadWindow(const Registry& store, WindowSettings& out)
     readNumber(store, kWindowKey, "TreeWidth", out.treeWidth);
     if (out.treeWidth >= 3000 || out.treeWidth < 0)
         out.treeWidth = 0;
+    // A width of 0 was never set by the user: the view fits that column.
     struct Column {
         const char* name;
         int& field;
-        int fallback;
     } columns[] = {
-        { "LinkWidth", out.linkWidth, 200 },
-        { "TypeWidth", out.typeWidth, 65 },
-        { "URLWidth", out.urlWidth, 200 },
+        { "LinkWidth", out.linkWidth },
+        { "TypeWidth", out.typeWidth },
+        { "URLWidth", out.urlWidth },
     };
     for (Column& column : columns) {
         column.field = 0;
         readNumber(store, kWindowKey, column.name, column.field);
-        if (column.field == 0)
-            column.field = column.fallback;
     }
     return true;
 }

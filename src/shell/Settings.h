@@ -22,7 +22,9 @@ struct WindowSettings {
     int mainRight = 0;
     int mainBottom = 0;
     bool hasPlacement = false; // the four edges were all stored
-    int treeWidth = 0; // 0: a quarter of the client width
+    int treeWidth = 0; // 0: a third of the window's width
+    // Column widths; 0 when the user never set one (the column fits its
+    // contents).
     int linkWidth = 200;
     int typeWidth = 65;
     int urlWidth = 200;

@@ -1,9 +1,19 @@
 #include "shell/SiteMapRequest.h"
 
+#include <filesystem>
+
 std::string SiteMapRequest::mapPath() const
 {
+    std::string path = fileName;
+    if (!folder.empty() && !path.empty() && path.front() != '/')
+        path = (std::filesystem::path(folder) / path).string();
     const std::string extension = ".web";
-    if (fileName.size() >= extension.size() && fileName.ends_with(extension))
-        return fileName;
-    return fileName + extension;
+    if (path.size() >= extension.size() && path.ends_with(extension))
+        return path;
+    return path + extension;
+}
+
+std::string SiteMapRequest::folderOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().string();
 }

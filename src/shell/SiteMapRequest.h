@@ -8,12 +8,17 @@ struct SiteMapRequest {
     bool includeSource = false;
     std::string author;
     std::string description = "Trellisway Site map";
+    // The folder a relative file name is taken to be in (empty: the current
+    // folder).
+    std::string folder;
 
     static constexpr int kMaxFileName = 259;
     static constexpr int kMaxAuthor = 40;
     static constexpr int kMaxDescription = 100;
 
-    // The file name to write: ".web" appended unless it already ends in it
-    // (compared with case).
+    // The file to write: the file name in `folder` unless it is absolute,
+    // ".web" appended unless it already ends in it (compared with case).
     std::string mapPath() const;
+    // The folder of a path, for the next request.
+    static std::string folderOf(const std::string& path);
 };

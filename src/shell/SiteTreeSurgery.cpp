@@ -188,12 +188,20 @@ void SiteTreeModel::destroyTree(TreeItem* top)
     m_itemCount -= items.size();
 }
 
+// The selected item stays selected when it survives; the root is selected
+// otherwise.
 void SiteTreeModel::stop()
 {
+    TreeItem* kept = m_selected;
     stopEngine();
     select(nullptr);
-    removeItems(leavesWhere(m_root, unfinished), Reach::kSubtrees);
-    select(m_root);
+    const std::vector<TreeItem*> going = leavesWhere(m_root, unfinished);
+    for (const TreeItem* at = kept; at && kept; at = at->parent) {
+        if (std::find(going.begin(), going.end(), at) != going.end())
+            kept = nullptr;
+    }
+    removeItems(going, Reach::kSubtrees);
+    select(kept ? kept : m_root);
     m_explorer.discardUnshown();
     resumeEngine();
 }

@@ -34,7 +34,11 @@ public:
     // The network password prompt for `realm`; false when cancelled.
     virtual bool askCredentials(const std::string& realm, std::string& user, std::string& password) = 0;
     virtual void showMessage(Icon icon, const std::string& title, const std::string& text) = 0;
+    // A question the user answers with `yes` (a verb, the default button) or
+    // Cancel; true for `yes`.
+    virtual bool confirm(const std::string& title, const std::string& text, const std::string& yes) = 0;
     virtual void showAbout() = 0;
-    virtual void openInBrowser(const BrowserCommand& command) = 0;
+    // False when no browser could be started.
+    virtual bool openInBrowser(const BrowserCommand& command) = 0;
     virtual void beep() = 0;
 };

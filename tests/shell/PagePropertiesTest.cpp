@@ -1,4 +1,5 @@
 #include "shell/PageProperties.h"
+#include "shell/PageState.h"
 
 #include "LinkPageFixture.h"
 #include "shell/LinkListModel.h"
@@ -96,6 +97,43 @@ TEST_F(PagePropertiesTest, SiteItemHasNoLevelRowAndAPageWithoutLinksOnlyItsSize)
     EXPECT_EQ(labels(site.page(0)), (std::vector<std::string> { "Page Size in Bytes" }));
     const PropertySheet child = PageProperties::forPage(page, Str("Lonely"), 1, types);
     EXPECT_EQ(labels(child.page(0)), (std::vector<std::string> { "Level", "Page Size in Bytes" }));
+}
+
+TEST_F(PagePropertiesTest, AFailedPageSaysWhyOnItsGeneralPage)
+{
+    WebPage page(parseUrl("http://www.home.test/gone.html"));
+    page.state = WebPage::kError;
+    page.text = "Error - Could not connect to host";
+    const PropertySheet sheet
+        = PageProperties::forPage(page, Str("http://www.home.test/gone.html"), 1, types);
+    ASSERT_EQ(sheet.page(0).fields.size(), 3u);
+    EXPECT_EQ(sheet.page(0).fields[2], (PropertyField { "State:", "Failed: Could not connect to host" }));
+}
+
+TEST(PageStateTest, StatesInWordsAndReasonsWithoutTheErrorPrefix)
+{
+    WebPage page(parseUrl("http://www.home.test/p.html"));
+    const std::pair<int, const char*> states[] = { { WebPage::kWaiting, "Waiting" },
+        { WebPage::kFetching, "Being fetched" }, { WebPage::kParsing, "Being read" },
+        { WebPage::kParsed, "Being read" }, { WebPage::kDone, "Done" } };
+    for (const auto& [state, words] : states) {
+        page.state = state;
+        EXPECT_EQ(PageState::describe(page), words);
+        EXPECT_EQ(PageState::reason(page), "");
+        EXPECT_FALSE(PageState::failed(&page));
+    }
+    page.state = WebPage::kError;
+    const std::pair<const char*, const char*> reasons[] = { { "Error - Page too large", "Page too large" },
+        { "Excluded by robots.txt", "Excluded by robots.txt" }, { "", "No reason was given" },
+        { "HTTP/1.1 404 Not Found", "Not Found (404)" }, { "HTTP/1.0 503", "Status 503" },
+        { "HTTP/1.1 20x odd", "HTTP/1.1 20x odd" } };
+    for (const auto& [text, reason] : reasons) {
+        page.text = text;
+        EXPECT_EQ(PageState::reason(page), reason);
+        EXPECT_EQ(PageState::describe(page), std::string("Failed: ") + reason);
+    }
+    EXPECT_TRUE(PageState::failed(&page));
+    EXPECT_FALSE(PageState::failed(nullptr));
 }
 
 TEST_F(PagePropertiesTest, HeaderPageShowsTheCachedHeaderOrNothing)

@@ -275,7 +275,7 @@ TEST_F(SettingsTest, WindowPlacementAndWidthDefaults)
     saved.mainRight = 820;
     saved.mainBottom = 610;
     saved.treeWidth = 3000; // too wide: ignored
-    saved.linkWidth = 0; // zero: default
+    saved.linkWidth = 0; // zero: not the user's, the view fits the column
     saved.typeWidth = 80;
     saved.urlWidth = 0;
     Settings::saveWindow(*m_store, saved);
@@ -283,9 +283,9 @@ TEST_F(SettingsTest, WindowPlacementAndWidthDefaults)
     EXPECT_TRUE(window.hasPlacement);
     EXPECT_EQ(window.mainRight, 820);
     EXPECT_EQ(window.treeWidth, 0);
-    EXPECT_EQ(window.linkWidth, 200);
+    EXPECT_EQ(window.linkWidth, 0);
     EXPECT_EQ(window.typeWidth, 80);
-    EXPECT_EQ(window.urlWidth, 200);
+    EXPECT_EQ(window.urlWidth, 0);
 }
 
 TEST_F(SettingsTest, HistoryKeepsFiveMostRecentFirst)

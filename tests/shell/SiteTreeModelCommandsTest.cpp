@@ -71,6 +71,26 @@ TEST_F(GoToPage, VisitsEveryPageItemInTreeOrderWithoutWrapping)
     }
 }
 
+TEST_F(GoToPage, AMissSaysWhetherNothingMatchesOrNothingMoreInThatDirection)
+{
+    const struct {
+        const char* from;
+        GoToPageQuery query;
+        const char* text;
+    } misses[] = {
+        { "a", { "home", true, true, true }, "Not found: no page title contains \"home\"." },
+        { "root", { "zebra", false, false, false }, "Not found: no page title contains \"zebra\"." },
+        { "c", { "Alpha", true, false, false }, "No more matches below." },
+        { "a", { "Alpha", false, false, false }, "No more matches above." },
+        { "root", { "", true, false, false }, "Type words of a page title to look for." },
+    };
+    for (const auto& miss : misses) {
+        model.select(item(miss.from));
+        EXPECT_EQ(model.goToPage(miss.query), nullptr) << miss.text;
+        EXPECT_EQ(GoToPageSearch::missText(model, miss.query), miss.text);
+    }
+}
+
 TEST_F(GoToPage, SearchesCollapsedBranchesAndShowsTheMatch)
 {
     model.collapseAll(model.root());

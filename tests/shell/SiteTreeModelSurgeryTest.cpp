@@ -104,6 +104,27 @@ const SurgeryCase kSurgeryCases[] = {
         "h s x1 x10 x2 x3 x4 x5 x6 x7 x8 x9 y1 y10 y2 y3 y4 y5 y6 y7 y8 y9" },
 };
 
+// Stop keeps the selection on an item that survives it.
+TEST_F(SiteTreeFixture, StopKeepsTheSelectedItemWhenItSurvives)
+{
+    graph("a>b,c b>d c>e");
+    model.setDupChildren(true);
+    open("a");
+    crawl(2); // a and b finished; c and d waiting
+    TreeItem* b = SiteTreeModel::itemOf(page("b")->viewItems.at(0));
+    model.select(b);
+    model.stop();
+    EXPECT_EQ(model.selected(), b);
+
+    graph("p>q,r");
+    open("p");
+    crawl(1); // p finished; q and r waiting
+    model.select(SiteTreeModel::itemOf(page("q")->viewItems.at(0)));
+    model.stop();
+    EXPECT_EQ(model.selected(), model.root()) << "q went";
+    expectConsistent();
+}
+
 INSTANTIATE_TEST_SUITE_P(Graphs, SiteTreeSurgery, ::testing::ValuesIn(kSurgeryCases),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -217,6 +217,28 @@ TEST(SiteMapRequest, WebIsAppendedUnlessTheNameEndsInIt)
     }
 }
 
+TEST(SiteMapRequest, ARelativeNameIsInTheRequestsFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        { "/home/ann", "club", "/home/ann/club.web" },
+        { "/home/ann/", "club.web", "/home/ann/club.web" },
+        { "/home/ann", "maps/club", "/home/ann/maps/club.web" },
+        { "/home/ann", "/tmp/club", "/tmp/club.web" },
+        { "", "club", "club.web" },
+    };
+    for (const Case& c : cases) {
+        SiteMapRequest request;
+        request.folder = c.folder;
+        request.fileName = c.name;
+        EXPECT_EQ(request.mapPath(), c.path) << c.folder << " " << c.name;
+    }
+    EXPECT_EQ(SiteMapRequest::folderOf("/home/ann/maps/club.web"), "/home/ann/maps");
+}
+
 TEST(BrowserLaunch, CustomBrowserOrDesktopHandler)
 {
     BrowserCommand command;

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,11 +17,16 @@ GoToPageDialog::GoToPageDialog(QWidget* parent)
     , m_matchCase(new QCheckBox(tr("Match &case"), this))
     , m_up(new QRadioButton(tr("&Up"), this))
     , m_down(new QRadioButton(tr("&Down"), this))
+    , m_result(new QLabel(this))
 {
     setWindowTitle(tr("Go To Page"));
     setModal(false);
     m_text->setMaxLength(kMaxText);
     m_down->setChecked(true);
+    m_result->setTextFormat(Qt::PlainText); // quotes what was typed
+    m_result->setWordWrap(true);
+    m_result->hide();
+    connect(m_text, &QLineEdit::textEdited, this, [this] { showResult(QString()); });
 
     auto* direction = new QGroupBox(tr("Direction"), this);
     auto* directionLayout = new QHBoxLayout(direction);
@@ -39,7 +45,19 @@ GoToPageDialog::GoToPageDialog(QWidget* parent)
     layout->addRow(m_wholeWord);
     layout->addRow(m_matchCase);
     layout->addRow(direction);
+    layout->addRow(m_result);
     layout->addRow(buttons);
+}
+
+void GoToPageDialog::showResult(const QString& miss)
+{
+    m_result->setText(miss);
+    m_result->setVisible(!miss.isEmpty());
+}
+
+QString GoToPageDialog::resultText() const
+{
+    return m_result->text();
 }
 
 GoToPageQuery GoToPageDialog::query() const

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -21,6 +22,9 @@ public:
     GoToPageQuery query() const;
     QLineEdit* textField() const { return m_text; }
     QRadioButton* upButton() const { return m_up; }
+    // Says why the last search found nothing (empty: it found a page).
+    void showResult(const QString& miss);
+    QString resultText() const;
 
 signals:
     void searchRequested(const GoToPageQuery& query);
@@ -31,4 +35,5 @@ private:
     QCheckBox* m_matchCase;
     QRadioButton* m_up;
     QRadioButton* m_down;
+    QLabel* m_result;
 };

@@ -1,6 +1,8 @@
 #include "shell/qt/LinkListItemModel.h"
 
-#include "shell/qt/NetText.h"
+#include "shell/SiteTreeModel.h"
+#include "shell/qt/DisplayText.h"
+#include "shell/qt/TreeImages.h"
 #include "site/WebLink.h"
 
 #include <QApplication>
@@ -36,6 +38,7 @@ const char* const kHeaders[LinkListModel::kColumnCount] = { "Link Name", "Type",
 
 LinkListItemModel::LinkListItemModel(QObject* parent)
     : QAbstractTableModel(parent)
+    , m_failedIcon(TreeImages::all().at(SiteTreeModel::kImageFailed))
 {
 }
 
@@ -43,6 +46,7 @@ void LinkListItemModel::showPage(WebPage* page)
 {
     beginResetModel();
     m_links.showPage(page);
+    markFailedTargets();
     endResetModel();
     emit sortChanged(-1, false);
 }
@@ -51,8 +55,25 @@ void LinkListItemModel::showSites(const std::vector<WebPage*>& sites)
 {
     beginResetModel();
     m_links.showSites(sites);
+    markFailedTargets();
     endResetModel();
     emit sortChanged(-1, false);
+}
+
+void LinkListItemModel::markFailedTargets()
+{
+    if (m_explorer)
+        m_links.markFailedTargets(*m_explorer);
+}
+
+void LinkListItemModel::refreshFailedTargets()
+{
+    if (!m_explorer || m_links.rowCount() == 0)
+        return;
+    markFailedTargets();
+    emit dataChanged(index(0, 0), index(m_links.rowCount() - 1, LinkListModel::kColumnCount - 1),
+        { Qt::DecorationRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole,
+            Qt::AccessibleTextRole });
 }
 
 void LinkListItemModel::clear()
@@ -93,15 +114,12 @@ QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_links.rowCount())
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return netText(m_links.text(index.row(), index.column()));
-    case Qt::DecorationRole:
-        return index.column() == LinkListModel::kNameColumn ? QVariant(rowIcon(index.row())) : QVariant();
-    default:
-        return {};
-    }
+    if (isTextRole(role))
+        return displayRole(role, displayText(m_links.text(index.row(), index.column())),
+            displayText(m_links.row(index.row()).failure));
+    if (role == Qt::DecorationRole && index.column() == LinkListModel::kNameColumn)
+        return rowIcon(index.row());
+    return {};
 }
 
 QVariant LinkListItemModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -127,9 +145,11 @@ QIcon LinkListItemModel::kindIcon(int kind)
 QIcon LinkListItemModel::rowIcon(int row) const
 {
     const LinkListModel::Row& at = m_links.row(row);
+    if (!at.failure.empty())
+        return m_failedIcon;
     if (at.kind != LinkKind::kHttpPage && at.kind != LinkKind::kImage)
         return kindIcon(static_cast<int>(at.kind));
-    QString fileName = netText(at.link->url.getFilename());
+    QString fileName = displayText(at.link->url.getFilename());
     if (fileName.isEmpty() && at.kind == LinkKind::kHttpPage)
         fileName = QStringLiteral("index.html");
     return fileTypeIcon(fileName, at.kind);

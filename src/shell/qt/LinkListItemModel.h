@@ -8,7 +8,8 @@
 
 // The Qt item model over a LinkListModel: three columns of plain text, the
 // row's icon in the first column (the MIME type's icon from the icon theme
-// for pages and images, else a picture of the link's kind). Every refill and
+// for pages and images, else a picture of the link's kind; the failed
+// picture for a link whose page failed, whose tooltip says why). Every refill and
 // every sort is one model reset, so a page of thousands of links costs one
 // pass of the view.
 class LinkListItemModel : public QAbstractTableModel {
@@ -19,6 +20,11 @@ public:
     LinkListModel& links() { return m_links; }
     const LinkListModel& links() const { return m_links; }
 
+    // The explorer whose failed pages mark the links that lead to them
+    // (none: no marks).
+    void setExplorer(const SiteExplorer* explorer) { m_explorer = explorer; }
+    // Marks again the links whose page failed since the list was filled.
+    void refreshFailedTargets();
     void showPage(WebPage* page);
     void showSites(const std::vector<WebPage*>& sites);
     void clear();
@@ -42,7 +48,10 @@ signals:
 
 private:
     QIcon fileTypeIcon(const QString& fileName, LinkKind kind) const;
+    void markFailedTargets();
 
     LinkListModel m_links;
+    const SiteExplorer* m_explorer = nullptr;
+    QIcon m_failedIcon;
     mutable QHash<QString, QIcon> m_iconsByMime;
 };

@@ -3,11 +3,14 @@
 #include "shell/PaneCommands.h"
 #include "shell/qt/LinkListItemModel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
 #include <QStackedLayout>
 #include <QTreeView>
+
+#include <algorithm>
 
 LinkListView::LinkListView(LinkListItemModel* model, QWidget* parent)
     : QWidget(parent)
@@ -33,11 +36,14 @@ LinkListView::LinkListView(LinkListItemModel* model, QWidget* parent)
     m_details->setUniformRowHeights(true);
     m_details->setSortingEnabled(false);
     m_details->header()->setSectionsClickable(true);
-    // The widths are the user's and are saved as they are: no column stretches.
-    m_details->header()->setStretchLastSection(false);
+    m_details->header()->setStretchLastSection(true);
     m_details->header()->setSortIndicatorShown(false);
     connect(m_details->header(), &QHeaderView::sectionClicked, m_model, &LinkListItemModel::clickColumn);
     connect(m_model, &LinkListItemModel::sortChanged, this, &LinkListView::showSortIndicator);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LinkListView::fitColumns);
+    connect(m_details->header(), &QHeaderView::sectionResized, this,
+        [this](int column, int, int) { userResized(column); });
+    m_details->header()->viewport()->installEventFilter(this);
     m_icons->setUniformItemSizes(true);
     m_icons->setResizeMode(QListView::Adjust);
     setColumnWidths(0, 0, 0);
@@ -82,14 +88,59 @@ void LinkListView::setCurrentRow(int row)
 
 int LinkListView::columnWidth(int column) const
 {
-    return m_details->columnWidth(column);
+    return columnFitted(column) ? 0 : m_details->columnWidth(column);
+}
+
+bool LinkListView::columnFitted(int column) const
+{
+    return column >= 0 && column < 2 && m_fitted[column];
 }
 
 void LinkListView::setColumnWidths(int nameWidth, int typeWidth, int urlWidth)
 {
-    const int widths[] = { nameWidth, typeWidth, urlWidth };
-    for (int column = 0; column < 3; ++column)
+    const int widths[] = { nameWidth, typeWidth };
+    m_fitting = true;
+    for (int column = 0; column < 2; ++column) {
         m_details->setColumnWidth(column, widths[column] > 0 ? widths[column] : kDefaultWidths[column]);
+        m_fitted[column] = widths[column] <= 0;
+    }
+    // The address column stretches over what is left: its stored width is
+    // not needed.
+    static_cast<void>(urlWidth);
+    m_fitting = false;
+    fitColumns();
+}
+
+void LinkListView::fitColumns()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    // QTreeView's override of the hint is protected; the base class's is not.
+    const QAbstractItemView* view = m_details;
+    m_fitting = true;
+    for (int column = 0; column < 2; ++column) {
+        if (m_fitted[column])
+            m_details->setColumnWidth(
+                column, std::min(view->sizeHintForColumn(column) + kFitMargin, kMaxFittedWidth));
+    }
+    m_fitting = false;
+}
+
+// Qt reports every width change, its own layout's included; the user's are
+// those made while a mouse button is held on the header.
+void LinkListView::userResized(int column)
+{
+    if (m_headerPressed && !m_fitting && column < 2)
+        m_fitted[column] = false;
+}
+
+bool LinkListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        m_headerPressed = true;
+    else if (event->type() == QEvent::MouseButtonRelease)
+        m_headerPressed = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 std::unique_ptr<QMenu> LinkListView::contextMenuFor(int row)

@@ -18,6 +18,9 @@ class LinkListView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDefaultWidths[3] = { 200, 65, 200 };
+    // A fitted name or type column is never wider than this.
+    static constexpr int kMaxFittedWidth = 400;
+    static constexpr int kFitMargin = 12;
 
     explicit LinkListView(LinkListItemModel* model, QWidget* parent = nullptr);
 
@@ -29,9 +32,14 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
 
-    // Widths of the name, type and address columns; 0 gives the default.
+    // Widths of the name, type and address columns. The name and type
+    // columns fit their contents whenever the list is filled until a width
+    // is set here (more than 0) or by the user; their width reads 0 while
+    // they are fitted, so that it is not kept as the user's. The address
+    // column takes the width that is left.
     int columnWidth(int column) const;
     void setColumnWidths(int nameWidth, int typeWidth, int urlWidth);
+    bool columnFitted(int column) const;
 
     // The context menu of a row, its actions carrying their command ids
     // (null for a row that has none).
@@ -43,13 +51,21 @@ public:
 signals:
     void commandRequested(int command, int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showContextMenu(const QPoint& at);
     void runDefaultCommand(const QModelIndex& index);
     void showSortIndicator(int column, bool descending);
+    void fitColumns();
+    void userResized(int column);
 
     LinkListItemModel* m_model;
     QStackedLayout* m_stack;
     QTreeView* m_details;
     QListView* m_icons;
+    bool m_fitted[2] = { true, true }; // name and type follow their contents
+    bool m_fitting = false; // the view, not the user, resizes columns
+    bool m_headerPressed = false; // a mouse button is down on the header
 };

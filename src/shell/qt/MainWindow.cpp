@@ -2,6 +2,7 @@
 
 #include "platform/WorkSignal.h"
 #include "retrieval/AgentManager.h"
+#include "shell/AddressCheck.h"
 #include "shell/Application.h"
 #include "shell/BrowserLaunch.h"
 #include "shell/CommandTable.h"
@@ -15,8 +16,10 @@
 #include "shell/TreeExport.h"
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
+#include "shell/WindowLayout.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -40,6 +43,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
 #include <QSplitter>
@@ -51,11 +55,6 @@
 namespace {
 
 const char* const kProgramStatus = "Trellisway 2.0";
-
-QString fromStr(const Str& text)
-{
-    return QString::fromUtf8(static_cast<const char*>(text));
-}
 
 // The hourglass while a command reorganises the tree or reads a file.
 class BusyCursor {
@@ -181,15 +180,20 @@ void MainWindow::createStatusBar()
         part->setTextFormat(Qt::PlainText); // addresses and titles come from the network
     }
     m_statusParts[0]->setText(kProgramStatus);
-    m_statusParts[1]->setMinimumWidth(200);
     m_progress = new QProgressBar(this);
     m_progress->setFixedWidth(59);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, m_app.settings().numFGAgents + m_app.settings().numBGAgents);
     m_progress->setValue(0);
+    m_progress->hide(); // shown while exploring
     statusBar()->addWidget(m_statusParts[0], 1);
     statusBar()->addPermanentWidget(m_statusParts[1]);
+    statusBar()->addPermanentWidget(m_statusParts[2]);
     statusBar()->addPermanentWidget(m_progress);
+    // An empty part would show as an empty box.
+    m_statusParts[1]->hide();
+    m_statusParts[2]->hide();
+    m_clock.start();
 }
 
 void MainWindow::createPanes()
@@ -200,7 +204,13 @@ void MainWindow::createPanes()
     m_splitter->addWidget(m_treeView);
     m_rightPane = createRightPane();
     m_splitter->addWidget(m_rightPane);
-    m_splitter->setStretchFactor(1, 1);
+    // The panes keep their shares of the width as the window is resized (the
+    // tree a third at first), and neither can be squeezed out of use.
+    m_splitter->setChildrenCollapsible(false);
+    m_treeView->setMinimumWidth(WindowLayout::kMinTreeWidth);
+    m_rightPane->setMinimumWidth(WindowLayout::kMinPaneWidth);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 2);
     setCentralWidget(m_splitter);
 
     connect(m_treeView, &SiteTreeView::commandRequested, this, &MainWindow::dispatch);
@@ -218,8 +228,13 @@ QStackedWidget* MainWindow::createRightPane()
 {
     auto* pane = new QStackedWidget(this);
     m_panes = new PagePanes(m_app.session().explorer(), pane);
+    // Widths are the user's once a window stored them; at the first start
+    // the columns fit their contents.
     const WindowSettings& stored = m_app.window();
-    m_panes->setColumnWidths(stored.linkWidth, stored.typeWidth, stored.urlWidth);
+    if (m_app.hasWindowPlacement())
+        m_panes->setColumnWidths(stored.linkWidth, stored.typeWidth, stored.urlWidth);
+    else
+        m_panes->setColumnWidths(0, 0, 0);
     connect(m_panes, &PagePanes::linkCommand, this, &MainWindow::runPaneLinkCommand);
     pane->addWidget(m_panes);
     return pane;
@@ -228,12 +243,17 @@ QStackedWidget* MainWindow::createRightPane()
 void MainWindow::applyWindowSettings()
 {
     const WindowSettings& stored = m_app.window();
-    resize(640, 480);
-    if (m_app.hasWindowPlacement())
+    if (m_app.hasWindowPlacement()) {
         setGeometry(stored.mainLeft, stored.mainTop, stored.mainRight - stored.mainLeft,
             stored.mainBottom - stored.mainTop);
+    } else {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const WindowLayout::Rect first
+            = WindowLayout::firstPlacement({ screen.x(), screen.y(), screen.width(), screen.height() });
+        setGeometry(first.x, first.y, first.width, first.height);
+    }
     const bool usable = stored.treeWidth > 0 && stored.treeWidth < 3000;
-    m_initialTreeWidth = usable ? stored.treeWidth : width() / 4;
+    m_initialTreeWidth = usable ? stored.treeWidth : WindowLayout::treeWidth(width());
 }
 
 // The splitter divides its width only once it has one.
@@ -243,7 +263,8 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    m_splitter->setSizes({ m_initialTreeWidth, std::max(m_splitter->width() - m_initialTreeWidth, 1) });
+    const int room = m_splitter->width() - m_splitter->handleWidth();
+    m_splitter->setSizes({ m_initialTreeWidth, std::max(room - m_initialTreeWidth, 1) });
 }
 
 int MainWindow::treeWidth() const
@@ -328,7 +349,7 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
     } else if (command == kCmdOpenLinkInBrowser) {
         BrowserCommand launch;
         if (BrowserLaunch::plan(text.c_str(), page, m_app.settings().defaultWebBrowser, launch))
-            m_dialogs.openInBrowser(launch);
+            launchBrowser(launch);
     } else if (command == kCmdSaveLinkAs) {
         saveLinkTarget();
     }
@@ -353,6 +374,9 @@ void MainWindow::workMayHaveArrived()
 {
     if (m_closed || !m_cycle.workArrived(m_app.workPending()))
         return;
+    m_exploration.start(explorationCounts(), m_clock.elapsed());
+    m_unsaved = true;
+    m_progress->show();
     refreshEnabling();
     m_stepTimer.start();
 }
@@ -414,6 +438,9 @@ void MainWindow::workerWoke()
 void MainWindow::explorationCompleted()
 {
     m_app.explorationCompleted();
+    m_exploration.finish(explorationCounts(), m_clock.elapsed());
+    m_progress->hide();
+    m_panes->refreshFailedLinks();
     refreshStatus();
     refreshTitle();
     refreshEnabling();
@@ -423,15 +450,22 @@ void MainWindow::explorationCompleted()
 
 // --- Status bar, title, enabling ------------------------------------------------
 
+ExplorationStatus::Counts MainWindow::explorationCounts() const
+{
+    return ExplorationStatus::countsOf(m_app.session().explorer());
+}
+
 void MainWindow::setStatusPart(int part, const QString& text)
 {
-    if (m_statusParts[part]->text() != text)
-        m_statusParts[part]->setText(text);
+    QLabel* label = m_statusParts[part];
+    if (label->text() != text)
+        label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 QString MainWindow::statusPart(int part) const
 {
-    return part >= 0 && part < 2 ? m_statusParts[part]->text() : QString();
+    return part >= 0 && part < kStatusParts ? m_statusParts[part]->text() : QString();
 }
 
 void MainWindow::refreshStatus()
@@ -440,10 +474,11 @@ void MainWindow::refreshStatus()
     m_app.explorer().statusText(status);
     const TreeItem* selected = m_app.tree().selected();
     if (selected == m_app.tree().root()) {
-        setStatusPart(1, fromStr(status));
+        setStatusPart(1, displayText(status));
     } else if (const WebPage* page = SiteTreeModel::pageOf(selected)) {
-        setStatusPart(1, page->state == WebPage::kWaiting ? QString() : fromStr(page->text));
+        setStatusPart(1, page->state == WebPage::kWaiting ? QString() : displayText(page->text));
     }
+    setStatusPart(2, QString::fromStdString(m_exploration.text(explorationCounts(), m_clock.elapsed())));
     m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
 }
 
@@ -460,7 +495,7 @@ void MainWindow::refreshTitle()
 {
     Str status;
     m_app.explorer().statusText(status);
-    const QString titleStatus = fromStr(status);
+    const QString titleStatus = displayText(status);
     if (titleStatus != m_lastTitleStatus) {
         m_lastTitleStatus = titleStatus;
         setWindowTitle(QString("Trellisway [%1]").arg(titleStatus));
@@ -474,7 +509,7 @@ void MainWindow::selectionChanged(const TreeItem* item)
         if (m_actions[kCmdHtmlSource]->isChecked())
             dispatch(kCmdDetails);
     } else if (const WebPage* page = SiteTreeModel::pageOf(item)) {
-        setStatusPart(0, fromStr(pageAddress(page, 0)));
+        setStatusPart(0, displayText(pageAddress(page, 0)));
     }
     refreshStatus();
     refreshEnabling();
@@ -567,6 +602,8 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     switch (id) {
     case kCmdStop: {
         BusyCursor cursor;
+        if (m_cycle.busy())
+            m_exploration.stopRequested();
         tree.stop();
         return true;
     }
@@ -576,8 +613,13 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
         return true;
     }
     case kCmdRemoveAll: {
+        if (m_unsaved
+            && !m_dialogs.confirm("Remove All",
+                "Remove all sites? What was explored has not been saved as a site map.", "&Remove All"))
+            return true;
         BusyCursor cursor;
         tree.removeAll();
+        m_unsaved = false;
         return true;
     }
     case kCmdReloadSite:
@@ -666,6 +708,11 @@ void MainWindow::openLocation()
     std::string text;
     if (!m_dialogs.askAddress(history.entries(), text))
         return;
+    const std::string problem = AddressCheck::problem(text);
+    if (!problem.empty()) {
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Open Location", problem);
+        return;
+    }
     Str address = history.accept(text);
     if (address.len() > 0)
         m_app.openSite(address);
@@ -675,10 +722,16 @@ void MainWindow::chooseAndOpenMap()
 {
     std::string path = m_dialogs.chooseMapToOpen();
     if (!path.empty())
-        openMapFile(path, true);
+        openMapFile(path);
 }
 
-void MainWindow::openMapFile(const std::string& path, bool report)
+void MainWindow::openStartArguments(const QStringList& arguments)
+{
+    if (arguments.size() > 1 && Application::isSiteMapPath(arguments.at(1).toStdString()))
+        openMapFile(arguments.at(1).toStdString());
+}
+
+void MainWindow::openMapFile(const std::string& path)
 {
     int result = SiteMapFile::kOk;
     {
@@ -690,7 +743,7 @@ void MainWindow::openMapFile(const std::string& path, bool report)
     refreshStatus();
     refreshTitle();
     refreshEnabling();
-    if (!report || result == SiteMapFile::kOk)
+    if (result == SiteMapFile::kOk)
         return;
     Str message = SiteMapFile::messageFor(result);
     std::string text = message.len() > 0 ? std::string(static_cast<const char*>(message))
@@ -703,6 +756,7 @@ void MainWindow::saveMap()
     if (!m_app.tree().selected())
         return;
     SiteMapRequest request;
+    request.folder = m_mapFolder.empty() ? QDir::homePath().toStdString() : m_mapFolder;
     if (!m_dialogs.askSiteMap(request))
         return;
     TreeItem* selected = m_app.tree().selected();
@@ -721,6 +775,14 @@ void MainWindow::saveMap()
     if (result != SiteMapFile::kOk && message.len() > 0)
         m_dialogs.showMessage(
             WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
+    if (result != SiteMapFile::kOk)
+        return;
+    if (selected == m_app.tree().root())
+        m_unsaved = false; // every site is in the map
+    const std::string path
+        = QFileInfo(QString::fromStdString(request.mapPath())).absoluteFilePath().toStdString();
+    m_mapFolder = SiteMapRequest::folderOf(path);
+    statusBar()->showMessage(tr("Saved the site map %1").arg(QString::fromStdString(path)), kSavedMessageMs);
 }
 
 void MainWindow::saveAs()
@@ -737,7 +799,7 @@ void MainWindow::saveAs()
     const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     if (m_app.settings().autoLaunch == 1
         && BrowserLaunch::plan(absolute.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-        m_dialogs.openInBrowser(command);
+        launchBrowser(command);
 }
 
 void MainWindow::openInBrowser(const TreeItem* item)
@@ -745,14 +807,25 @@ void MainWindow::openInBrowser(const TreeItem* item)
     const WebPage* page = SiteTreeModel::pageOf(item);
     BrowserCommand command;
     if (page && BrowserLaunch::plan(pageAddress(page, 1), page, m_app.settings().defaultWebBrowser, command))
-        m_dialogs.openInBrowser(command);
+        launchBrowser(command);
+}
+
+// Says so when no browser could be started, naming the one that was tried.
+void MainWindow::launchBrowser(const BrowserCommand& command)
+{
+    if (m_dialogs.openInBrowser(command))
+        return;
+    const std::string how = command.custom ? "the web browser set for Trellisway (" + command.program + ")"
+                                           : "the desktop's web browser";
+    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway",
+        "Could not open " + command.address + ": " + how + " could not be started.");
 }
 
 void MainWindow::copyItemAddress(const TreeItem* item)
 {
     Str address = pageAddress(SiteTreeModel::pageOf(item), 1);
     if (address.len() > 0)
-        QGuiApplication::clipboard()->setText(fromStr(address));
+        QGuiApplication::clipboard()->setText(displayText(address));
 }
 
 void MainWindow::showGoToPage()
@@ -768,8 +841,12 @@ void MainWindow::showGoToPage()
 
 void MainWindow::goToPage(const GoToPageQuery& query)
 {
-    if (!m_app.tree().goToPage(query))
+    const bool found = m_app.tree().goToPage(query) != nullptr;
+    if (!found)
         m_dialogs.beep();
+    if (m_goToPage)
+        m_goToPage->showResult(
+            found ? QString() : QString::fromStdString(GoToPageSearch::missText(m_app.tree(), query)));
 }
 
 // The help pages are installed beside the program's data; a build tree has
@@ -788,5 +865,5 @@ void MainWindow::openHelp(int context)
     const std::string address = HelpLinks::helpUrl(folder, context);
     BrowserCommand command;
     if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-        m_dialogs.openInBrowser(command);
+        launchBrowser(command);
 }

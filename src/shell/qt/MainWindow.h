@@ -1,8 +1,11 @@
 #pragma once
 
+#include "shell/ExplorationStatus.h"
 #include "shell/IdleCycle.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <map>
@@ -22,6 +25,7 @@ class SiteTreeItemModel;
 class SiteTreeView;
 class WebPage;
 class WindowDialogs;
+struct BrowserCommand;
 struct CommandSpec;
 struct GoToPageQuery;
 struct TreeItem;
@@ -45,6 +49,8 @@ public:
     // brought up to date at most this often: redrawing them on every turn of
     // the event loop cost the crawl a noticeable share of its pages.
     static constexpr int kStatusRefreshMs = 100;
+    // How long the status bar confirms a saved file.
+    static constexpr int kSavedMessageMs = 10000;
 
     MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -53,10 +59,15 @@ public:
     // entry would.
     void dispatch(int id);
     QAction* action(int id) const;
-    // Opens a site map; with `report` its problems are shown.
-    void openMapFile(const std::string& path, bool report);
+    // Opens a site map and reports what keeps it from loading, as Open Map does.
+    void openMapFile(const std::string& path);
+    // The program's arguments: a first one naming a site map (".web" in any
+    // letter case) is opened.
+    void openStartArguments(const QStringList& arguments);
 
     bool busy() const { return m_cycle.busy(); }
+    // The status bar's texts: 0 the selected item's address, 1 its title (the
+    // counts for the root), 2 the exploration's live counts or summary.
     QString statusPart(int part) const;
     QProgressBar* progressBar() const { return m_progress; }
     SiteTreeView* treeView() const { return m_treeView; }
@@ -98,6 +109,7 @@ private:
     void runIdleStep();
     void workerWoke();
     void explorationCompleted();
+    ExplorationStatus::Counts explorationCounts() const;
 
     // Status bar, title, enabling.
     void refreshStatus();
@@ -120,6 +132,7 @@ private:
     void saveMap();
     void saveAs();
     void openInBrowser(const TreeItem* item);
+    void launchBrowser(const BrowserCommand& command);
     void copyItemAddress(const TreeItem* item);
     void showGoToPage();
     void goToPage(const GoToPageQuery& query);
@@ -135,7 +148,8 @@ private:
     QSplitter* m_splitter = nullptr;
     QStackedWidget* m_rightPane = nullptr;
     PagePanes* m_panes = nullptr;
-    QLabel* m_statusParts[2] = { nullptr, nullptr };
+    static constexpr int kStatusParts = 3;
+    QLabel* m_statusParts[kStatusParts] = { nullptr, nullptr, nullptr };
     QProgressBar* m_progress = nullptr;
     GoToPageDialog* m_goToPage = nullptr;
 
@@ -145,6 +159,10 @@ private:
     QTimer m_statusTimer; // runs for kStatusRefreshMs after each refresh; brings it up to date again
     QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
     QString m_lastTitleStatus;
+    ExplorationStatus m_exploration;
+    QElapsedTimer m_clock; // the exploration's times
+    std::string m_mapFolder; // where the last site map went; the home folder at first
+    bool m_unsaved = false; // sites were explored since all were last saved as a map
     int m_initialTreeWidth = 0; // applied when the window is first shown
     bool m_shown = false;
     bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)

@@ -9,7 +9,8 @@
 class QComboBox;
 
 // "Open Location": an editable drop-down list of the recent addresses, the
-// most recent one selected.
+// most recent one filled in and selected, so that typing replaces it. OK with
+// an address that cannot start a site says why and keeps the dialog open.
 class OpenLocationDialog : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +19,10 @@ public:
     QString address() const;
     QComboBox* addressBox() const { return m_address; }
 
+    void accept() override;
+
 private:
+    void showProblem(const QString& problem);
+
     QComboBox* m_address;
 };

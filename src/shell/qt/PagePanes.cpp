@@ -1,9 +1,9 @@
 #include "shell/qt/PagePanes.h"
 
 #include "shell/PaneCommands.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/LinkListView.h"
-#include "shell/qt/NetText.h"
 #include "shell/qt/SourceView.h"
 
 #include <QClipboard>
@@ -21,6 +21,7 @@ PagePanes::PagePanes(SiteExplorer& explorer, QWidget* parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_source);
+    m_model->setExplorer(&m_explorer);
     connect(m_list, &LinkListView::commandRequested, this, &PagePanes::runLinkCommand);
 }
 
@@ -145,11 +146,16 @@ void PagePanes::runLinkCommand(int command, int row)
     const LinkListModel::LinkAction action = m_model->links().linkAction(command, row, m_explorer);
     if (action.command == 0)
         return;
-    const QString address = netText(action.address);
+    const QString address = displayText(action.address);
     if (command == kCmdCopyLinkAddress)
         QGuiApplication::clipboard()->setText(address);
     else
         emit linkCommand(command, address, action.page);
+}
+
+void PagePanes::refreshFailedLinks()
+{
+    m_model->refreshFailedTargets();
 }
 
 int PagePanes::columnWidth(int column) const

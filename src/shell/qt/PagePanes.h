@@ -52,6 +52,8 @@ public:
     bool showTags() const;
 
     // Column widths of the details list (LinkWidth, TypeWidth, URLWidth).
+    // The links whose page failed since they were shown are marked too.
+    void refreshFailedLinks();
     int columnWidth(int column) const;
     void setColumnWidths(int nameWidth, int typeWidth, int urlWidth);
 

@@ -1,7 +1,7 @@
 #include "shell/qt/PropertySheetDialog.h"
 
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
-#include "shell/qt/NetText.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,10 +28,10 @@ QTreeWidget* rowList(const PropertyPage& page)
 {
     auto* list = new QTreeWidget;
     list->setRootIsDecorated(false);
-    list->setHeaderLabels({ netText(page.listColumns.at(0)), netText(page.listColumns.at(1)) });
+    list->setHeaderLabels({ displayText(page.listColumns.at(0)), displayText(page.listColumns.at(1)) });
     list->setColumnWidth(0, 240);
     for (const PropertyRow& row : page.rows) {
-        auto* item = new QTreeWidgetItem(list, { netText(row.label), netText(row.value) });
+        auto* item = new QTreeWidgetItem(list, { displayText(row.label), displayText(row.value) });
         item->setIcon(0, LinkListItemModel::kindIcon(row.image));
     }
     return list;
@@ -45,14 +45,14 @@ PropertySheetDialog::PropertySheetDialog(const PropertySheet& sheet, QWidget* pa
     , m_buttons(
           new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply))
 {
-    setWindowTitle(netText(sheet.caption()));
+    setWindowTitle(displayText(sheet.caption()));
     if (sheet.hasHelpButton())
         m_buttons->addButton(QDialogButtonBox::Help);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);
     for (int i = 0; i < sheet.pageCount(); ++i)
-        addPage(buildPage(sheet.page(i)), netText(sheet.page(i).title), sheet.page(i).helpContext);
+        addPage(buildPage(sheet.page(i)), displayText(sheet.page(i).title), sheet.page(i).helpContext);
     if (sheet.startPage() >= 0 && sheet.startPage() < m_tabs->count())
         m_tabs->setCurrentIndex(sheet.startPage());
     setChanged(false);
@@ -84,9 +84,9 @@ QWidget* PropertySheetDialog::buildPage(const PropertyPage& page) const
     auto* fields = new QFormLayout;
     for (const PropertyField& field : page.fields) {
         if (field.label.empty())
-            fields->addRow(plainLabel(netText(field.text)));
+            fields->addRow(plainLabel(displayLines(field.text)));
         else
-            fields->addRow(plainLabel(netText(field.label)), plainLabel(netText(field.text)));
+            fields->addRow(plainLabel(displayText(field.label)), plainLabel(displayLines(field.text)));
     }
     layout->addLayout(fields);
     if (!page.listColumns.empty())

@@ -2,6 +2,7 @@
 
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/CreateSiteMapDialog.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/OpenLocationDialog.h"
 #include "shell/qt/PasswordDialog.h"
 
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 bool QtWindowDialogs::askAddress(const std::vector<Str>& history, std::string& text)
@@ -60,7 +62,7 @@ std::string QtWindowDialogs::chooseLinkTarget(
 
 bool QtWindowDialogs::askCredentials(const std::string& realm, std::string& user, std::string& password)
 {
-    PasswordDialog dialog(QString::fromStdString(realm), m_owner);
+    PasswordDialog dialog(displayText(realm), m_owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     user = dialog.user().toStdString();
@@ -80,20 +82,33 @@ void QtWindowDialogs::showMessage(Icon icon, const std::string& title, const std
     box.exec();
 }
 
+bool QtWindowDialogs::confirm(const std::string& title, const std::string& text, const std::string& yes)
+{
+    QMessageBox box(m_owner);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    QPushButton* accept = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(accept);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
 void QtWindowDialogs::showAbout()
 {
     AboutDialog dialog(m_owner);
     dialog.exec();
 }
 
-void QtWindowDialogs::openInBrowser(const BrowserCommand& command)
+bool QtWindowDialogs::openInBrowser(const BrowserCommand& command)
 {
     const QString address = QString::fromStdString(command.address);
     if (command.custom)
-        QProcess::startDetached(QString::fromStdString(command.program), { address });
-    else
-        // A written file is opened by its path, a page by its address.
-        QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
+        return QProcess::startDetached(QString::fromStdString(command.program), { address });
+    // A written file is opened by its path, a page by its address.
+    return QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
 }
 
 void QtWindowDialogs::beep()

@@ -19,8 +19,9 @@ public:
         const std::string& title, const std::string& fileName, const std::string& filter) override;
     bool askCredentials(const std::string& realm, std::string& user, std::string& password) override;
     void showMessage(Icon icon, const std::string& title, const std::string& text) override;
+    bool confirm(const std::string& title, const std::string& text, const std::string& yes) override;
     void showAbout() override;
-    void openInBrowser(const BrowserCommand& command) override;
+    bool openInBrowser(const BrowserCommand& command) override;
     void beep() override;
 
 private:

@@ -1,7 +1,9 @@
 #include "shell/qt/SiteTreeItemModel.h"
 
+#include "shell/PageState.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/TreeImages.h"
 
 #include <QFont>
@@ -82,14 +84,21 @@ Qt::ItemFlags SiteTreeItemModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+// Why the item's page failed; empty for any other item.
+QString SiteTreeItemModel::failureNote(const TreeItem* item)
+{
+    const WebPage* page = SiteTreeModel::pageOf(item);
+    return PageState::failed(page) ? displayText(PageState::describe(*page)) : QString();
+}
+
 QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const
 {
     const TreeItem* item = itemAt(index);
     if (!item)
         return QVariant();
+    if (isTextRole(role))
+        return displayRole(role, displayText(m_tree.itemText(item)), failureNote(item));
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromUtf8(static_cast<const char*>(m_tree.itemText(item)));
     case Qt::DecorationRole: {
         int image = m_tree.itemImage(item);
         return image >= 0 && image < static_cast<int>(m_images.size()) ? QVariant(m_images[image])

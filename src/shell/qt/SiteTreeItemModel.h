@@ -35,6 +35,7 @@ public:
     // children arrive.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    static QString failureNote(const TreeItem* item);
 
     // TreeObserver
     void beginInsertItems(const TreeItem* parent, int first, int last) override;

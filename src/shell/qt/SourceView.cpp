@@ -2,7 +2,7 @@
 
 #include "shell/HtmlTagFilter.h"
 #include "shell/PaneCommands.h"
-#include "shell/qt/NetText.h"
+#include "shell/qt/DisplayText.h"
 #include "site/PageCharset.h"
 #include "site/WebPage.h"
 
@@ -13,9 +13,10 @@ SourceView::SourceView(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setReadOnly(true);
+    // Markup lines up in the desktop's fixed-width font.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &SourceView::showContextMenu);
 }
@@ -34,7 +35,7 @@ void SourceView::reload()
     text = pageBodyUtf8(text);
     if (!m_showTags)
         text = hideHtmlTags(text);
-    setPlainText(netText(text));
+    setPlainText(displayDocument(text));
 }
 
 void SourceView::setShowTags(bool on)

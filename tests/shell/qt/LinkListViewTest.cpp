@@ -93,15 +93,38 @@ TEST_F(LinkListViewTest, HeaderClicksSortAndShowTheIndicator)
     EXPECT_FALSE(view.detailsView()->header()->isSortIndicatorShown()) << "a refill clears the sort";
 }
 
-TEST_F(LinkListViewTest, ColumnWidthsDefaultWhenZero)
+TEST_F(LinkListViewTest, NameAndTypeFitTheirContentsUntilAWidthIsSet)
 {
-    EXPECT_EQ(view.columnWidth(0), 200);
-    EXPECT_EQ(view.columnWidth(1), 65);
-    EXPECT_EQ(view.columnWidth(2), 200);
+    QTreeView* details = view.detailsView();
+    const QAbstractItemView* hints = details; // the tree view's own hint is protected
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(details->columnWidth(0), 200) << "the default while the list is empty";
+    EXPECT_EQ(view.columnWidth(0), 0) << "not the user's";
+
+    model.showPage(&page);
+    const int fitted = hints->sizeHintForColumn(0) + LinkListView::kFitMargin;
+    EXPECT_EQ(details->columnWidth(0), fitted);
+    EXPECT_EQ(details->columnWidth(1), hints->sizeHintForColumn(1) + LinkListView::kFitMargin);
+    EXPECT_TRUE(view.columnFitted(0));
+    auto filled
+        = [details] { return details->columnWidth(0) + details->columnWidth(1) + details->columnWidth(2); };
+    EXPECT_EQ(filled(), details->viewport()->width()) << "the address column takes what is left";
+
+    // The user drags the name column's right edge 40 pixels to the right.
+    QWidget* header = details->header()->viewport();
+    const QPoint edge(details->columnWidth(0) - 1, details->header()->height() / 2);
+    QTest::mousePress(header, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(header, edge + QPoint(40, 0));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, edge + QPoint(40, 0));
+    model.showPage(&page);
+    EXPECT_EQ(details->columnWidth(0), fitted + 40);
+    EXPECT_EQ(view.columnWidth(0), fitted + 40);
+    EXPECT_TRUE(view.columnFitted(1));
+
     view.setColumnWidths(150, 0, 420);
     EXPECT_EQ(view.columnWidth(0), 150);
-    EXPECT_EQ(view.columnWidth(1), 65);
-    EXPECT_EQ(view.columnWidth(2), 420);
+    EXPECT_EQ(view.columnWidth(1), 0) << "fitted again";
+    EXPECT_EQ(filled(), details->viewport()->width());
 }
 
 TEST_F(LinkListViewTest, ViewModesSwitchBetweenDetailsAndIcons)

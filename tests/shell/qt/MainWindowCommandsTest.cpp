@@ -7,13 +7,16 @@
 #include "support/FaultServer.h"
 
 #include "platform/Registry.h"
+#include "shell/AddressCheck.h"
 #include "shell/HelpLinks.h"
 #include "shell/Settings.h"
+#include "shell/WindowLayout.h"
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 #include "site/SiteExplorer.h"
+#include "site/SiteMapFile.h"
 #include "site/WebPage.h"
 
 #include <QAction>
@@ -25,8 +28,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
+
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,17 +118,30 @@ TEST_F(MainWindowCommandsTest, AWindowWaitingOnAStalledServerDoesNotSpin)
 
 TEST_F(MainWindowCommandsTest, OpenLocationKeepsFiveAddressesNewestFirst)
 {
-    // Addresses that name no HTML page open nothing but still enter the
-    // history, as the dialog stores them before the site is opened.
-    for (const char* address : { "http://a/x.gif", "http://b/x.gif", "http://c/x.gif", "http://d/x.gif",
-             "http://e/x.gif", "http://f/x.gif", "HTTP://D/X.GIF" })
+    // Nothing listens on port 1: every site fails at once.
+    for (const char* address : { "http://127.0.0.1:1/a.html", "http://127.0.0.1:1/b.html",
+             "http://127.0.0.1:1/c.html", "http://127.0.0.1:1/d.html", "http://127.0.0.1:1/e.html",
+             "http://127.0.0.1:1/f.html", "HTTP://127.0.0.1:1/D.HTML" })
         openSite(address);
     m_dialogs.addresses.clear();
     m_window->dispatch(kCmdOpenSite); // cancelled: only shows the history
-    const std::vector<std::string> expected
-        = { "HTTP://D/X.GIF", "http://f/x.gif", "http://e/x.gif", "http://c/x.gif", "http://b/x.gif" };
+    const std::vector<std::string> expected = { "HTTP://127.0.0.1:1/D.HTML", "http://127.0.0.1:1/f.html",
+        "http://127.0.0.1:1/e.html", "http://127.0.0.1:1/c.html", "http://127.0.0.1:1/b.html" };
     EXPECT_EQ(m_dialogs.historiesShown.back(), expected);
     EXPECT_TRUE(m_dialogs.historiesShown.front().empty());
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    ASSERT_TRUE(waitUntilIdle());
+}
+
+TEST_F(MainWindowCommandsTest, AnAddressThatCannotStartASiteSaysWhyAndIsNotKept)
+{
+    openSite("http://a.test/x.gif");
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Open Location");
+    EXPECT_EQ(m_dialogs.messages[0].text, AddressCheck::problem("http://a.test/x.gif"));
+    m_dialogs.addresses.clear();
+    m_window->dispatch(kCmdOpenSite);
+    EXPECT_TRUE(m_dialogs.historiesShown.back().empty());
     EXPECT_FALSE(tree().root()->hasChildren());
     EXPECT_FALSE(m_window->busy());
 }
@@ -238,9 +260,24 @@ TEST_F(MainWindowCommandsTest, OpenInBrowserAndCopyUseTheAddressWithFragment)
     EXPECT_TRUE(m_dialogs.launched[1].custom);
     EXPECT_EQ(m_dialogs.launched[1].program, "/opt/browser/run");
 
+    EXPECT_TRUE(m_dialogs.messages.empty());
+
+    m_dialogs.browserStarts = false;
+    m_window->dispatch(kCmdOpenInBrowser);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].text,
+        "Could not open " + address
+            + ": the web browser set for Trellisway (/opt/browser/run) could not be started.");
+    m_app->settings().defaultWebBrowser = "";
+    m_window->dispatch(kCmdOpenInBrowser);
+    ASSERT_EQ(m_dialogs.messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.messages[1].text,
+        "Could not open " + address + ": the desktop's web browser could not be started.");
+    m_dialogs.browserStarts = true;
+
     tree().select(tree().root());
     m_window->dispatch(kCmdOpenInBrowser);
-    EXPECT_EQ(m_dialogs.launched.size(), 2u) << "the root has no address";
+    EXPECT_EQ(m_dialogs.launched.size(), 4u) << "the root has no address";
 }
 
 TEST_F(MainWindowCommandsTest, ThePasswordPromptAnswersTheServersRealm)
@@ -322,6 +359,49 @@ TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
     emit dialog->searchRequested(dialog->query());
     EXPECT_EQ(m_dialogs.beeps, 1) << "nothing above the first page";
     EXPECT_EQ(tree().selected(), site);
+    EXPECT_EQ(dialog->resultText(), "No more matches above.");
+    QTest::keyClicks(dialog->textField(), "<b>nowhere");
+    EXPECT_EQ(dialog->resultText(), "") << "typing clears the message";
+    emit dialog->searchRequested(dialog->query());
+    EXPECT_EQ(dialog->resultText(), "Not found: no page title contains \"INDEX.html<b>nowhere\".");
+    EXPECT_EQ(dialog->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+    dialog->textField()->setText("index");
+    tree().select(tree().root());
+    emit dialog->searchRequested(dialog->query());
+    EXPECT_EQ(dialog->resultText(), "") << "found";
+}
+
+TEST_F(MainWindowCommandsTest, RemoveAllAsksBeforeDiscardingWhatWasNotSaved)
+{
+    FaultServer server([](FaultConnection& c) {
+        c.readRequest();
+        c.send("HTTP/1.1 200 OK\r\n\r\n<html><title>One</title></html>");
+    });
+    ASSERT_TRUE(server.ok());
+    openSite(server.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    m_dialogs.confirmAnswer = false;
+    m_window->dispatch(kCmdRemoveAll);
+    ASSERT_EQ(m_dialogs.questions.size(), 1u);
+    EXPECT_EQ(m_dialogs.questions[0],
+        "Remove All|Remove all sites? What was explored has not been saved as a site map.|&Remove All");
+    EXPECT_TRUE(tree().root()->hasChildren()) << "cancelled";
+
+    tree().select(tree().root());
+    SiteMapRequest request;
+    request.fileName = m_home.file("one");
+    m_dialogs.siteMaps.push_back(request);
+    m_window->dispatch(kCmdSaveMap);
+    m_window->dispatch(kCmdRemoveAll);
+    EXPECT_EQ(m_dialogs.questions.size(), 1u) << "saved: nothing to lose";
+    EXPECT_FALSE(tree().root()->hasChildren());
+
+    openSite(server.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    m_dialogs.confirmAnswer = true;
+    m_window->dispatch(kCmdRemoveAll);
+    EXPECT_EQ(m_dialogs.questions.size(), 2u);
+    EXPECT_FALSE(tree().root()->hasChildren());
 }
 
 TEST_F(MainWindowCommandsTest, OpenMapReportsWhatCannotBeLoaded)
@@ -343,7 +423,8 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     m_window->setGeometry(30, 40, 700, 500);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->splitter()->setSizes({ 220, 480 });
+    m_window->splitter()->setSizes(
+        { 220, m_window->splitter()->width() - m_window->splitter()->handleWidth() - 220 });
     closeWindow();
     Registry store(m_home.file("trellisway.conf"));
     WindowSettings saved;
@@ -351,7 +432,7 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     EXPECT_EQ(saved.treeWidth, 220);
     EXPECT_EQ(saved.mainRight - saved.mainLeft, 700);
     EXPECT_EQ(saved.mainBottom - saved.mainTop, 500);
-    EXPECT_EQ(saved.linkWidth, 200);
+    EXPECT_EQ(saved.linkWidth, 0) << "a fitted column is fitted again next time";
 
     makeWindow();
     m_window->show();
@@ -360,7 +441,7 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     EXPECT_EQ(m_window->splitter()->sizes().value(0), 220);
 }
 
-TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAQuarterOfTheWindow)
+TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAThirdOfTheWindow)
 {
     for (int stored : { 0, 3000, 5000 }) {
         SCOPED_TRACE(stored);
@@ -374,8 +455,37 @@ TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAQuarterOfTheWindow)
         store.flush();
         makeWindow();
         EXPECT_EQ(m_window->width(), 800);
-        EXPECT_EQ(m_window->treeWidth(), 200);
+        EXPECT_EQ(m_window->treeWidth(), 266);
     }
+}
+
+TEST_F(MainWindowCommandsTest, FirstStartTakesTwoThirdsOfTheScreenAndTheTreeAThirdOfTheWindow)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const WindowLayout::Rect expected
+        = WindowLayout::firstPlacement({ screen.x(), screen.y(), screen.width(), screen.height() });
+    EXPECT_EQ(m_window->geometry(), QRect(expected.x, expected.y, expected.width, expected.height));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QSplitter* splitter = m_window->splitter();
+
+    // The share of the width the tree keeps as the window is resized.
+    auto treeShare = [splitter] {
+        const QList<int> sizes = splitter->sizes();
+        return static_cast<double>(sizes.value(0)) / (sizes.value(0) + sizes.value(1));
+    };
+    EXPECT_NEAR(treeShare(), 1.0 / 3, 0.02);
+    for (int width : { 1200, 700, 1000 }) {
+        m_window->resize(width, 600);
+        QTest::qWait(0);
+        EXPECT_NEAR(treeShare(), 1.0 / 3, 0.02) << width;
+    }
+    m_window->resize(300, 600); // narrower than both panes need
+    QTest::qWait(0);
+    EXPECT_GE(splitter->sizes().value(0), WindowLayout::kMinTreeWidth);
+    EXPECT_GE(splitter->sizes().value(1), WindowLayout::kMinPaneWidth);
+    splitter->setSizes({ 0, 2000 });
+    EXPECT_GE(splitter->sizes().value(0), WindowLayout::kMinTreeWidth) << "the tree cannot be squeezed out";
 }
 
 TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
@@ -388,6 +498,113 @@ TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
     const HelpLinks::Topic faq = HelpLinks::topicFor(HelpLinks::kFaq);
     EXPECT_NE(m_dialogs.launched[1].address.find("/" + faq.page + "#" + faq.anchor), std::string::npos)
         << m_dialogs.launched[1].address;
+}
+
+// A site map that cannot be loaded is reported when the program is started
+// with it as when Open Map chooses it: the same message, and an empty tree.
+class MapFileWindowTest : public WindowFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    // One finished site, made without the network.
+    void finishedSite()
+    {
+        URL address;
+        address.setURL(Str("http://start.test/index.html"));
+        WebPage* page = SiteTreeModel::pageOf(tree().openSite(address));
+        m_app->explorer().takeResponse(page, Str("HTTP/1.1 200 OK\r\n\r\n<title>Start</title>"));
+    }
+
+    // A map of that site, saved by the window's own application.
+    void saveMap(const std::string& name)
+    {
+        finishedSite();
+        SiteMapRequest request;
+        request.fileName = m_home.file(name);
+        request.includeSource = true;
+        Str message;
+        EXPECT_EQ(m_app->saveMap(request, tree().root(), message), SiteMapFile::kOk);
+        tree().removeAll();
+    }
+
+    // The broken file the case names.
+    std::string brokenMap(const std::string& kind)
+    {
+        const std::string path = m_home.file("BROKEN.web");
+        if (kind == "truncated") {
+            saveMap("BROKEN");
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        } else if (kind == "empty") {
+            EXPECT_TRUE(m_home.write("BROKEN.web", ""));
+        } else if (kind == "folder") {
+            EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
+        return path;
+    }
+};
+
+TEST_P(MapFileWindowTest, ABrokenMapIsReportedAtStartAsOpenMapReportsIt)
+{
+    const std::string path = brokenMap(GetParam());
+    m_window->openStartArguments({ "trellisway", QString::fromStdString(path) });
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_FALSE(tree().root()->hasChildren());
+
+    m_dialogs.mapToOpen = path;
+    m_window->dispatch(kCmdOpenMap);
+    ASSERT_EQ(m_dialogs.messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.messages[0].icon, m_dialogs.messages[1].icon);
+    EXPECT_EQ(m_dialogs.messages[0].title, m_dialogs.messages[1].title);
+    EXPECT_EQ(m_dialogs.messages[0].text, m_dialogs.messages[1].text);
+    EXPECT_NE(m_dialogs.messages[0].text.find(path), std::string::npos) << "the file is named";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broken, MapFileWindowTest, ::testing::Values("truncated", "empty", "folder", "missing"));
+
+TEST_F(MainWindowCommandsTest, OnlyAFirstArgumentEndingInTheMapExtensionIsOpenedAtStart)
+{
+    ASSERT_TRUE(m_home.write("other.txt", "not a site map"));
+    m_window->openStartArguments({ "trellisway", QString::fromStdString(m_home.file("other.txt")) });
+    m_window->openStartArguments({ "trellisway" });
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    m_window->openStartArguments({ "trellisway", QString::fromStdString(m_home.file("MISSING.WEB")) });
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
+}
+
+// A bare map name goes to the home folder at first, then to the folder of
+// the last map saved; the status bar confirms each save.
+TEST_F(MapFileWindowTest, ABareMapNameGoesToTheLastFolderUsedAndTheSaveIsConfirmed)
+{
+    const std::string home = m_home.file("home");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const char* oldHome = getenv("HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+
+    finishedSite();
+    tree().select(tree().root());
+    SiteMapRequest bare;
+    bare.fileName = "club";
+    m_dialogs.siteMaps.push_back(bare);
+    m_window->dispatch(kCmdSaveMap);
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(home + "/club.web"));
+    EXPECT_EQ(
+        m_window->statusBar()->currentMessage().toStdString(), "Saved the site map " + home + "/club.web");
+
+    SiteMapRequest elsewhere;
+    elsewhere.fileName = m_home.file("club");
+    m_dialogs.siteMaps.push_back(elsewhere);
+    m_window->dispatch(kCmdSaveMap);
+    m_dialogs.siteMaps.push_back(bare);
+    m_window->dispatch(kCmdSaveMap);
+    EXPECT_EQ(m_dialogs.foldersOffered, (std::vector<std::string> { home, home, m_home.path() }));
+    EXPECT_EQ(m_window->statusBar()->currentMessage().toStdString(),
+        "Saved the site map " + m_home.file("club.web"));
+
+    if (oldHome)
+        setenv("HOME", keptHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/FaultServer.h"
 
 #include "shell/CrawlSession.h"
+#include "shell/ExplorationStatus.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/LinkListView.h"
 #include "shell/qt/PagePanes.h"
@@ -17,7 +18,10 @@
 #include "site/SiteExplorer.h"
 #include "url/URL.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QStatusBar>
 
 #include <atomic>
 #include <chrono>
@@ -139,6 +143,42 @@ TEST_F(MainWindowCrawlTest, ExplorationEndsWithTheTreeTheCrawlBuilds)
     EXPECT_NE(m_window->panes()->sourceView()->toPlainText().toStdString().find(
                   "<title>Corvenhall Garden Club</title>"),
         std::string::npos);
+}
+
+// No part of the status bar shows as an empty box.
+void expectNoEmptyStatusParts(QMainWindow& window)
+{
+    for (const QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
+        if (!label->isHidden()) {
+            EXPECT_FALSE(label->text().isEmpty()) << "an empty part is shown";
+        }
+    }
+}
+
+TEST_F(MainWindowCrawlTest, StatusBarCountsWhileExploringAndSummarisesAfter)
+{
+    EXPECT_TRUE(m_window->progressBar()->isHidden()) << "no progress bar while idle";
+    EXPECT_EQ(m_window->statusPart(2), "");
+    expectNoEmptyStatusParts(*m_window);
+
+    openSite(m_nginx.url("/index.html"));
+    EXPECT_FALSE(m_window->progressBar()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_window->statusPart(2).contains(" waiting, "); }, 10000))
+        << m_window->statusPart(2).toStdString();
+    EXPECT_TRUE(m_window->statusPart(2).contains(
+        QRegularExpression("^[0-9,]+ done, [0-9,]+ waiting, [0-9,]+ failed")))
+        << m_window->statusPart(2).toStdString();
+    ASSERT_TRUE(waitUntilIdle());
+
+    const ExplorationStatus::Counts counts = ExplorationStatus::countsOf(m_app->explorer());
+    ASSERT_GT(counts.finished, 1);
+    std::string summary = "Explored " + std::to_string(counts.finished) + " pages in ";
+    EXPECT_EQ(m_window->statusPart(2).toStdString().rfind(summary, 0), 0u)
+        << m_window->statusPart(2).toStdString();
+    EXPECT_EQ(m_window->statusPart(2).endsWith(QString(", %1 failed").arg(counts.failed)), counts.failed > 0)
+        << m_window->statusPart(2).toStdString();
+    EXPECT_TRUE(m_window->progressBar()->isHidden());
+    expectNoEmptyStatusParts(*m_window);
 }
 
 TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)

@@ -3,6 +3,7 @@
 #include "PagePanesFixture.h"
 #include "shell/PaneCommands.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>
 
@@ -26,6 +27,9 @@ TEST_F(SourceViewTest, ShowsTheCachedBodyAsPlainTextWithOrWithoutTags)
 
     view.showPage(&page);
     EXPECT_TRUE(view.isReadOnly());
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    EXPECT_EQ(view.font(), fixed) << "the fixed-width font";
+    EXPECT_NE(QApplication::font(), fixed) << "the platform's fixed-width font differs from its usual one";
     EXPECT_EQ(view.toPlainText(), QString::fromUtf8(kBody).replace("\r\n", "\n"));
 
     view.setShowTags(false);

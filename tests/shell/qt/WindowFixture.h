@@ -34,7 +34,8 @@ public:
     std::deque<std::string> addresses; // Open Location entries; empty: Cancel
     std::vector<std::vector<std::string>> historiesShown;
     std::string mapToOpen;
-    std::deque<SiteMapRequest> siteMaps;
+    std::deque<SiteMapRequest> siteMaps; // an empty folder keeps the one offered
+    std::vector<std::string> foldersOffered;
     std::string exportFile;
     std::string linkTarget; // what the save dialog for a link answers
     std::vector<std::string> linkTargetsAsked; // "title|proposed name"
@@ -42,6 +43,9 @@ public:
     std::vector<std::string> realmsAsked;
     std::vector<Message> messages;
     std::vector<BrowserCommand> launched;
+    bool browserStarts = true; // what starting the browser gives
+    std::vector<std::string> questions; // "title|text|yes" of each confirm()
+    bool confirmAnswer = true;
     int abouts = 0;
     int beeps = 0;
 
@@ -60,9 +64,13 @@ public:
     std::string chooseMapToOpen() override { return mapToOpen; }
     bool askSiteMap(SiteMapRequest& request) override
     {
+        foldersOffered.push_back(request.folder);
         if (siteMaps.empty())
             return false;
+        const std::string folder = request.folder;
         request = siteMaps.front();
+        if (request.folder.empty())
+            request.folder = folder;
         siteMaps.pop_front();
         return true;
     }
@@ -87,8 +95,17 @@ public:
     {
         messages.push_back({ icon, title, text });
     }
+    bool confirm(const std::string& title, const std::string& text, const std::string& yes) override
+    {
+        questions.push_back(title + "|" + text + "|" + yes);
+        return confirmAnswer;
+    }
     void showAbout() override { ++abouts; }
-    void openInBrowser(const BrowserCommand& command) override { launched.push_back(command); }
+    bool openInBrowser(const BrowserCommand& command) override
+    {
+        launched.push_back(command);
+        return browserStarts;
+    }
     void beep() override { ++beeps; }
 };
 

@@ -1,8 +1,8 @@
 #include "shell/find/qt/FindCriteriaPages.h"
 
 #include "shell/find/FindCommands.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
-#include "shell/qt/NetText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,7 +21,7 @@ namespace {
 
 QString text(const std::string& bytes)
 {
-    return netText(bytes);
+    return displayText(bytes);
 }
 
 QLabel* label(const char* caption, QWidget* buddy = nullptr)

@@ -1,7 +1,7 @@
 #include "shell/find/qt/FindResultItemModel.h"
 
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
-#include "shell/qt/NetText.h"
 #include "site/WebLink.h"
 
 namespace {
@@ -74,19 +74,11 @@ QVariant FindResultItemModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_rows.hasRow(index.row()))
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return netText(m_rows.text(index.row(), index.column()));
-    case Qt::ToolTipRole:
-        // A tooltip that looks like markup would be rendered as such.
-        return QStringLiteral("<p style='white-space:pre'>%1</p>")
-            .arg(netText(m_rows.text(index.row(), index.column())).toHtmlEscaped());
-    case Qt::DecorationRole:
+    if (role == Qt::DecorationRole)
         return index.column() == 0 ? QVariant(kindIcon(static_cast<int>(m_rows.kind(index.row()))))
                                    : QVariant();
-    default:
-        return {};
-    }
+    // Every text role shows the page's text as plain text, tooltips included.
+    return displayRole(role, displayText(m_rows.text(index.row(), index.column())));
 }
 
 QVariant FindResultItemModel::headerData(int section, Qt::Orientation orientation, int role) const

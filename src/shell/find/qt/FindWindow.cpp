@@ -11,8 +11,8 @@
 #include "shell/find/qt/FindCriteriaPages.h"
 #include "shell/find/qt/FindResultItemModel.h"
 #include "shell/find/qt/QtFindDialogs.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/MainWindow.h"
-#include "shell/qt/NetText.h"
 #include "shell/qt/SiteTreeView.h"
 #include "site/WebLink.h"
 
@@ -656,7 +656,7 @@ void FindWindow::copyResultPath()
 {
     const int row = selectedRow();
     if (row >= 0)
-        QApplication::clipboard()->setText(netText(m_results->rows().text(row, FindResultList::kUrl)));
+        QApplication::clipboard()->setText(displayText(m_results->rows().text(row, FindResultList::kUrl)));
 }
 
 // The download of a result is the main window's Save link as, which is not

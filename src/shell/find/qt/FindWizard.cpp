@@ -3,8 +3,8 @@
 #include "shell/Application.h"
 #include "shell/find/FindTextHistory.h"
 #include "shell/find/qt/FindWindow.h"
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
-#include "shell/qt/NetText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,7 +38,7 @@ QComboBox* listBox(const std::vector<std::string>& entries, bool editable)
     if (editable)
         box->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& entry : entries)
-        box->addItem(netText(entry));
+        box->addItem(displayText(entry));
     return box;
 }
 
@@ -106,7 +106,7 @@ bool FindWizard::validateCurrentPage()
             const QString typed = box->currentText();
             box->clear();
             for (const std::string& entry : history.entries())
-                box->addItem(netText(entry));
+                box->addItem(displayText(entry));
             box->setEditText(typed);
         }
     }
@@ -360,7 +360,7 @@ void FindWizard::showContent()
         const FindForm::ContentRow& row = m_form.form.content[i];
         QTreeWidgetItem* item
             = same ? m_content->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(m_content);
-        item->setText(0, netText(row.name));
+        item->setText(0, displayText(row.name));
         item->setIcon(0, LinkListItemModel::kindIcon(row.image < 12 ? row.image : 1));
         item->setText(1, QString::fromLatin1(FindForm::wizardStateText(row.state)));
     }
