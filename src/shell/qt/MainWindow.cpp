@@ -17,6 +17,7 @@
 #include "shell/WindowDialogs.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
+#include "shell/options/qt/OptionsSheet.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -614,6 +615,10 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
 
 bool MainWindow::runViewCommand(int id)
 {
+    if (id == kCmdOptions) {
+        OptionsSheet::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
+        return true;
+    }
     if (CommandTable::isViewMode(id)) {
         m_actions[id]->setChecked(true);
         showViewMode(id);
