@@ -129,6 +129,7 @@ OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, MainWindow*
             g_lastPage = index;
         }
     });
+    tabs()->setUsesScrollButtons(false); // every page's title in view
     tabs()->setCurrentIndex(g_lastPage);
     m_shown[g_lastPage] = true;
     setChanged(false);
@@ -241,7 +242,9 @@ QWidget* OptionsSheet::createCache()
     watch(m_c.cacheDir);
     watch(m_c.cacheSize);
     form->addRow("Cache &Directory:", m_c.cacheDir);
-    form->addRow("Cache &Size:", sizeRow);
+    auto* sizeCaption = new QLabel("Cache &Size:");
+    sizeCaption->setBuddy(m_c.cacheSize);
+    form->addRow(sizeCaption, sizeRow);
     form->addRow(clear);
     form->addRow(m_c.keepCache = addCheck(page, "&Keep cache when exiting Trellisway", m_start.keepCache));
     form->addRow(m_c.smartCache = addCheck(page, "&Enable SmartCache", m_start.smartCache));
@@ -284,6 +287,11 @@ QWidget* OptionsSheet::createAdvanced()
     auto* serverLabel = new QLabel("&Server:");
     auto* portLabel = new QLabel("&Port:");
     auto* agentLabel = new QLabel("User-Agen&t:");
+    auto* caLabel = new QLabel("&CA certificate file for HTTPS:");
+    serverLabel->setBuddy(m_c.proxyServer);
+    portLabel->setBuddy(m_c.proxyPort);
+    agentLabel->setBuddy(m_c.userAgent);
+    caLabel->setBuddy(m_c.caFile);
     auto* agentRow = new QHBoxLayout;
     agentRow->addWidget(m_c.userAgent);
     agentRow->addWidget(defaultAgent);
@@ -297,7 +305,7 @@ QWidget* OptionsSheet::createAdvanced()
     form->addRow(m_c.sendUserAgent);
     form->addRow(agentLabel, agentRow);
     form->addRow(m_c.obeyRobots);
-    form->addRow("&CA certificate file for HTTPS:", caRow);
+    form->addRow(caLabel, caRow);
     enableWhile(m_c.useProxy, { serverLabel, m_c.proxyServer, portLabel, m_c.proxyPort });
     enableWhile(m_c.sendUserAgent, { agentLabel, m_c.userAgent, defaultAgent });
     return page;
