@@ -46,6 +46,8 @@ void Application::start()
     startCache();
     Settings::applyNetwork(m_settings, m_session.agents(), m_session.explorer());
     Settings::applyAdvanced(m_settings, m_session.agents());
+    if (m_settings.caFile.len() != 0) // an unusable file leaves the system's store alone
+        m_session.agents().settings().setCaFile(static_cast<const char*>(m_settings.caFile));
     m_tree.setAutoExpand(m_settings.autoExpand);
     m_tree.setDupChildren(m_settings.dupChildren != 0);
     // Timers need an event loop's thread; a program without one has no

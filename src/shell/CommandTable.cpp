@@ -100,7 +100,7 @@ std::vector<CommandSpec> viewMenu()
         viewMode(kCmdHtmlSource, "&HTML Source", "HTML Source", "text-html", 9), separated(byLink),
         command(kCmdSortByType, "by &Type", "", "Sort items by URL type", "", M::kView),
         command(kCmdSortByUrl, "by &URL", "", "Sort items by URL name", "", M::kView), separated(reload),
-        separated(later(options)) };
+        separated(options) };
 }
 
 std::vector<CommandSpec> toolsMenu()

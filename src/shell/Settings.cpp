@@ -194,6 +194,7 @@ namespace {
         { "CacheDir", &GlobalSettings::cacheDir },
         { "ProxyServer", &GlobalSettings::proxyServer },
         { "UserAgent", &GlobalSettings::userAgent },
+        { "CaFile", &GlobalSettings::caFile },
     };
 
     const GlobalFont kGlobalFonts[] = {
@@ -217,7 +218,7 @@ bool loadGlobal(const Registry& store, GlobalSettings& out)
     return true;
 }
 
-void saveGlobal(Registry& store, const GlobalSettings& s)
+int saveGlobal(Registry& store, const GlobalSettings& s)
 {
     for (const GlobalNumber& value : kGlobalNumbers)
         writeNumber(store, kGlobalKey, value.name, s.*value.field);
@@ -225,7 +226,7 @@ void saveGlobal(Registry& store, const GlobalSettings& s)
         writeText(store, kGlobalKey, value.name, s.*value.field);
     for (const GlobalFont& value : kGlobalFonts)
         writeFont(store, *value.names, s.*value.field);
-    store.flush();
+    return store.flush();
 }
 
 std::vector<Str> loadHistory(const Registry& store)

@@ -74,6 +74,9 @@ struct GlobalSettings {
     // Fetch each host's robots.txt and obey it (the Options' "Obey SRE
     // standards" box).
     int obeyRobots = 0;
+    // PEM certificates trusted for HTTPS besides the system's store (empty:
+    // the system's store alone).
+    Str caFile;
 };
 
 // What the crawl engine takes from the settings.
@@ -113,7 +116,8 @@ void saveWindow(Registry& store, const WindowSettings& window);
 // replace the fields; the others keep what the fields held.
 bool loadGlobal(const Registry& store, GlobalSettings& out);
 // Writes every value, in the order of the table the Options pages edit.
-void saveGlobal(Registry& store, const GlobalSettings& settings);
+// Returns 0 when the settings file was written.
+int saveGlobal(Registry& store, const GlobalSettings& settings);
 
 // The address history, most recent first; missing entries are skipped.
 std::vector<Str> loadHistory(const Registry& store);

@@ -19,6 +19,7 @@
 #include "shell/WindowLayout.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
+#include "shell/options/qt/OptionsSheet.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
@@ -656,6 +657,10 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
 
 bool MainWindow::runViewCommand(int id)
 {
+    if (id == kCmdOptions) {
+        OptionsSheet::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
+        return true;
+    }
     if (CommandTable::isViewMode(id)) {
         m_actions[id]->setChecked(true);
         showViewMode(id);

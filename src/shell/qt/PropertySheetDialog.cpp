@@ -57,8 +57,8 @@ PropertySheetDialog::PropertySheetDialog(const PropertySheet& sheet, QWidget* pa
         m_tabs->setCurrentIndex(sheet.startPage());
     setChanged(false);
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
-        accept();
+        if (apply())
+            accept();
     });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(
@@ -101,8 +101,11 @@ void PropertySheetDialog::setChanged(bool changed)
     m_buttons->button(QDialogButtonBox::Apply)->setEnabled(changed);
 }
 
-void PropertySheetDialog::apply()
+bool PropertySheetDialog::apply()
 {
+    if (m_applyCheck && !m_applyCheck())
+        return false;
     emit applied();
     setChanged(false);
+    return true;
 }

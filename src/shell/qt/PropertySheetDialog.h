@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDialogButtonBox;
 class QTabWidget;
 
@@ -25,6 +27,9 @@ public:
 
     // Enables Apply (a control of a page was changed).
     void setChanged(bool changed);
+    // Runs on OK and Apply before applied(); when it returns false the sheet
+    // stays open and unchanged (a page refused its values).
+    void setApplyCheck(std::function<bool()> check) { m_applyCheck = std::move(check); }
 
 signals:
     void applied(); // OK or Apply
@@ -32,9 +37,10 @@ signals:
 
 private:
     QWidget* buildPage(const PropertyPage& page) const;
-    void apply();
+    bool apply();
 
     QTabWidget* m_tabs;
     QDialogButtonBox* m_buttons;
     std::vector<int> m_helpContexts;
+    std::function<bool()> m_applyCheck;
 };

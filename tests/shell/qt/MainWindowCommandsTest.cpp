@@ -317,7 +317,6 @@ TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
         int id;
         const char* name;
     } cases[] = {
-        { kCmdOptions, "Options" },
         { kCmdScheduler, "Scheduler" },
         { kCmdPageSetup, "Page Setup" },
         { kCmdPrint, "Print" },

@@ -1,0 +1,153 @@
+#include "shell/qt/WindowFixture.h"
+
+#include "shell/options/qt/OptionsSheet.h"
+#include "site/SiteExplorer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+template <typename T> T* control(QWidget* page, const QString& text)
+{
+    for (T* candidate : page->findChildren<T*>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class OptionsSheetTest : public WindowFixture {
+protected:
+    // Runs the Options command; `drive` works the modal sheet, which is
+    // closed with Cancel afterwards if it is still open.
+    void withSheet(const std::function<void(OptionsSheet&)>& drive)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<OptionsSheet*>(QApplication::activeModalWidget());
+            if (!sheet)
+                return;
+            opened = true;
+            drive(*sheet);
+            if (sheet->isVisible())
+                sheet->reject();
+        });
+        m_window->dispatch(kCmdOptions);
+        EXPECT_TRUE(opened);
+    }
+
+    static QWidget* page(OptionsSheet& sheet, int index)
+    {
+        sheet.tabs()->setCurrentIndex(index);
+        return sheet.tabs()->widget(index);
+    }
+    static void press(OptionsSheet& sheet, QDialogButtonBox::StandardButton which)
+    {
+        sheet.buttons()->button(which)->click();
+    }
+};
+
+TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
+{
+    m_app->settings().treeFont = { "Serif", 14, 700, 0 };
+    m_app->settings().defaultWebBrowser = "/bin/sh";
+    QString sizeLabelBeforeApply;
+    int cacheSizeBeforeApply = 0;
+    withSheet([&](OptionsSheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "Options");
+        EXPECT_EQ(sheet.tabs()->count(), 6);
+        EXPECT_FALSE(sheet.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+        control<QCheckBox>(page(sheet, 0), "&Play sound when investigation is complete")->setChecked(false);
+        EXPECT_TRUE(sheet.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+
+        QWidget* network = page(sheet, 1);
+        network->findChildren<QSpinBox*>().at(0)->setValue(3);
+        control<QCheckBox>(network, "Li&mit number of pages to:")->setChecked(true);
+        network->findChildren<QSpinBox*>().at(3)->setValue(25);
+
+        QWidget* cache = page(sheet, 2);
+        cache->findChild<QSlider*>()->setValue(20);
+        sizeLabelBeforeApply = cache->findChild<QLabel*>("cacheSizeLabel")->text();
+        cacheSizeBeforeApply = m_app->settings().cacheSize;
+
+        QCheckBox* robots = control<QCheckBox>(page(sheet, 3), "Obey SRE standards for browsing websites");
+        EXPECT_TRUE(robots->isEnabled());
+        robots->setChecked(true);
+
+        control<QPushButton>(page(sheet, 4), "&Reset All")->click();
+
+        QWidget* browser = page(sheet, 5);
+        QPushButton* useDefault = control<QPushButton>(browser, "&Default");
+        EXPECT_FALSE(useDefault->isEnabled()); // until a row is selected
+        browser->findChild<QTreeWidget*>()->topLevelItem(0)->setSelected(true);
+        useDefault->click();
+
+        press(sheet, QDialogButtonBox::Apply);
+        EXPECT_TRUE(sheet.isVisible());
+    });
+    EXPECT_EQ(sizeLabelBeforeApply, "20 MBs");
+    EXPECT_EQ(cacheSizeBeforeApply, 5); // the slider alone changes nothing
+    ASSERT_TRUE(m_dialogs.messages.empty()) << m_dialogs.messages[0].text;
+    const GlobalSettings& s = m_app->settings();
+    EXPECT_EQ(s.doneBeep, 0);
+    EXPECT_EQ(s.numFGAgents, 3);
+    EXPECT_EQ(s.limitPages, 1);
+    EXPECT_EQ(s.numPages, 25);
+    EXPECT_EQ(s.cacheSize, 20);
+    EXPECT_EQ(s.obeyRobots, 1);
+    EXPECT_EQ(s.treeFont.face, Str(""));
+    EXPECT_EQ(s.defaultWebBrowser, Str(""));
+    EXPECT_EQ(m_app->explorer().obeyRobots, 1);
+    EXPECT_EQ(m_app->explorer().maxPages, 25);
+    GlobalSettings stored;
+    ASSERT_TRUE(Settings::loadGlobal(m_app->store(), stored));
+    EXPECT_EQ(stored.numFGAgents, 3);
+    EXPECT_EQ(stored.obeyRobots, 1);
+}
+
+TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOpenOnItsPage)
+{
+    bool stillOpen = false;
+    int pageShown = -1;
+    withSheet([&](OptionsSheet& sheet) {
+        QWidget* advanced = page(sheet, 3);
+        control<QCheckBox>(advanced, "Use &HTTP proxy server to access the Internet")->setChecked(true);
+        QList<QLineEdit*> fields = advanced->findChildren<QLineEdit*>();
+        fields.at(0)->setText("proxy.example");
+        fields.at(1)->setText("0");
+        page(sheet, 0);
+        press(sheet, QDialogButtonBox::Ok);
+        stillOpen = sheet.isVisible();
+        pageShown = sheet.tabs()->currentIndex();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(pageShown, 3);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].text, "The proxy port must be a whole number from 1 to 65535.");
+    EXPECT_EQ(m_app->settings().useProxy, 0);
+}
+
+TEST_F(OptionsSheetTest, OpensOnThePageActiveWhenItClosed)
+{
+    withSheet([&](OptionsSheet& sheet) {
+        page(sheet, 2);
+        press(sheet, QDialogButtonBox::Ok);
+    });
+    int opensOn = -1;
+    withSheet([&](OptionsSheet& sheet) { opensOn = sheet.tabs()->currentIndex(); });
+    EXPECT_EQ(opensOn, 2);
+}
