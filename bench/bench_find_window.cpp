@@ -50,12 +50,13 @@ public:
         std::fprintf(stderr, "bench_find_window: message: %s\n", text.c_str());
     }
     void showAbout() override { }
-    void openInBrowser(const BrowserCommand&) override { }
+    bool openInBrowser(const BrowserCommand&) override { return true; }
     void beep() override { }
     std::string chooseCriteriaToOpen(const std::string&) override { return {}; }
     bool askSaveCriteria(SaveCriteriaRequest&, const std::string&) override { return false; }
     std::string chooseReportFile(const std::string&) override { return {}; }
     bool confirm(const std::string&, const std::string&) override { return true; }
+    bool confirm(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 URL urlOf(const std::string& path)

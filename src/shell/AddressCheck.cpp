@@ -70,6 +70,10 @@ std::string AddressCheck::problem(const std::string& text)
         return "The host name \"" + host + "\" contains a space; a host name cannot.";
     if (!std::all_of(host.begin(), host.end(), isHostCharacter))
         return "The host name \"" + host + "\" contains characters a host name cannot have.";
+    if (url.isHtmlName() && url.getCgiArgs().len() > 0)
+        return "The address carries query arguments (\"?"
+            + std::string(static_cast<const char*>(url.getCgiArgs()))
+            + "\"); a site is explored from a page without them.";
     if (!url.isHtml())
         return "The address does not name an HTML page (its name ends in \""
             + extensionOf(static_cast<const char*>(url.getFilename()))

@@ -80,7 +80,7 @@ TEST(OptionsForm, NetworkPageRangesAndStoredValues)
             } },
         { "ten agents", kOptionsNetwork, [](OptionsForm& f) { f.backgroundAgents = "10"; },
             "The number of background node agents must be a whole number from 0 to 9.", nullptr },
-        { "agents as text", kOptionsNetwork, [](OptionsForm& f) { f.foregroundAgents = "x"; },
+        { "agents as text", kOptionsNetwork, [](OptionsForm& f) { f.foregroundAgents = std::string(1, 'x'); },
             "The number of foreground node agents must be a whole number from 0 to 9.", nullptr },
         { "empty agent field", kOptionsNetwork, [](OptionsForm& f) { f.foregroundAgents = ""; },
             "The number of foreground node agents must be a whole number from 0 to 9.", nullptr },
