@@ -283,7 +283,8 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     m_findDialogs.reportFile = m_home.file("report.htm");
     window.dispatch(kFindSaveHtml);
     const std::string report = readFile(m_findDialogs.reportFile);
-    EXPECT_EQ(report.find("<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"), 0u);
+    EXPECT_EQ(
+        report.find("<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"), 0u);
     // Rows in the list's order: by name, descending.
     EXPECT_LT(report.find("Corvenhall Garden Club"), report.find("Club news"));
     EXPECT_LT(report.find("Club news"), report.find("About the club"));
