@@ -60,10 +60,18 @@ void Application::startCache()
 {
     CacheSetup cache;
     Settings::startupLoad(m_store, m_settings, cache);
-    if (CacheBegin() != 0)
+    if (CacheBegin() != 0) {
+        m_cacheProblem = std::string("The page cache cannot be started: ") + CacheErrorText(CacheLastError())
+            + ". Pages are explored without the cache, so their HTML source cannot be shown.";
         return;
+    }
     m_cacheStarted = true;
     CacheConfigure(cache.enable, cache.folder, cache.maxBytes, cache.persistent);
+    if (cache.enable && CacheLastError() != kCacheOk)
+        m_cacheProblem = std::string("Cannot use the cache folder '") + static_cast<const char*>(cache.folder)
+            + "': " + CacheErrorText(CacheLastError())
+            + ". Pages are explored without the cache, so their HTML source cannot be shown. Close the "
+              "other program and start Trellisway again, or choose another cache folder in Options.";
 }
 
 void Application::shutdown()

@@ -49,6 +49,9 @@ public:
     GlobalSettings& settings() { return m_settings; }
     WindowSettings& window() { return m_window; }
     bool hasWindowPlacement() const { return m_hasWindowKey; }
+    // Why the page cache could not be started at start-up, in words for the
+    // user; empty when it runs (or is switched off).
+    const std::string& cacheProblem() const { return m_cacheProblem; }
     CrawlSession& session() { return m_session; }
     SiteExplorer& explorer() { return m_session.explorer(); }
     SiteTreeModel& tree() { return m_tree; }
@@ -90,6 +93,7 @@ private:
     WindowSettings m_window;
     bool m_hasWindowKey = false;
     bool m_cacheStarted = false;
+    std::string m_cacheProblem;
     bool m_shutDown = false;
     CrawlSession m_session;
     SiteTreeModel m_tree; // after the session: destroyed before the pages go

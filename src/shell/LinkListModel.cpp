@@ -6,7 +6,11 @@
 #include "site/WebLink.h"
 #include "site/WebPage.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
+#include <numeric>
 #include <strings.h>
 
 namespace {
@@ -30,6 +34,15 @@ URL parseAddress(const Str& text)
     URL url;
     url.setURL(text, URL::kPathAsWritten);
     return url;
+}
+
+// The locale whose collation orders the texts: the user's, but English for
+// the C locale, whose collation compares code points only (letter case and
+// numbers included).
+QLocale readingLocale()
+{
+    const QLocale user;
+    return user.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : user;
 }
 
 } // namespace
@@ -77,8 +90,6 @@ void LinkListModel::clear()
     m_siteLinks.clear();
     m_page = nullptr;
     m_content = Content::kNothing;
-    m_sortColumn = -1;
-    m_descending = false;
 }
 
 void LinkListModel::showPage(WebPage* page)
@@ -124,6 +135,7 @@ void LinkListModel::fill(const std::vector<const WebLink*>& links)
         row.texts[kTypeColumn] = static_cast<const char*>(type);
         row.texts[kUrlColumn] = addressOf(link.url);
     }
+    sortRows();
 }
 
 void LinkListModel::markFailedTargets(const SiteExplorer& explorer)
@@ -179,16 +191,33 @@ LinkListModel::Indicator LinkListModel::indicator(int column) const
     return m_descending ? Indicator::kDescending : Indicator::kAscending;
 }
 
-// Texts compare by byte value; rows that compare equal keep their order.
+// Texts compare as people read them: letter case aside and numbers by
+// value ("page2" before "page10"); rows that compare equal keep their order.
+// Each text's collation key is made once per sort.
 void LinkListModel::sortRows()
 {
     const int column = m_sortColumn;
-    if (m_descending)
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-            [column](const Row& a, const Row& b) { return b.texts[column] < a.texts[column]; });
-    else
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-            [column](const Row& a, const Row& b) { return a.texts[column] < b.texts[column]; });
+    if (column < 0 || m_rows.empty())
+        return;
+    QCollator collator(readingLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        keys.push_back(collator.sortKey(QString::fromStdString(row.texts[column])));
+    std::vector<size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = m_descending;
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](size_t a, size_t b) {
+        const int compared = keys[a].compare(keys[b]);
+        return descending ? compared > 0 : compared < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t index : order)
+        sorted.push_back(std::move(m_rows[index]));
+    m_rows = std::move(sorted);
 }
 
 MenuEntries LinkListModel::contextMenu(int index) const

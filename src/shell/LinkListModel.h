@@ -71,7 +71,7 @@ public:
     LinkListModel(const LinkListModel&) = delete;
     LinkListModel& operator=(const LinkListModel&) = delete;
 
-    // Refilling empties the list and clears the sort state (no sort column).
+    // Refilling keeps the sort column and direction and sorts the new rows.
     void showPage(WebPage* page); // null: an empty list
     void showSites(const std::vector<WebPage*>& sites); // in tree order
     void clear();

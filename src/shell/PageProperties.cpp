@@ -12,10 +12,15 @@
 
 namespace {
 
-void addCount(std::vector<PropertyRow>& rows, const char* label, int value, LinkKind image)
+void addCount(std::vector<PropertyRow>& rows, const char* label, int value, int image)
 {
     if (value != 0)
-        rows.push_back({ label, std::to_string(value), static_cast<int>(image) });
+        rows.push_back({ label, std::to_string(value), image });
+}
+
+void addCount(std::vector<PropertyRow>& rows, const char* label, int value, LinkKind image)
+{
+    addCount(rows, label, value, static_cast<int>(image));
 }
 
 // The list keeps its rows in label order, ignoring case, as a sorted list
@@ -41,6 +46,7 @@ PropertySheet PageProperties::sheet(const std::string& name, const std::string& 
 {
     sortByLabel(rows);
     PropertySheet sheet("Properties");
+    sheet.setShowsOnly(true);
     PropertyPage general { "General", { { "Name:", name }, { "Address:", address } }, { "Property", "Value" },
         std::move(rows), 0 };
     sheet.addPage(std::move(general));
@@ -48,11 +54,18 @@ PropertySheet PageProperties::sheet(const std::string& name, const std::string& 
     return sheet;
 }
 
-PropertySheet PageProperties::forRoot(int siteCount)
+PropertySheet PageProperties::forRoot(int siteCount, const ExplorationStatus::Counts& pages)
 {
     const std::string value = siteCount > 0 ? std::to_string(siteCount) : "None";
-    return sheet(kRootName, "",
-        { { "Number of sites searched", value, static_cast<int>(LinkKind::kHttpPage) } }, kNoHeader);
+    std::vector<PropertyRow> rows { { "Number of sites searched", value,
+        static_cast<int>(LinkKind::kHttpPage) } };
+    if (siteCount > 0) {
+        const int done = pages.finished - pages.failed;
+        rows.push_back({ "Pages explored", ExplorationStatus::grouped(done) });
+        rows.push_back({ "Pages that failed", ExplorationStatus::grouped(pages.failed) });
+        rows.push_back({ "Pages waiting", ExplorationStatus::grouped(pages.waiting) });
+    }
+    return sheet(kRootName, "", std::move(rows), kNoHeader);
 }
 
 PropertySheet PageProperties::forPage(
@@ -90,9 +103,9 @@ std::vector<PropertyRow> PageProperties::countRows(const WebPage& page, int leve
     };
     std::vector<PropertyRow> rows;
     addCount(rows, "Total Number of Links", page.links.len(), LinkKind::kHttpPage);
-    addCount(rows, "Page Size in Bytes", page.size, LinkKind::kFile);
-    addCount(rows, "Times this page is referred to", page.referrers.len(), LinkKind::kFile);
-    addCount(rows, "Level", level, LinkKind::kFile);
+    addCount(rows, "Page Size in Bytes", page.size, PropertyRow::kNoImage);
+    addCount(rows, "Times this page is referred to", page.referrers.len(), PropertyRow::kNoImage);
+    addCount(rows, "Level", level, PropertyRow::kNoImage);
     for (const LinkCount& count : linkCounts)
         addCount(rows, count.label, page.countLinksOfType(count.type), count.image);
     addTypeNameRows(page, types, rows);

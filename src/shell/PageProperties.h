@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Str.h"
+#include "shell/ExplorationStatus.h"
 #include "shell/PropertySheet.h"
 
 class FileTypeTable;
@@ -8,11 +9,13 @@ class WebPage;
 
 // The Properties sheet of an item of the site tree: a "General" page with
 // the item's name, address and counts (sorted by label), and an "HTTP
-// Header" page with the header the page was received with.
+// Header" page with the header the page was received with. The sheet only
+// shows: it has a Close button.
 class PageProperties {
 public:
-    // The tree's root: the number of opened sites.
-    static PropertySheet forRoot(int siteCount);
+    // The tree's root: the number of opened sites and, when there are any,
+    // how many of their pages are done, failed and waiting.
+    static PropertySheet forRoot(int siteCount, const ExplorationStatus::Counts& pages = {});
     // A page item: its text in the tree, its level there (a site is level 0)
     // and the table that names its links' types.
     static PropertySheet forPage(

@@ -4,11 +4,14 @@
 #include <vector>
 
 // A row of a property page's list: a label, its value and the picture shown
-// before it (a LinkKind number).
+// before it (a LinkKind number, or kNoImage for a fact that pictures no kind
+// of link).
 struct PropertyRow {
+    static constexpr int kNoImage = -1;
+
     std::string label;
     std::string value;
-    int image = 0;
+    int image = kNoImage;
 
     friend bool operator==(const PropertyRow&, const PropertyRow&) = default;
 };
@@ -54,10 +57,15 @@ public:
     void setStartPage(int index) { m_startPage = index; }
     bool hasHelpButton() const { return m_helpButton; }
     void setHelpButton(bool on) { m_helpButton = on; }
+    // A sheet that only shows (nothing on it can be changed) has one Close
+    // button instead of OK, Cancel and Apply.
+    bool showsOnly() const { return m_showsOnly; }
+    void setShowsOnly(bool on) { m_showsOnly = on; }
 
 private:
     std::string m_caption;
     std::vector<PropertyPage> m_pages;
+    bool m_showsOnly = false;
     int m_startPage = 0;
     bool m_helpButton = false;
 };

@@ -431,10 +431,12 @@ int writeFileAssociation(const std::string& program, const std::string& dataHome
     entry << "[Desktop Entry]\n"
           << "Type=Application\n"
           << "Name=Trellisway\n"
-          << "Comment=WWW SiteMap\n"
+          << "GenericName=Web Site Explorer\n"
+          << "Comment=Explore a web site link by link and see it as a tree\n"
           << "Exec=" << quoteExec(program) << " %f\n"
           << "Icon=trellisway\n"
           << "MimeType=application/trellisway;\n"
+          << "Categories=Network;WebDevelopment;\n"
           << "Terminal=false\n";
     bool mimeChanged = false;
     bool entryChanged = false;

@@ -3,6 +3,7 @@
 #include "foundation/HtmlEscape.h"
 #include "foundation/Str.h"
 #include "foundation/WholeFile.h"
+#include "shell/PageState.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
 #include "site/WebPage.h"
@@ -42,7 +43,12 @@ void writeEntry(std::string& out, const SiteTreeModel& model, const TreeItem* it
     out.append("\">");
     bool markup = text.find('<') >= 0 || text.find('>') >= 0;
     out.append(markup ? kNoTitle : TreeExport::escape(text));
-    out.append("</A>\r\n");
+    out.append("</A>");
+    // A failed page says why, in the words its tree item shows.
+    const std::string reason = PageState::reason(*page);
+    if (!reason.empty())
+        out.append(" - ").append(TreeExport::escape(reason.c_str()));
+    out.append("\r\n");
 }
 
 // An item at depth 1 or more with its subtree: its entry, then its children

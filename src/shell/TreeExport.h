@@ -6,7 +6,8 @@ class SiteTreeModel;
 struct TreeItem;
 
 // Writes the site tree, or the subtree of one page item, as an HTML document
-// of nested lists whose entries link to the pages. Addresses and texts are
+// of nested lists whose entries link to the pages; a failed page's entry
+// is marked and ends with the reason it failed. Addresses and texts are
 // escaped, so nothing a crawled page contains becomes markup in the file.
 class TreeExport {
 public:

@@ -15,7 +15,8 @@ using Indicator = LinkListModel::Indicator;
 
 class LinkListModelTest : public LinkPageTest {
 protected:
-    std::vector<std::string> column(int which) const
+    std::vector<std::string> column(int which) const { return columnOf(model, which); }
+    static std::vector<std::string> columnOf(const LinkListModel& model, int which)
     {
         std::vector<std::string> texts;
         for (int i = 0; i < model.rowCount(); ++i)
@@ -121,7 +122,7 @@ constexpr Indicator kD = Indicator::kDescending;
 TEST_F(LinkListModelTest, ColumnClicksAndArrangeCommandsSortAndMarkTheHeaders)
 {
     // Names, types and addresses in different orders; "b" and "B2" differ by
-    // case (byte order puts capitals first); "a1" and "a2" share a type.
+    // case (which sorting ignores); "a1" and "a2" share a type.
     addLinks(page,
         {
             { WebLink::kAnchor, "http://www.home.test/z.html", "b" },
@@ -130,8 +131,8 @@ TEST_F(LinkListModelTest, ColumnClicksAndArrangeCommandsSortAndMarkTheHeaders)
             { WebLink::kImage, "http://www.home.test/x.gif", "a2" },
         });
     const std::vector<std::string> pageOrder { "b", "a1", "B2", "a2" };
-    const std::vector<std::string> byName { "B2", "a1", "a2", "b" };
-    const std::vector<std::string> byNameDown { "b", "a2", "a1", "B2" };
+    const std::vector<std::string> byName { "a1", "a2", "b", "B2" };
+    const std::vector<std::string> byNameDown { "B2", "b", "a2", "a1" };
     const std::vector<std::string> byType { "b", "a1", "a2", "B2" }; // Html Page, Image, Image, Mail
     const std::vector<std::string> byTypeDown { "B2", "a1", "a2", "b" }; // equal types keep their order
     const std::vector<std::string> byUrl { "a2", "a1", "b", "B2" };
@@ -145,7 +146,7 @@ TEST_F(LinkListModelTest, ColumnClicksAndArrangeCommandsSortAndMarkTheHeaders)
         { "clicks on one column alternate",
             { { 0, 0, 0, false, { kA, kB, kB }, byName }, { 0, 0, 0, true, { kD, kB, kB }, byNameDown },
                 { 0, 0, 0, false, { kA, kB, kB }, byName } } },
-        { "arranging right after a refill sorts ascending",
+        { "arranging a list never sorted sorts ascending",
             { { -1, kCmdArrangeByLink, 0, false, { kA, kB, kB }, byName } } },
         { "arranging by the current column keeps its direction",
             { { 0, 0, 0, false, { kA, kB, kB }, byName }, { 0, 0, 0, true, { kD, kB, kB }, byNameDown },
@@ -160,43 +161,75 @@ TEST_F(LinkListModelTest, ColumnClicksAndArrangeCommandsSortAndMarkTheHeaders)
     };
     for (const SortCase& c : cases) {
         SCOPED_TRACE(c.what);
-        model.showPage(&page);
-        EXPECT_EQ(column(LinkListModel::kNameColumn), pageOrder);
+        LinkListModel fresh;
+        fresh.showPage(&page);
+        EXPECT_EQ(columnOf(fresh, LinkListModel::kNameColumn), pageOrder);
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const SortStep& step = c.steps[i];
             SCOPED_TRACE("step " + std::to_string(i));
             if (step.click >= 0)
-                model.clickColumn(step.click);
+                fresh.clickColumn(step.click);
             else
-                model.arrange(step.arrange);
-            EXPECT_EQ(model.sortColumn(), step.column);
-            EXPECT_EQ(model.descending(), step.descending);
+                fresh.arrange(step.arrange);
+            EXPECT_EQ(fresh.sortColumn(), step.column);
+            EXPECT_EQ(fresh.descending(), step.descending);
             for (int col = 0; col < 3; ++col)
-                EXPECT_EQ(model.indicator(col), step.indicators[col]) << "column " << col;
-            EXPECT_EQ(column(LinkListModel::kNameColumn), step.names);
+                EXPECT_EQ(fresh.indicator(col), step.indicators[col]) << "column " << col;
+            EXPECT_EQ(columnOf(fresh, LinkListModel::kNameColumn), step.names);
         }
     }
 }
 
-TEST_F(LinkListModelTest, RefillingClearsTheSortState)
+// Names as people read them: letter case aside, the numbers in them by value.
+TEST_F(LinkListModelTest, NamesSortIgnoringCaseWithNumbersByValue)
+{
+    const struct {
+        std::vector<const char*> names;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        { { "page10", "Page2", "page1" }, { "page1", "Page2", "page10" } },
+        { { "Zeta", "alpha", "Beta" }, { "alpha", "Beta", "Zeta" } },
+        { { "chapter 11", "Chapter 9", "chapter 100" }, { "Chapter 9", "chapter 11", "chapter 100" } },
+        { { "v2.10", "v2.9", "V2.1" }, { "V2.1", "v2.9", "v2.10" } },
+    };
+    for (const auto& c : cases) {
+        WebPage listed { parseUrl("http://www.home.test/list.html") };
+        std::vector<LinkSpec> links;
+        for (const char* name : c.names)
+            links.push_back({ WebLink::kAnchor, "http://www.home.test/a.html", name });
+        addLinks(listed, links);
+        LinkListModel fresh;
+        fresh.showPage(&listed);
+        fresh.clickColumn(LinkListModel::kNameColumn);
+        EXPECT_EQ(columnOf(fresh, LinkListModel::kNameColumn), c.sorted);
+    }
+}
+
+TEST_F(LinkListModelTest, TheSortColumnAndDirectionStayWhenAnotherPageIsShown)
 {
     addLinks(page,
         { { WebLink::kAnchor, "http://www.home.test/b.html", "b" },
             { WebLink::kAnchor, "http://www.home.test/a.html", "a" } });
     model.showPage(&page);
+    EXPECT_EQ(model.sortColumn(), -1) << "a list never sorted keeps the page's order";
+    EXPECT_EQ(column(LinkListModel::kNameColumn), (std::vector<std::string> { "b", "a" }));
     model.clickColumn(0);
     model.clickColumn(0);
     ASSERT_TRUE(model.descending());
 
-    model.showPage(&page);
+    WebPage other { parseUrl("http://www.home.test/other.html") };
+    addLinks(other,
+        { { WebLink::kAnchor, "http://www.home.test/c.html", "c" },
+            { WebLink::kAnchor, "http://www.home.test/d.html", "D" },
+            { WebLink::kAnchor, "http://www.home.test/e.html", "e" } });
+    model.showPage(&other);
 
-    EXPECT_EQ(model.sortColumn(), -1);
-    EXPECT_FALSE(model.descending());
-    for (int col = 0; col < 3; ++col)
-        EXPECT_EQ(model.indicator(col), Indicator::kBlank);
-    EXPECT_EQ(column(LinkListModel::kNameColumn), (std::vector<std::string> { "b", "a" }));
-    model.clickColumn(0); // a click on a fresh list sorts ascending
-    EXPECT_EQ(column(LinkListModel::kNameColumn), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(model.sortColumn(), 0);
+    EXPECT_TRUE(model.descending());
+    EXPECT_EQ(model.indicator(0), Indicator::kDescending);
+    EXPECT_EQ(column(LinkListModel::kNameColumn), (std::vector<std::string> { "e", "D", "c" }));
+    model.clickColumn(0);
+    EXPECT_EQ(column(LinkListModel::kNameColumn), (std::vector<std::string> { "c", "D", "e" }));
 }
 
 TEST_F(LinkListModelTest, ViewModesAreTheFourListCommands)
@@ -300,7 +333,7 @@ TEST_F(LinkListModelTest, SiteListHasOneInvestigableRowPerSiteAndIsRebuiltEachTi
 
     second.text = "Renamed";
     model.showSites({ &second });
-    EXPECT_EQ(model.sortColumn(), -1);
+    EXPECT_EQ(model.sortColumn(), 0) << "the sort stays";
     EXPECT_EQ(column(LinkListModel::kNameColumn), (std::vector<std::string> { "Renamed" }));
     model.showSites({});
     EXPECT_EQ(model.rowCount(), 0);

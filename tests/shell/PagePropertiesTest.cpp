@@ -23,18 +23,28 @@ protected:
 };
 
 constexpr int kPage = static_cast<int>(LinkKind::kHttpPage);
-constexpr int kFile = static_cast<int>(LinkKind::kFile);
+constexpr int kFact = PropertyRow::kNoImage; // a fact about the page, no kind of link
 
-TEST_F(PagePropertiesTest, RootCountsTheSitesAndHasNoHeader)
+TEST_F(PagePropertiesTest, RootCountsTheSitesAndTheirPagesAndHasNoHeader)
 {
     const struct {
         int sites;
-        const char* value;
-    } cases[] = { { 0, "None" }, { 1, "1" }, { 12, "12" } };
+        ExplorationStatus::Counts pages;
+        std::vector<PropertyRow> rows;
+    } cases[] = {
+        { 0, {}, { { "Number of sites searched", "None", kPage } } },
+        { 1, { 5, 0, 0 },
+            { { "Number of sites searched", "1", kPage }, { "Pages explored", "5", kFact },
+                { "Pages that failed", "0", kFact }, { "Pages waiting", "0", kFact } } },
+        { 12, { 2000, 40, 7 },
+            { { "Number of sites searched", "12", kPage }, { "Pages explored", "1,993", kFact },
+                { "Pages that failed", "7", kFact }, { "Pages waiting", "40", kFact } } },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sites);
-        const PropertySheet sheet = PageProperties::forRoot(c.sites);
+        const PropertySheet sheet = PageProperties::forRoot(c.sites, c.pages);
         EXPECT_EQ(sheet.caption(), "Properties");
+        EXPECT_TRUE(sheet.showsOnly());
         ASSERT_EQ(sheet.pageCount(), 2);
         EXPECT_EQ(sheet.startPage(), 0);
         EXPECT_FALSE(sheet.hasHelpButton());
@@ -43,8 +53,7 @@ TEST_F(PagePropertiesTest, RootCountsTheSitesAndHasNoHeader)
         EXPECT_EQ(
             general.fields, (std::vector<PropertyField> { { "Name:", "Trellisway" }, { "Address:", "" } }));
         EXPECT_EQ(general.listColumns, (std::vector<std::string> { "Property", "Value" }));
-        EXPECT_EQ(
-            general.rows, (std::vector<PropertyRow> { { "Number of sites searched", c.value, kPage } }));
+        EXPECT_EQ(general.rows, c.rows);
         EXPECT_EQ(sheet.page(1).title, "HTTP Header");
         EXPECT_EQ(sheet.page(1).fields,
             (std::vector<PropertyField> { { "", "No Header Information Available." } }));
@@ -74,15 +83,15 @@ TEST_F(PagePropertiesTest, PageCountsAreSortedByLabelAndZeroCountsLeftOut)
         (std::vector<PropertyField> {
             { "Name:", "<b>Title</b>" }, { "Address:", "http://www.home.test/dir/page.html#here" } }));
     const std::vector<PropertyRow> expected {
-        { "Level", "2", kFile },
+        { "Level", "2", kFact },
         { "Number of CGI-bin(s)", "1", kPage },
         { "Number of Frames", "1", static_cast<int>(LinkKind::kFrame) },
         { "Number of Html Page(s)", "2", kPage },
         { "Number of HTTP Links", "3", kPage },
         { "Number of Inline Images", "1", static_cast<int>(LinkKind::kImage) },
         { "Number of Mail Links", "1", static_cast<int>(LinkKind::kMail) },
-        { "Page Size in Bytes", "2048", kFile },
-        { "Times this page is referred to", "1", kFile },
+        { "Page Size in Bytes", "2048", kFact },
+        { "Times this page is referred to", "1", kFact },
         { "Total Number of Links", "6", kPage },
     };
     EXPECT_EQ(general.rows, expected);

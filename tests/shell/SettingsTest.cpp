@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +333,9 @@ TEST_F(SettingsTest, FileAssociationIsWrittenOnce)
     desktop << entry.rdbuf();
     EXPECT_NE(desktop.str().find("Exec=\"/opt/tw dir/trellisway\" %f\n"), std::string::npos);
     EXPECT_NE(desktop.str().find("MimeType=application/trellisway;\n"), std::string::npos);
+    EXPECT_NE(desktop.str().find("Categories=Network;WebDevelopment;\n"), std::string::npos);
+    EXPECT_NE(desktop.str().find("Comment=Explore a web site link by link and see it as a tree\n"),
+        std::string::npos);
 
     auto stamp = std::filesystem::last_write_time(data + "/applications/trellisway.desktop");
     EXPECT_EQ(Settings::writeFileAssociation("/opt/tw dir/trellisway", data), 0);
@@ -340,6 +344,27 @@ TEST_F(SettingsTest, FileAssociationIsWrittenOnce)
     // A data folder that cannot be created fails quietly.
     std::ofstream(m_dir + "/blocker") << "x";
     EXPECT_EQ(Settings::writeFileAssociation("/x", m_dir + "/blocker"), 1);
+}
+
+// Both desktop entries, the installed one and the one written at start,
+// pass the freedesktop validator without errors or warnings.
+TEST_F(SettingsTest, DesktopEntriesPassTheValidator)
+{
+    const std::string data = m_dir + "/data";
+    ASSERT_EQ(Settings::writeFileAssociation("/opt/tw dir/trellisway", data), 0);
+    for (const std::string& entry : { std::string(TW_SOURCE_DIR "/data/trellisway.desktop"),
+             data + "/applications/trellisway.desktop" }) {
+        const std::string command = "desktop-file-validate '" + entry + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int status = pclose(pipe);
+        EXPECT_EQ(status, 0) << entry << ": " << output;
+        EXPECT_EQ(output, "") << entry;
+    }
 }
 
 } // namespace

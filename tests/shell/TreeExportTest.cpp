@@ -55,7 +55,7 @@ TEST_F(TreeExportDocument, WholeTreeNestsOneBlankPerLevelAndListsEveryOccurrence
         + entry(2, "b", "Page b") + "  <UL>\r\n" + entry(3, "c", "Page c") + "  </UL>\r\n"
         + entry(2, "c", "Page c") + " </UL>\r\n"
         + " <LI><FONT COLOR=#FF0000><B>Error: </B></FONT><A "
-          "HREF=\"http://g.test/x.html\">http://g.test/x.html</A>\r\n"
+          "HREF=\"http://g.test/x.html\">http://g.test/x.html</A> - Could not connect to host\r\n"
         + "</UL>\r\n" + kTail;
     EXPECT_EQ(TreeExport::document(model, nullptr), expected);
 }
@@ -140,6 +140,18 @@ TEST_F(TreeExportDocument, APageCannotPutMarkupIntoTheDocument)
     expectOnlyOwnMarkup(document);
     EXPECT_EQ(document.find("<script"), std::string::npos);
     EXPECT_NE(document.find("Evil&quot; onmouseover=&quot;alert(1)"), std::string::npos) << document;
+}
+
+TEST_F(TreeExportDocument, AFailedPagesReasonIsWrittenEscaped)
+{
+    graph("a");
+    open("a");
+    explorer.failPage(page("a"), "Error - <script>alert(6)</script> & \"x\"");
+    const std::string document = TreeExport::document(model, nullptr);
+    expectOnlyOwnMarkup(document);
+    EXPECT_NE(document.find("</A> - &lt;script&gt;alert(6)&lt;/script&gt; &amp; &quot;x&quot;\r\n"),
+        std::string::npos)
+        << document;
 }
 
 TEST_F(TreeExportDocument, DeepChainsAreWrittenWithoutRecursion)

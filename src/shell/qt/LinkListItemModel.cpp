@@ -18,13 +18,13 @@ struct KindPicture {
 
 // Indexed by LinkKind.
 constexpr KindPicture kKindPictures[] = {
-    { "unknown", QStyle::SP_FileIcon },
+    { "text-x-generic", QStyle::SP_FileIcon },
     { "text-html", QStyle::SP_FileIcon },
     { "text-x-generic", QStyle::SP_FileIcon },
     { "folder-remote", QStyle::SP_DirLinkIcon },
     { "folder-remote", QStyle::SP_DirLinkIcon },
     { "internet-news-reader", QStyle::SP_MessageBoxInformation },
-    { "mail-message", QStyle::SP_MessageBoxInformation },
+    { "internet-mail", QStyle::SP_MessageBoxInformation },
     { "image-x-generic", QStyle::SP_FileIcon },
     { "image-x-generic", QStyle::SP_FileIcon },
     { "application-x-java", QStyle::SP_ComputerIcon },
@@ -48,7 +48,7 @@ void LinkListItemModel::showPage(WebPage* page)
     m_links.showPage(page);
     markFailedTargets();
     endResetModel();
-    emit sortChanged(-1, false);
+    emit sortChanged(m_links.sortColumn(), m_links.descending());
 }
 
 void LinkListItemModel::showSites(const std::vector<WebPage*>& sites)
@@ -57,7 +57,7 @@ void LinkListItemModel::showSites(const std::vector<WebPage*>& sites)
     m_links.showSites(sites);
     markFailedTargets();
     endResetModel();
-    emit sortChanged(-1, false);
+    emit sortChanged(m_links.sortColumn(), m_links.descending());
 }
 
 void LinkListItemModel::markFailedTargets()
@@ -81,7 +81,7 @@ void LinkListItemModel::clear()
     beginResetModel();
     m_links.clear();
     endResetModel();
-    emit sortChanged(-1, false);
+    emit sortChanged(m_links.sortColumn(), m_links.descending());
 }
 
 void LinkListItemModel::clickColumn(int column)
@@ -155,19 +155,35 @@ QIcon LinkListItemModel::rowIcon(int row) const
     return fileTypeIcon(fileName, at.kind);
 }
 
-// Icons are looked up once per MIME icon name.
+QStringList LinkListItemModel::iconNames(const QString& fileName, LinkKind kind)
+{
+    QStringList names;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault())
+        names << type.iconName() << type.genericIconName();
+    int picture = static_cast<int>(kind);
+    if (picture < 0 || picture >= static_cast<int>(std::size(kKindPictures)))
+        picture = static_cast<int>(LinkKind::kUnknown);
+    names << QString::fromLatin1(kKindPictures[picture].themeName);
+    names.removeDuplicates();
+    return names;
+}
+
+// Icons are looked up once per file name's first icon name.
 QIcon LinkListItemModel::fileTypeIcon(const QString& fileName, LinkKind kind) const
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
-        return kindIcon(static_cast<int>(kind));
-    const QString iconName = type.iconName();
-    auto found = m_iconsByMime.constFind(iconName);
+    const QStringList names = iconNames(fileName, kind);
+    auto found = m_iconsByMime.constFind(names.first());
     if (found != m_iconsByMime.constEnd())
         return *found;
-    QIcon icon = QIcon::fromTheme(iconName);
+    QIcon icon;
+    for (const QString& name : names) {
+        icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            break;
+    }
     if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName(), kindIcon(static_cast<int>(kind)));
-    m_iconsByMime.insert(iconName, icon);
+        icon = kindIcon(static_cast<int>(kind));
+    m_iconsByMime.insert(names.first(), icon);
     return icon;
 }

@@ -39,6 +39,10 @@ public:
     // The picture of a link kind (a LinkKind number): the theme's icon with
     // a generic fallback.
     static QIcon kindIcon(int kind);
+    // The icon theme's names for a link to `fileName`, best first: its file
+    // type's icon (an image, a PDF, an HTML page, an archive...), that type's
+    // generic icon, then the picture of the link's kind.
+    static QStringList iconNames(const QString& fileName, LinkKind kind);
     // The icon of a row: by its address's file type for pages and images.
     QIcon rowIcon(int row) const;
 

@@ -44,8 +44,13 @@ LinkListView::LinkListView(LinkListItemModel* model, QWidget* parent)
     connect(m_details->header(), &QHeaderView::sectionResized, this,
         [this](int column, int, int) { userResized(column); });
     m_details->header()->viewport()->installEventFilter(this);
-    m_icons->setUniformItemSizes(true);
+    // Each name gets the room it needs; the layout is done in batches so a
+    // page of thousands of links does not hold up the window.
+    m_icons->setUniformItemSizes(false);
+    m_icons->setLayoutMode(QListView::Batched);
     m_icons->setResizeMode(QListView::Adjust);
+    m_icons->setSpacing(2);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LinkListView::fitIconGrid);
     setColumnWidths(0, 0, 0);
     setViewMode(kCmdDetails);
 }
@@ -58,15 +63,33 @@ void LinkListView::setViewMode(int command)
         m_stack->setCurrentWidget(m_details);
         return;
     }
+    // Large icons stand above their names in a grid; small icons and the
+    // list put each icon beside its name, the list in columns.
     const bool large = command == kCmdLargeIcons;
-    m_icons->setViewMode(command == kCmdListView ? QListView::ListMode : QListView::IconMode);
+    m_icons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
     m_icons->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
     m_icons->setFlow(command == kCmdListView ? QListView::TopToBottom : QListView::LeftToRight);
     m_icons->setWrapping(true);
-    m_icons->setGridSize(large ? QSize(96, 64) : QSize());
     m_icons->setWordWrap(large);
     m_icons->setMovement(QListView::Static);
+    fitIconGrid();
     m_stack->setCurrentWidget(m_icons);
+}
+
+// The large icons' grid cells are as wide as the widest name needs, within
+// bounds, and tall enough for the icon and three lines of its name.
+void LinkListView::fitIconGrid()
+{
+    if (m_model->links().viewMode() != kCmdLargeIcons) {
+        m_icons->setGridSize(QSize());
+        return;
+    }
+    const QFontMetrics metrics = m_icons->fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()));
+    const int width = std::clamp(widest + kGridMargin, kMinGridWidth, kMaxGridWidth);
+    m_icons->setGridSize(QSize(width, 32 + 3 * metrics.lineSpacing() + kGridMargin));
 }
 
 int LinkListView::viewMode() const

@@ -21,6 +21,10 @@ public:
     // A fitted name or type column is never wider than this.
     static constexpr int kMaxFittedWidth = 400;
     static constexpr int kFitMargin = 12;
+    // The large icons' grid cells: between these widths, as the names need.
+    static constexpr int kMinGridWidth = 96;
+    static constexpr int kMaxGridWidth = 240;
+    static constexpr int kGridMargin = 16;
 
     explicit LinkListView(LinkListItemModel* model, QWidget* parent = nullptr);
 
@@ -59,6 +63,7 @@ private:
     void runDefaultCommand(const QModelIndex& index);
     void showSortIndicator(int column, bool descending);
     void fitColumns();
+    void fitIconGrid();
     void userResized(int column);
 
     LinkListItemModel* m_model;

@@ -27,6 +27,7 @@
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 #include "shell/qt/ToolbarIcons.h"
+#include "shell/qt/WindowKeys.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
@@ -110,8 +111,20 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     m_app.setCredentialsHandler([this](const std::string& realm, std::string& user, std::string& password) {
         return m_dialogs.askCredentials(realm, user, password);
     });
+    new WindowKeys(this, [this] {
+        QAction* stop = action(kCmdStop);
+        if (!stop->isEnabled())
+            return false;
+        stop->trigger();
+        return true;
+    });
     selectionChanged(m_app.tree().selected());
     refreshEnabling();
+    // Once the event loop runs, so the message stands over the shown window.
+    if (!m_app.cacheProblem().empty())
+        QTimer::singleShot(0, this, [this] {
+            m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", m_app.cacheProblem());
+        });
 }
 
 MainWindow::~MainWindow()
@@ -318,7 +331,8 @@ void MainWindow::showProperties(WebPage* page)
     PropertySheet sheet = page
         ? PageProperties::forPage(*page, m_app.tree().itemText(selected), SiteTreeModel::levelOf(selected),
             m_app.session().explorer().fileTypes)
-        : PageProperties::forRoot(static_cast<int>(m_app.tree().root()->children.size()));
+        : PageProperties::forRoot(static_cast<int>(m_app.tree().root()->children.size()),
+            ExplorationStatus::countsOf(m_app.session().explorer()));
     PropertySheetDialog dialog(sheet, this);
     dialog.exec();
 }

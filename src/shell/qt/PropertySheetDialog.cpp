@@ -29,11 +29,14 @@ QTreeWidget* rowList(const PropertyPage& page)
     auto* list = new QTreeWidget;
     list->setRootIsDecorated(false);
     list->setHeaderLabels({ displayText(page.listColumns.at(0)), displayText(page.listColumns.at(1)) });
-    list->setColumnWidth(0, 240);
     for (const PropertyRow& row : page.rows) {
         auto* item = new QTreeWidgetItem(list, { displayText(row.label), displayText(row.value) });
-        item->setIcon(0, LinkListItemModel::kindIcon(row.image));
+        if (row.image != PropertyRow::kNoImage)
+            item->setIcon(0, LinkListItemModel::kindIcon(row.image));
     }
+    // The labels as wide as the longest, the values take the rest.
+    list->header()->setStretchLastSection(true);
+    list->resizeColumnToContents(0);
     return list;
 }
 
@@ -42,8 +45,9 @@ QTreeWidget* rowList(const PropertyPage& page)
 PropertySheetDialog::PropertySheetDialog(const PropertySheet& sheet, QWidget* parent)
     : QDialog(parent)
     , m_tabs(new QTabWidget)
-    , m_buttons(
-          new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply))
+    , m_buttons(new QDialogButtonBox(sheet.showsOnly()
+              ? QDialogButtonBox::Close
+              : QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply))
 {
     setWindowTitle(displayText(sheet.caption()));
     if (sheet.hasHelpButton())
@@ -61,8 +65,8 @@ PropertySheetDialog::PropertySheetDialog(const PropertySheet& sheet, QWidget* pa
             accept();
     });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(
-        m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &PropertySheetDialog::apply);
+    if (QPushButton* applyButton = m_buttons->button(QDialogButtonBox::Apply))
+        connect(applyButton, &QPushButton::clicked, this, &PropertySheetDialog::apply);
     connect(m_buttons, &QDialogButtonBox::helpRequested, this,
         [this] { emit helpRequested(m_helpContexts.at(m_tabs->currentIndex())); });
 }
@@ -98,7 +102,8 @@ QWidget* PropertySheetDialog::buildPage(const PropertyPage& page) const
 
 void PropertySheetDialog::setChanged(bool changed)
 {
-    m_buttons->button(QDialogButtonBox::Apply)->setEnabled(changed);
+    if (QPushButton* applyButton = m_buttons->button(QDialogButtonBox::Apply))
+        applyButton->setEnabled(changed);
 }
 
 bool PropertySheetDialog::apply()

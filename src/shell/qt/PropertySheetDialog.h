@@ -11,8 +11,8 @@ class QTabWidget;
 
 // A tabbed property sheet: the pages of a PropertySheet description (plain
 // labels and a two-column list) or pages of the caller's own widgets, with
-// OK, Cancel, Apply and, when the sheet asks for it, Help. Apply is enabled
-// once a page reports a change.
+// OK, Cancel, Apply and, when the sheet asks for it, Help; a sheet that only
+// shows has Close instead. Apply is enabled once a page reports a change.
 class PropertySheetDialog : public QDialog {
     Q_OBJECT
 public:

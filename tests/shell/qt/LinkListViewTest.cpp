@@ -64,6 +64,67 @@ TEST_F(LinkListViewTest, ShowsThePagesLinksAsPlainTextWithIcons)
     EXPECT_EQ(view.detailsView()->model()->rowCount(), 4);
 }
 
+// The icon theme's names tried for a link, best first: the file type's icon,
+// its generic icon, then the picture of the link's kind.
+TEST(LinkListIcons, NamesByFileTypeWithTheKindAsFallback)
+{
+    const struct {
+        const char* fileName;
+        LinkKind kind;
+        QStringList names;
+    } cases[] = {
+        { "photo.png", LinkKind::kImage, { "image-png", "image-x-generic" } },
+        { "manual.pdf", LinkKind::kHttpPage, { "application-pdf", "x-office-document", "text-html" } },
+        { "index.html", LinkKind::kHttpPage, { "text-html", "text-x-generic" } },
+        { "source.tar.gz", LinkKind::kHttpPage,
+            { "application-x-compressed-tar", "package-x-generic", "text-html" } },
+        { "all.zip", LinkKind::kHttpPage, { "application-zip", "package-x-generic", "text-html" } },
+        { "", LinkKind::kMail, { "internet-mail" } },
+        { "data.unknownext", LinkKind::kHttpPage, { "text-html" } },
+        { "", LinkKind::kUnknown, { "text-x-generic" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            LinkListItemModel::iconNames(QString::fromLatin1(c.fileName), c.kind).join(' ').toStdString(),
+            c.names.join(' ').toStdString())
+            << c.fileName;
+}
+
+// Names are not cut when the view has room for them, whatever the first
+// name's length; small icons and the list put each icon beside its name.
+TEST_F(LinkListViewTest, IconAndListViewsShowWholeNames)
+{
+    WebPage names { parseUrl("http://www.home.test/names.html") };
+    addLinks(names,
+        { { WebLink::kAnchor, "http://www.home.test/a.html", "a" },
+            { WebLink::kAnchor, "http://www.home.test/b.html", "Installing and configuring" },
+            { WebLink::kAnchor, "http://www.home.test/c.html", "Extending and embedding the interpreter" } });
+    view.resize(900, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QListView* icons = view.iconView();
+    const QFontMetrics metrics = icons->fontMetrics();
+    for (int command : { kCmdListView, kCmdSmallIcons, kCmdLargeIcons }) {
+        SCOPED_TRACE(command);
+        view.setViewMode(command);
+        model.showPage(&names);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return icons->visualRect(model.index(2, 0)).width() > icons->iconSize().width(); }, 5000));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QRect item = icons->visualRect(model.index(row, 0));
+            const int text = metrics.horizontalAdvance(model.index(row, 0).data().toString());
+            if (command == kCmdLargeIcons) {
+                // Names wider than the widest cell wrap onto more lines.
+                if (text <= LinkListView::kMaxGridWidth - LinkListView::kGridMargin)
+                    EXPECT_GE(item.width(), text) << row;
+                continue;
+            }
+            EXPECT_GE(item.width(), text + icons->iconSize().width())
+                << row << ": icon beside the whole name";
+            EXPECT_LT(item.height(), icons->iconSize().height() + metrics.height()) << row << ": on one line";
+        }
+    }
+}
+
 TEST_F(LinkListViewTest, HeaderClicksSortAndShowTheIndicator)
 {
     const std::vector<std::string> byType { "<b>Bold</b> & <i>co</i>", "a picture", "Mail me", "Manual" };
@@ -90,7 +151,10 @@ TEST_F(LinkListViewTest, HeaderClicksSortAndShowTheIndicator)
         EXPECT_EQ(header->sortIndicatorOrder(), click.order);
     }
     model.showPage(&page);
-    EXPECT_FALSE(view.detailsView()->header()->isSortIndicatorShown()) << "a refill clears the sort";
+    QHeaderView* header = view.detailsView()->header();
+    EXPECT_TRUE(header->isSortIndicatorShown()) << "a refill keeps the sort";
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(columnTexts(model, 0), byUrl);
 }
 
 TEST_F(LinkListViewTest, NameAndTypeFitTheirContentsUntilAWidthIsSet)
@@ -137,7 +201,7 @@ TEST_F(LinkListViewTest, ViewModesSwitchBetweenDetailsAndIcons)
         int iconSize;
     } cases[] = {
         { kCmdLargeIcons, false, QListView::IconMode, 32 },
-        { kCmdSmallIcons, false, QListView::IconMode, 16 },
+        { kCmdSmallIcons, false, QListView::ListMode, 16 }, // icons beside their names
         { kCmdListView, false, QListView::ListMode, 16 },
         { kCmdHtmlSource, false, QListView::ListMode, 16 }, // not a list mode: nothing changes
         { kCmdDetails, true, QListView::ListMode, 16 },

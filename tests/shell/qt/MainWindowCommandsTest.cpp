@@ -6,6 +6,9 @@
 
 #include "support/FaultServer.h"
 
+#include "cache/Cache.h"
+#include "cache/CacheMutex.h"
+#include "cache/CacheTestHooks.h"
 #include "platform/Registry.h"
 #include "shell/AddressCheck.h"
 #include "shell/HelpLinks.h"
@@ -21,6 +24,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,10 +36,15 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +108,53 @@ TEST_F(MainWindowCommandsTest, StopIsEnabledExactlyWhileBusy)
     EXPECT_FALSE(enabled(kCmdStop));
     EXPECT_FALSE(tree().root()->hasChildren()) << "the unfinished start page went";
     EXPECT_EQ(m_dialogs.beeps, 1);
+}
+
+// Esc stops the exploration wherever the focus is in the window: on the tree,
+// and on the menu bar after Esc closed a menu opened from the keyboard.
+TEST_F(MainWindowCommandsTest, EscStopsFromAnywhereAlsoAfterAMenuClosedWithEsc)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    for (bool menuFirst : { false, true }) {
+        SCOPED_TRACE(menuFirst ? "after a menu" : "from the tree");
+        openSite(server.url("/index.html"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->session().agents().busyCount() == 1; }, 10000));
+        m_window->findChild<SiteTreeView*>()->setFocus();
+        if (menuFirst) {
+            QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+            EXPECT_TRUE(m_window->busy()) << "closing the menu stops nothing";
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntilIdle());
+        EXPECT_FALSE(m_window->busy());
+    }
+}
+
+// Shift+F10 opens the focused view's context menu as the Menu key does.
+TEST_F(MainWindowCommandsTest, ShiftF10OpensTheContextMenuOfTheFocusedView)
+{
+    openSite("http://127.0.0.1:1/a.html");
+    ASSERT_TRUE(waitUntilIdle());
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    auto* view = m_window->findChild<SiteTreeView*>();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0, view->model()->index(0, 0)));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
 }
 
 TEST_F(MainWindowCommandsTest, AWindowWaitingOnAStalledServerDoesNotSpin)
@@ -438,6 +494,74 @@ TEST_F(MainWindowCommandsTest, WindowSettingsAreSavedAtShutdownAndUsedAtStart)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     EXPECT_EQ(m_window->width(), 700);
     EXPECT_EQ(m_window->splitter()->sizes().value(0), 220);
+}
+
+// Another program holds the lock of the cache folder: a child process that
+// takes the folder's lock file and keeps it until it is told to go.
+class FolderLockHolder {
+public:
+    explicit FolderLockHolder(const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        const std::string lockFile = folder + CacheMutex::kLockFileName;
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            close(m_release[1]); // so that the parent's close is the end of the pipe
+            const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            char taken = '0';
+            for (int attempt = 0; fd >= 0 && attempt < 100 && taken == '0'; ++attempt) {
+                if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+                    taken = '1';
+                else
+                    usleep(20000);
+            }
+            (void)!write(ready[1], &taken, 1);
+            char any;
+            (void)!read(m_release[0], &any, 1); // returns when the parent closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        char taken = '0';
+        m_held = read(ready[0], &taken, 1) == 1 && taken == '1';
+        close(ready[0]);
+    }
+    ~FolderLockHolder()
+    {
+        close(m_release[1]);
+        close(m_release[0]);
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    bool held() const { return m_held; }
+
+private:
+    int m_release[2] = { -1, -1 };
+    pid_t m_child = -1;
+    bool m_held = false;
+};
+
+TEST_F(MainWindowCommandsTest, ACacheFolderHeldByAnotherProgramIsReportedAtStart)
+{
+    closeWindow();
+    QTest::qWait(10);
+    EXPECT_TRUE(m_dialogs.messages.empty()) << "a usable cache says nothing";
+    const std::string folder = m_home.path() + "/XDG_CACHE_HOME/trellisway/VNCache/";
+    FolderLockHolder other(folder);
+    ASSERT_TRUE(other.held());
+    CacheSetLockTimeouts(200, -1);
+    makeWindow();
+    CacheSetLockTimeouts(-1, -1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_dialogs.messages.empty(); }, 5000));
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].icon, Icon::kWarning);
+    EXPECT_NE(m_dialogs.messages[0].text.find("Cannot use the cache folder '" + folder
+                  + "': the page cache is kept busy by another thread or running program"),
+        std::string::npos)
+        << m_dialogs.messages[0].text;
+    closeWindow();
 }
 
 TEST_F(MainWindowCommandsTest, UnusableTreeWidthsGiveAThirdOfTheWindow)

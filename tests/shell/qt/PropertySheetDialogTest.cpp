@@ -4,10 +4,12 @@
 #include "shell/PageProperties.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -33,8 +35,8 @@ protected:
             return texts;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = list->topLevelItem(i);
-            EXPECT_FALSE(item->icon(0).isNull());
-            texts.push_back(item->text(0).toStdString() + " = " + item->text(1).toStdString());
+            texts.push_back((item->icon(0).isNull() ? "" : "[icon] ") + item->text(0).toStdString() + " = "
+                + item->text(1).toStdString());
         }
         return texts;
     }
@@ -61,12 +63,50 @@ TEST_F(PropertySheetDialogTest, ShowsThePagesFieldsAsPlainText)
     EXPECT_NE(std::find(general.begin(), general.end(), "<h1>Big</h1> title"), general.end());
     EXPECT_NE(std::find(general.begin(), general.end(), "http://www.home.test/p.html"), general.end());
     EXPECT_EQ(rowTexts(tabs->widget(0)),
-        (std::vector<std::string> { "Level = 1", "Number of Inline Images = 1", "Number of Mail Links = 1",
-            "Page Size in Bytes = 300", "Total Number of Links = 2" }));
+        (std::vector<std::string> { "Level = 1", "[icon] Number of Inline Images = 1",
+            "[icon] Number of Mail Links = 1", "Page Size in Bytes = 300",
+            "[icon] Total Number of Links = 2" }))
+        << "facts about the page itself have no picture, and no blank space for one";
     EXPECT_EQ(labelTexts(tabs->widget(1)),
         (std::vector<std::string> { "HTTP/1.1 200 OK\r\nX-Note: <b>not bold</b>\r\n\r\n" }));
     EXPECT_FALSE(dialog.buttons()->button(QDialogButtonBox::Help)) << "the properties have no help button";
-    EXPECT_FALSE(dialog.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    ASSERT_EQ(dialog.buttons()->buttons().size(), 1) << "nothing to apply: one Close button";
+    EXPECT_EQ(dialog.buttons()->standardButton(dialog.buttons()->buttons().at(0)), QDialogButtonBox::Close);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.buttons()->button(QDialogButtonBox::Close)->click();
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+// The labels are as wide as the longest one; the values take the rest.
+TEST_F(PropertySheetDialogTest, TheValueColumnTakesTheWidth)
+{
+    WebPage page(parseUrl("http://www.home.test/p.html"));
+    page.size = 300;
+    PropertySheetDialog dialog(PageProperties::forPage(page, Str("p"), 1, types));
+    dialog.resize(700, 400);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.tabs()->widget(0)->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    QHeaderView* header = list->header();
+    const int labels = header->sectionSize(0);
+    EXPECT_GE(labels, list->fontMetrics().horizontalAdvance("Page Size in Bytes"));
+    EXPECT_EQ(labels + header->sectionSize(1), list->viewport()->width());
+    EXPECT_GT(header->sectionSize(1), labels);
+}
+
+// The root tells how many sites and pages there are; a failed page why it
+// failed.
+TEST_F(PropertySheetDialogTest, RootShowsItsSitesAndPages)
+{
+    ExplorationStatus::Counts pages;
+    pages.finished = 1936;
+    pages.failed = 12;
+    pages.waiting = 3;
+    PropertySheetDialog dialog(PageProperties::forRoot(2, pages));
+    EXPECT_EQ(rowTexts(dialog.tabs()->widget(0)),
+        (std::vector<std::string> { "[icon] Number of sites searched = 2", "Pages explored = 1,924",
+            "Pages that failed = 12", "Pages waiting = 3" }));
 }
 
 TEST_F(PropertySheetDialogTest, OwnPagesApplyAndHelp)
