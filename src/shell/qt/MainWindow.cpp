@@ -27,6 +27,7 @@
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 #include "shell/qt/ToolbarIcons.h"
+#include "shell/scheduler/qt/SchedulerDialog.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
@@ -94,6 +95,10 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setInterval(kIdleWaitMs);
     connect(&m_wakeTimer, &QTimer::timeout, this, &MainWindow::workerWoke);
+    connect(&m_app.scheduleTimer(), &QTimer::timeout, this, [this] {
+        if (m_app.checkScheduledSites())
+            workMayHaveArrived();
+    });
     m_statusTimer.setSingleShot(true);
     m_statusTimer.setInterval(kStatusRefreshMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
@@ -591,6 +596,9 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdFindWizard:
         FindWizard::run(m_app, m_dialogs, this);
+        return true;
+    case kCmdScheduler:
+        SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
         return true;
     default:
         return false;
