@@ -89,6 +89,7 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     createStatusBar();
     createPanes();
     applyWindowSettings();
+    OptionsSheet::applyFonts(m_app.settings(), *this);
 
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &MainWindow::runIdleStep);
