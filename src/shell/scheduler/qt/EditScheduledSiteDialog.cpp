@@ -78,7 +78,7 @@ void EditScheduledSiteDialog::showEntry(const ScheduledSites::Entry& entry)
     const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     m_name->setText(QString::fromStdString(entry.address));
     m_hour->setText(QString::number(hour));
-    m_minute->setText(QString::number(local.tm_min));
+    m_minute->setText(QString::number(local.tm_min).rightJustified(2, QLatin1Char('0')));
     m_half->setCurrentIndex(local.tm_hour < 12 ? 0 : 1);
 }
 

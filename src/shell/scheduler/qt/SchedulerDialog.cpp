@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTimeWidth = 60;
@@ -45,7 +47,9 @@ SchedulerDialog::SchedulerDialog(
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_list->header()->resizeSection(1, kTimeWidth);
+    // At least the time text's width, which a large font makes wider.
+    const int timeWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("12:00 PM")) + 16;
+    m_list->header()->resizeSection(1, std::max(kTimeWidth, timeWidth));
 
     auto* side = new QVBoxLayout;
     side->addWidget(m_add);

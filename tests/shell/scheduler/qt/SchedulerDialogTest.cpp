@@ -112,7 +112,7 @@ TEST_F(SchedulerDialogTest, AddEditAndRemoveMakeTheStoredSchedule)
             EXPECT_EQ(edit.windowTitle(), "Edit Scheduled Site");
             EXPECT_EQ(edit.siteName()->text(), "http://example.org/index.html");
             EXPECT_EQ(edit.hour()->text(), "10");
-            EXPECT_EQ(edit.minute()->text(), "7");
+            EXPECT_EQ(edit.minute()->text(), "07");
             EXPECT_EQ(edit.half()->currentText(), "PM");
             edit.siteName()->setText("http://example.org/c.html");
             ok(edit);
