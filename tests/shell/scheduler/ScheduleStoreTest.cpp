@@ -1,11 +1,12 @@
 #include "shell/scheduler/ScheduleStore.h"
 
 #include "platform/Registry.h"
+#include "shell/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <string>
 
 using Entry = ScheduledSites::Entry;
 
@@ -39,16 +40,16 @@ TEST_F(ScheduleStoreTest, ASavedScheduleIsReadBackByTheNextProgram)
 
 TEST_F(ScheduleStoreTest, DamagedEntriesAreLeftOut)
 {
-    {
-        std::ofstream out(m_file);
-        out << "[Scheduler]\nCount=5\n"
-               "Site0=http://example.org/a.html\nDue0=1790000000\n"
-               "Site1=mailto:someone@example.org\nDue1=1790000000\n"
-               "Site2=http://example.org/c.html\nDue2=soon\n"
-               "Site3=http://example.org/d.html\n"
-               "Site4=http://example.org/e.html\nDue4=-5\n";
-    }
+    ScheduledSites schedule;
+    schedule.replace({ { "http://example.org/a.html", 1790000000 }, { "mailto:someone@example.org", 1 },
+        { "http://example.org/c.html", 2 }, { "http://example.org/d.html", 3 },
+        { "http://example.org/e.html", 4 } });
     Registry store(m_file);
+    ASSERT_TRUE(ScheduleStore::save(store, schedule));
+    const std::string key = std::string(Settings::kMainKey) + "\\Scheduler";
+    store.setString(key.c_str(), "Due2", "soon");
+    store.setString(key.c_str(), "Due3", "");
+    store.setString(key.c_str(), "Due4", "-5");
     EXPECT_EQ(
         ScheduleStore::load(store), (std::vector<Entry> { { "http://example.org/a.html", 1790000000 } }));
 }
