@@ -50,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Registry store(path);
     const char* keys[] = { "Software\\Corvenhall\\Trellisway\\Global",
-        "Software\\Corvenhall\\Trellisway\\Window", "Software\\Corvenhall\\Trellisway\\LastUrl", "General" };
-    const char* names[] = { "NumBGAgents", "UserAgent", "LastUrl0", "TreeWidth", "a", "" };
+        "Software\\Corvenhall\\Trellisway\\Window", "Software\\Corvenhall\\Trellisway\\LastUrl",
+        "Software\\Corvenhall\\Trellisway\\Scheduler", "General" };
+    const char* names[]
+        = { "NumBGAgents", "UserAgent", "LastUrl0", "TreeWidth", "Count", "Site0", "Due0", "a", "" };
     for (const char* key : keys) {
         store.hasKey(key);
         for (const char* name : names) {

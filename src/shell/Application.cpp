@@ -3,6 +3,7 @@
 #include "cache/Cache.h"
 #include "platform/TempFile.h"
 #include "shell/SiteMapRequest.h"
+#include "shell/scheduler/ScheduleStore.h"
 #include "site/SiteMapFile.h"
 #include "url/PageCandidate.h"
 #include "url/URL.h"
@@ -26,7 +27,6 @@ Application::Application(const Setup& setup)
     s_instance = this;
     m_session.agents().setCredentialsPrompt(askCredentials);
     m_scheduleTimer.setInterval(kScheduleIntervalMs);
-    QObject::connect(&m_scheduleTimer, &QTimer::timeout, [this] { checkScheduledSites(); });
 }
 
 Application::~Application()
@@ -41,6 +41,7 @@ void Application::start()
     if (!m_setup.program.empty())
         Settings::writeFileAssociation(m_setup.program, m_setup.dataHome);
     m_hasWindowKey = Settings::loadWindow(m_store, m_window);
+    m_schedule.replace(ScheduleStore::load(m_store));
     // Temporary files of our programs that were killed are not needed.
     TempFile::sweepStale();
     startCache();
@@ -51,7 +52,7 @@ void Application::start()
     m_tree.setAutoExpand(m_settings.autoExpand);
     m_tree.setDupChildren(m_settings.dupChildren != 0);
     // Timers need an event loop's thread; a program without one has no
-    // scheduled sites to check.
+    // scheduled sites to check. The window connects the check.
     if (QCoreApplication::instance())
         m_scheduleTimer.start();
 }
@@ -138,4 +139,23 @@ int Application::askCredentials(const Str& realm, Str& user, Str& password)
     user = name.c_str();
     password = secret.c_str();
     return 0;
+}
+
+bool Application::scheduleChanged()
+{
+    return ScheduleStore::save(m_store, m_schedule);
+}
+
+bool Application::checkScheduledSites()
+{
+    if (workPending())
+        return false;
+    std::optional<ScheduledSites::Entry> due = m_schedule.takeDue(now());
+    if (!due)
+        return false;
+    scheduleChanged();
+    // A site that cannot start is off the schedule all the same; one whose
+    // page fails shows the failure in the tree.
+    openSite(Str(due->address.c_str()));
+    return true;
 }

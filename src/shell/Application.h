@@ -4,9 +4,11 @@
 #include "shell/CrawlSession.h"
 #include "shell/Settings.h"
 #include "shell/SiteTreeModel.h"
+#include "shell/scheduler/ScheduledSites.h"
 
 #include <QTimer>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,7 @@ public:
     };
     using CredentialsHandler
         = std::function<bool(const std::string& realm, std::string& user, std::string& password)>;
+    using Clock = std::function<std::time_t()>;
 
     static constexpr int kScheduleIntervalMs = 30000;
 
@@ -78,9 +81,17 @@ public:
     int step() { return m_session.loop().step(); }
     // The exploration is complete: the cache index is saved.
     void explorationCompleted();
-    // The scheduled sites' check, every 30 s; there are no scheduled sites in
-    // this version.
-    void checkScheduledSites() { }
+    // The sites scheduled to open by themselves, as stored; the store is
+    // rewritten by scheduleChanged() (false when it could not be written).
+    ScheduledSites& schedule() { return m_schedule; }
+    bool scheduleChanged();
+    // What the schedule takes as now; tests set their own clock.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    std::time_t now() const { return m_clock(); }
+    // The scheduled sites' check, every 30 s: while nothing is being
+    // explored, the first due site is taken off the schedule and opened as
+    // Open Site opens it. Whether a site was taken.
+    bool checkScheduledSites();
 
 private:
     static int askCredentials(const Str& realm, Str& user, Str& password);
@@ -99,4 +110,6 @@ private:
     SiteTreeModel m_tree; // after the session: destroyed before the pages go
     QTimer m_scheduleTimer;
     CredentialsHandler m_credentials;
+    ScheduledSites m_schedule;
+    Clock m_clock = [] { return std::time(nullptr); };
 };

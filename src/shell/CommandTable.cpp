@@ -110,7 +110,7 @@ std::vector<CommandSpec> toolsMenu()
         = command(kCmdFindWizard, "Find &Wizard...", "Ctrl+W", "Find Wizard", "tools-wizard", M::kTools);
     CommandSpec scheduler
         = command(kCmdScheduler, "&Scheduler...", "Ctrl+S", "Scheduler", "appointment-new", M::kTools);
-    return { onToolbar(find, 10, true), onToolbar(wizard, 11), onToolbar(later(scheduler), 12) };
+    return { onToolbar(find, 10, true), onToolbar(wizard, 11), onToolbar(scheduler, 12) };
 }
 
 std::vector<CommandSpec> helpMenu()

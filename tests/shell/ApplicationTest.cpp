@@ -79,4 +79,20 @@ TEST_F(ApplicationLifeTest, StartRegistersMapsShutdownSavesTheWindowAndEndsTheCa
     EXPECT_EQ(again.window().treeWidth, 321);
 }
 
+TEST_F(ApplicationLifeTest, StartReadsTheStoredSchedule)
+{
+    Application::Setup setup;
+    setup.registryFile = m_home.file("trellisway.conf");
+    const std::vector<ScheduledSites::Entry> entries { { "http://example.org/index.html", 1790000000 } };
+    {
+        Application first(setup);
+        first.start();
+        first.schedule().replace(entries);
+        ASSERT_TRUE(first.scheduleChanged());
+    }
+    Application next(setup);
+    next.start();
+    EXPECT_EQ(next.schedule().entries(), entries);
+}
+
 } // namespace

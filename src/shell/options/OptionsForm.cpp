@@ -172,6 +172,7 @@ namespace {
         if (form.limitPages)
             s.numPages = number(form.pages);
         s.htmlByType = form.htmlByType;
+        s.ignorePathCase = form.ignorePathCase;
         effects.network = true;
     }
 
@@ -292,6 +293,7 @@ OptionsForm OptionsForm::read(const GlobalSettings& s)
     form.limitPages = s.limitPages != 0;
     form.pages = std::to_string(s.numPages);
     form.htmlByType = s.htmlByType != 0;
+    form.ignorePathCase = s.ignorePathCase != 0;
     form.cacheDir = static_cast<const char*>(s.cacheDir);
     form.cacheSize = s.cacheSize;
     form.keepCache = s.persistantCache != 0;

@@ -34,6 +34,7 @@ struct OptionsForm {
     bool limitPages = false;
     std::string pages;
     bool htmlByType = false;
+    bool ignorePathCase = false; // for servers known to ignore letter case
     // Cache
     std::string cacheDir;
     int cacheSize = 5;

@@ -28,6 +28,7 @@
 #include "shell/qt/SiteTreeView.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
+#include "shell/scheduler/qt/SchedulerDialog.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
@@ -89,12 +90,17 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     createStatusBar();
     createPanes();
     applyWindowSettings();
+    OptionsSheet::applyFonts(m_app.settings(), *this);
 
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &MainWindow::runIdleStep);
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setInterval(kIdleWaitMs);
     connect(&m_wakeTimer, &QTimer::timeout, this, &MainWindow::workerWoke);
+    connect(&m_app.scheduleTimer(), &QTimer::timeout, this, [this] {
+        if (m_app.checkScheduledSites())
+            workMayHaveArrived();
+    });
     m_statusTimer.setSingleShot(true);
     m_statusTimer.setInterval(kStatusRefreshMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
@@ -605,6 +611,9 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdFindWizard:
         FindWizard::run(m_app, m_dialogs, this);
+        return true;
+    case kCmdScheduler:
+        SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
         return true;
     default:
         return false;

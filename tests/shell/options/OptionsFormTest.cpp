@@ -49,6 +49,7 @@ TEST(OptionsForm, ReadShowsTheSettingsAsThePagesOpen)
     GlobalSettings s = startingSettings();
     s.proxyPort = 0;
     s.numDomains = 7;
+    s.ignorePathCase = 1;
     OptionsForm form = OptionsForm::read(s);
     EXPECT_EQ(form.foregroundAgents, "1");
     EXPECT_EQ(form.backgroundAgents, "4");
@@ -59,6 +60,7 @@ TEST(OptionsForm, ReadShowsTheSettingsAsThePagesOpen)
     EXPECT_EQ(form.browser, "Use Default");
     EXPECT_EQ(form.userAgent, "Trellisway/2.0");
     EXPECT_FALSE(form.obeyRobots);
+    EXPECT_TRUE(form.ignorePathCase);
 }
 
 TEST(OptionsForm, NetworkPageRangesAndStoredValues)
@@ -70,6 +72,7 @@ TEST(OptionsForm, NetworkPageRangesAndStoredValues)
                 f.backgroundAgents = "9";
                 f.scope = 2;
                 f.htmlByType = true;
+                f.ignorePathCase = true;
             },
             "",
             [](const GlobalSettings& s) {
@@ -77,6 +80,7 @@ TEST(OptionsForm, NetworkPageRangesAndStoredValues)
                 EXPECT_EQ(s.numBGAgents, 9);
                 EXPECT_EQ(s.numDomains, 2);
                 EXPECT_EQ(s.htmlByType, 1);
+                EXPECT_EQ(s.ignorePathCase, 1);
             } },
         { "ten agents", kOptionsNetwork, [](OptionsForm& f) { f.backgroundAgents = "10"; },
             "The number of background node agents must be a whole number from 0 to 9.", nullptr },

@@ -373,7 +373,6 @@ TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
         int id;
         const char* name;
     } cases[] = {
-        { kCmdScheduler, "Scheduler" },
         { kCmdPageSetup, "Page Setup" },
         { kCmdPrint, "Print" },
         { kCmdSaveLinkAs, "Save link as" },

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -80,9 +81,9 @@ void enableWhile(QCheckBox* box, std::initializer_list<QWidget*> controls)
     follow();
 }
 
-QFont fontOf(const FontChoice& choice)
+// The font chosen, or `font` when none was.
+QFont fontOf(const FontChoice& choice, QFont font = QApplication::font())
 {
-    QFont font = QApplication::font();
     if (choice.face.len() == 0 || choice.size == 0)
         return font;
     font.setFamily(QString::fromUtf8(static_cast<const char*>(choice.face)));
@@ -204,6 +205,10 @@ QWidget* OptionsSheet::createNetwork()
     m_c.htmlByType = addCheck(page, "E&xplore pages without an .html name", m_start.htmlByType);
     m_c.htmlByType->setToolTip("Fetch links whose names do not end in .html and explore those the server "
                                "says are HTML pages");
+    m_c.ignorePathCase
+        = addCheck(page, "Compare page addresses without letter &case", m_start.ignorePathCase);
+    m_c.ignorePathCase->setToolTip("For servers known to ignore case: /Index.html and /index.html are then "
+                                   "the same page");
     for (QWidget* control : { static_cast<QWidget*>(m_c.foreground), static_cast<QWidget*>(m_c.background),
              static_cast<QWidget*>(m_c.scope), static_cast<QWidget*>(m_c.levels),
              static_cast<QWidget*>(m_c.pages) })
@@ -214,6 +219,7 @@ QWidget* OptionsSheet::createNetwork()
     form->addRow(m_c.limitLevels, m_c.levels);
     form->addRow(m_c.limitPages, m_c.pages);
     form->addRow(m_c.htmlByType);
+    form->addRow(m_c.ignorePathCase);
     enableWhile(m_c.limitLevels, { m_c.levels });
     enableWhile(m_c.limitPages, { m_c.pages });
     return page;
@@ -435,6 +441,7 @@ OptionsForm OptionsSheet::form() const
     f.limitPages = m_c.limitPages->isChecked();
     f.pages = ss(m_c.pages->cleanText());
     f.htmlByType = m_c.htmlByType->isChecked();
+    f.ignorePathCase = m_c.ignorePathCase->isChecked();
     f.cacheDir = ss(m_c.cacheDir->text());
     f.cacheSize = m_c.cacheSize->value();
     f.keepCache = m_c.keepCache->isChecked();
@@ -479,17 +486,16 @@ bool OptionsSheet::applyShown()
         m_dialogs.showMessage(WindowDialogs::Icon::kError, "Options", problem.text);
         return false;
     }
-    if (effects.fonts)
-        applyFontsToViews();
+    if (effects.fonts && m_main)
+        applyFonts(m_app.settings(), *m_main);
     return true;
 }
 
-void OptionsSheet::applyFontsToViews() const
+void OptionsSheet::applyFonts(const GlobalSettings& s, MainWindow& main)
 {
-    if (!m_main)
-        return;
-    const GlobalSettings& s = m_app.settings();
-    m_main->treeView()->setFont(fontOf(s.treeFont));
-    m_main->panes()->linkList()->setFont(fontOf(s.listFont));
-    m_main->panes()->sourceView()->setFont(fontOf(s.htmlFont));
+    main.treeView()->setFont(fontOf(s.treeFont));
+    main.panes()->linkList()->setFont(fontOf(s.listFont));
+    // Without a choice the source keeps the desktop's fixed-width font.
+    main.panes()->sourceView()->setFont(
+        fontOf(s.htmlFont, QFontDatabase::systemFont(QFontDatabase::FixedFont)));
 }

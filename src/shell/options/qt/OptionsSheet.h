@@ -35,6 +35,10 @@ public:
     // What the controls hold now.
     OptionsForm form() const;
 
+    // The tree, link list and source fonts of the settings given to the
+    // window's views: at start and when Apply changes them.
+    static void applyFonts(const GlobalSettings& settings, MainWindow& main);
+
 private:
     QWidget* createGeneral();
     QWidget* createNetwork();
@@ -48,7 +52,6 @@ private:
     void clearCache();
     bool applyShown();
     void announceNewCacheFolder();
-    void applyFontsToViews() const;
 
     Application& m_app;
     WindowDialogs& m_dialogs;
@@ -69,6 +72,7 @@ private:
         QCheckBox* limitPages = nullptr;
         QSpinBox* pages = nullptr;
         QCheckBox* htmlByType = nullptr;
+        QCheckBox* ignorePathCase = nullptr;
         QLineEdit* cacheDir = nullptr;
         QSlider* cacheSize = nullptr;
         QCheckBox* keepCache = nullptr;

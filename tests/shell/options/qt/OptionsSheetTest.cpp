@@ -1,11 +1,16 @@
 #include "shell/qt/WindowFixture.h"
 
 #include "shell/options/qt/OptionsSheet.h"
+#include "shell/qt/LinkListView.h"
+#include "shell/qt/PagePanes.h"
+#include "shell/qt/SiteTreeView.h"
+#include "shell/qt/SourceView.h"
 #include "site/SiteExplorer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +83,7 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
         network->findChildren<QSpinBox*>().at(0)->setValue(3);
         control<QCheckBox>(network, "Li&mit number of pages to:")->setChecked(true);
         network->findChildren<QSpinBox*>().at(3)->setValue(25);
+        control<QCheckBox>(network, "Compare page addresses without letter &case")->setChecked(true);
 
         QWidget* cache = page(sheet, 2);
         cache->findChild<QSlider*>()->setValue(20);
@@ -113,10 +119,14 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
     EXPECT_EQ(s.defaultWebBrowser, Str(""));
     EXPECT_EQ(m_app->explorer().obeyRobots, 1);
     EXPECT_EQ(m_app->explorer().maxPages, 25);
+    EXPECT_EQ(m_app->explorer().ignorePathCase(), 1);
+    EXPECT_EQ(m_window->panes()->sourceView()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont))
+        << "without a chosen font the source keeps the fixed-width one";
     GlobalSettings stored;
     ASSERT_TRUE(Settings::loadGlobal(m_app->store(), stored));
     EXPECT_EQ(stored.numFGAgents, 3);
     EXPECT_EQ(stored.obeyRobots, 1);
+    EXPECT_EQ(stored.ignorePathCase, 1);
 }
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOpenOnItsPage)
@@ -150,4 +160,22 @@ TEST_F(OptionsSheetTest, OpensOnThePageActiveWhenItClosed)
     int opensOn = -1;
     withSheet([&](OptionsSheet& sheet) { opensOn = sheet.tabs()->currentIndex(); });
     EXPECT_EQ(opensOn, 2);
+}
+
+// Fonts chosen in an earlier run are the views' fonts from the start.
+TEST_F(OptionsSheetTest, ChosenFontsAreUsedWhenTheWindowOpens)
+{
+    m_window->close();
+    m_window.reset();
+    m_app->settings().treeFont = { "Serif", 17, 700, 0 };
+    m_app->settings().listFont = { "Sans", 13, 400, 1 };
+    m_window = std::make_unique<MainWindow>(*m_app, m_dialogs);
+    const QFont tree = m_window->treeView()->font();
+    EXPECT_EQ(tree.family(), "Serif");
+    EXPECT_EQ(tree.pixelSize(), 17);
+    EXPECT_EQ(tree.weight(), QFont::Bold);
+    const QFont list = m_window->panes()->linkList()->font();
+    EXPECT_EQ(list.pixelSize(), 13);
+    EXPECT_TRUE(list.italic());
+    EXPECT_EQ(m_window->panes()->sourceView()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
