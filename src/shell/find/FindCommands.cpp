@@ -1,5 +1,7 @@
 #include "shell/find/FindCommands.h"
 
+#include <map>
+
 namespace FindCommands {
 
 const std::vector<FindMenu>& menuBar()
@@ -11,7 +13,9 @@ const std::vector<FindMenu>& menuBar()
                 { kFindNow, "F&ind Now", "Alt+I" }, { kFindStop, "S&top", "Alt+T" }, {},
                 { kFindNewSearch, "Ne&w Search", "Alt+W" }, {}, { kFindPageSetup, "Page Set&up" },
                 { kFindPrint, "&Print..." }, {}, { kFindClose, "&Close", "Alt+F4" } } },
-        { "&Edit", { { kFindCopyLinkPath, "&Copy Link Path" } } },
+        { "&Edit",
+            { { kFindUndo, "&Undo", "Ctrl+Z" }, {}, { kFindCut, "Cu&t", "Ctrl+X" },
+                { kFindCopyLinkPath, "&Copy Link Path" }, {}, { kFindSelectAll, "Select &All", "Ctrl+A" } } },
         { "&View",
             { { kFindLargeIcons, "Lar&ge Icons", "", true }, { kFindSmallIcons, "S&mall Icons", "", true },
                 { kFindList, "&List", "", true }, { kFindDetails, "&Detail", "", true }, {},
@@ -22,6 +26,38 @@ const std::vector<FindMenu>& menuBar()
                 {}, { kFindAbout, "&About Trellisway" } } },
     };
     return menus;
+}
+
+const char* helpText(int id)
+{
+    static const std::map<int, const char*> texts {
+        { kFindOpenCriteria, "Open find criteria saved in a file" },
+        { kFindSaveCriteria, "Save the find criteria to a file" },
+        { kFindSaveHtml, "Save the results as an HTML page" },
+        { kFindNow, "Start the search" },
+        { kFindStop, "Stop the search" },
+        { kFindNewSearch, "Clear the criteria and the results for a new search" },
+        { kFindPageSetup, "Page Setup" },
+        { kFindPrint, "Print" },
+        { kFindClose, "Close this window" },
+        { kFindUndo, "Undo the last change in the text box" },
+        { kFindCut, "Cut the selected text to the clipboard" },
+        { kFindCopyLinkPath, "Copy the selected result's address" },
+        { kFindSelectAll, "Selects all text" },
+        { kFindLargeIcons, "Large Icons" },
+        { kFindSmallIcons, "Small Icons" },
+        { kFindList, "List" },
+        { kFindDetails, "Details" },
+        { kFindByLink, "Sort items by link name" },
+        { kFindByType, "Sort items by URL type" },
+        { kFindByUrl, "Sort items by URL name" },
+        { kFindHelpContents, "Displays the help table of contents" },
+        { kFindFaq, "Check out the most Frequently Asked Questions" },
+        { kFindWhatsThis, "Help on a part of the window" },
+        { kFindAbout, "About Trellisway" },
+    };
+    auto found = texts.find(id);
+    return found == texts.end() ? "" : found->second;
 }
 
 bool enabled(int id, const FindWindowState& state)
@@ -37,6 +73,10 @@ bool enabled(int id, const FindWindowState& state)
         return state.hasResultList && !state.searching && state.resultCount > 0;
     case kFindCopyLinkPath:
         return state.listFocused;
+    case kFindUndo:
+    case kFindCut:
+    case kFindSelectAll:
+        return state.textFocused;
     case kFindWhatsThis:
         return false;
     default:

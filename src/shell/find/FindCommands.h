@@ -10,7 +10,10 @@ enum FindCommand {
     kFindClose = 40051,
     kFindPrint = 40053,
     kFindWhatsThis = 40081,
+    kFindUndo = 40085,
+    kFindCut = 40086,
     kFindCopyLinkPath = 40087,
+    kFindSelectAll = 40088,
     kFindLargeIcons = 40089,
     kFindSmallIcons = 40090,
     kFindList = 40091,
@@ -55,12 +58,16 @@ struct FindWindowState {
     bool hasResultList = false; // a search ran since the window opened or New Search
     int resultCount = 0;
     bool listFocused = false;
+    bool textFocused = false; // a text box of the criteria pages has the focus
 };
 
 namespace FindCommands {
 
 // The menu bar, in order ("&Find", "&Edit", "&View", "&Help").
 const std::vector<FindMenu>& menuBar();
+// The help text the status bar shows while the command's menu item is
+// highlighted (empty for ids without one).
+const char* helpText(int id);
 // Whether a command is enabled in the given state.
 bool enabled(int id, const FindWindowState& state);
 // The result list's view mode commands, in the order of the list's modes

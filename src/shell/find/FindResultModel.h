@@ -29,6 +29,8 @@ public:
     };
 
     void clear() { m_list.clear(); }
+    // A line the saved report shows above the rows (empty: none).
+    void setNote(const std::string& note) { m_list.setNote(note); }
     // Appends a batch of results; returns the first new row.
     int append(std::vector<std::unique_ptr<WebLink>>& batch);
 

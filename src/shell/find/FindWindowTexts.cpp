@@ -1,5 +1,7 @@
 #include "shell/find/FindWindowTexts.h"
 
+#include <cctype>
+
 namespace FindWindowTexts {
 
 std::string itemsFound(int count)
@@ -10,6 +12,21 @@ std::string itemsFound(int count)
 std::string completeTitle(const std::string& typeText, int count)
 {
     return "Find: " + typeText + " - [" + itemsFound(count) + "]";
+}
+
+std::string unreadNote(const std::string& unreadBodies)
+{
+    if (unreadBodies.empty())
+        return "";
+    std::string sentence = unreadBodies + ".";
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence;
+}
+
+std::string completeStatus(const std::string& unreadBodies)
+{
+    const std::string note = unreadNote(unreadBodies);
+    return note.empty() ? kComplete : std::string(kComplete) + ". " + note;
 }
 
 } // namespace FindWindowTexts

@@ -14,5 +14,11 @@ constexpr const char* kComplete = "Search complete";
 std::string itemsFound(int count);
 // "Find: All pages - [12 item(s) found]".
 std::string completeTitle(const std::string& typeText, int count);
+// The first status part after a search: "Search complete", followed, when
+// some page bodies could not be read (`unreadBodies`, a lower-case tally as
+// BodyTally::summary() gives it), by that tally as a sentence of its own.
+std::string completeStatus(const std::string& unreadBodies);
+// The tally as the report's note: the same sentence, or empty.
+std::string unreadNote(const std::string& unreadBodies);
 
 } // namespace FindWindowTexts

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,6 +133,8 @@ void FindWindow::createMenus()
                 continue;
             }
             QAction* action = shown->addAction(QString::fromUtf8(entry.text));
+            // Shown in the status bar while the item is highlighted.
+            action->setStatusTip(QString::fromUtf8(FindCommands::helpText(entry.id)));
             // Alt+I, Alt+T and Alt+W are the buttons' mnemonics: the menu only
             // names them, as a second shortcut would make both ambiguous.
             if (entry.id == kFindClose)
@@ -188,6 +191,8 @@ void FindWindow::createContent()
         part = new QLabel;
         part->setTextFormat(Qt::PlainText);
     }
+    // A long status text is cut off rather than widening the window.
+    m_statusParts[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_statusParts[0], 1);
     m_statusParts[1]->setMinimumWidth(250);
     statusBar()->addPermanentWidget(m_statusParts[1]);
@@ -218,13 +223,16 @@ void FindWindow::createResultList()
     connectView(m_details);
     connectView(m_icons);
     connect(m_results, &FindResultItemModel::sortChanged, this, &FindWindow::showSortIndicator);
-    // Copy Link Path is enabled while the list has the focus.
+    // Copy Link Path is enabled while the list has the focus, the text
+    // commands while a text box has it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now->window() != this)
             return;
-        const bool focused = now == m_details || now == m_icons;
-        if (focused != m_state.listFocused) {
-            m_state.listFocused = focused;
+        const bool list = now == m_details || now == m_icons;
+        const bool text = focusedTextBox() != nullptr;
+        if (list != m_state.listFocused || text != m_state.textFocused) {
+            m_state.listFocused = list;
+            m_state.textFocused = text;
             refreshCommands();
         }
     });
@@ -334,6 +342,11 @@ void FindWindow::dispatch(int id)
     case kFindPrint:
         notAvailable("Print");
         break;
+    case kFindUndo:
+    case kFindCut:
+    case kFindSelectAll:
+        editText(id);
+        break;
     case kFindClose:
         close();
         break;
@@ -427,10 +440,12 @@ void FindWindow::stopSearch(bool keepResults)
 {
     if (!m_state.searching)
         return;
+    std::string unreadBodies;
     if (m_search) {
         m_search->stop();
         if (keepResults)
             takeResults();
+        unreadBodies = m_search->bodies().summary();
         m_search.reset();
     }
     if (!keepResults) {
@@ -445,7 +460,11 @@ void FindWindow::stopSearch(bool keepResults)
     m_findNow->setFocus();
     m_busy->setRange(0, 1);
     m_busy->setValue(0);
-    setStatus(FindWindowTexts::kComplete, FindWindowTexts::itemsFound(found));
+    // A page whose body could not be read was searched without it: the
+    // user is told, or a missing body would pass for a page without the words.
+    m_results->rows().setNote(FindWindowTexts::unreadNote(unreadBodies));
+    setStatus(FindWindowTexts::completeStatus(unreadBodies), FindWindowTexts::itemsFound(found));
+    m_statusParts[0]->setToolTip(qtext(FindWindowTexts::unreadNote(unreadBodies)));
     setWindowTitle(qtext(FindWindowTexts::completeTitle(m_form.typeText(), found)));
 }
 
@@ -671,6 +690,31 @@ void FindWindow::saveResultTarget()
     const std::string name = static_cast<const char*>(m_results->rows().row(row).url.getFilename());
     if (!m_messages.chooseLinkTarget(title, name, "All (*.*)").empty())
         notAvailable("Save link as");
+}
+
+// The text box with the focus: a line edit, or the one inside the focused
+// text list or number box; null when the focus is elsewhere.
+QLineEdit* FindWindow::focusedTextBox() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        return nullptr;
+    if (auto* box = qobject_cast<QLineEdit*>(focused))
+        return box;
+    return focused->findChild<QLineEdit*>();
+}
+
+void FindWindow::editText(int id)
+{
+    QLineEdit* box = focusedTextBox();
+    if (!box)
+        return;
+    if (id == kFindUndo)
+        box->undo();
+    else if (id == kFindCut)
+        box->cut();
+    else
+        box->selectAll();
 }
 
 void FindWindow::notAvailable(const char* name)

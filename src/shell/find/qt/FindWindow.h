@@ -22,6 +22,7 @@ class FindResultItemModel;
 class MainWindow;
 class QAbstractItemView;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QProgressBar;
 class QPushButton;
@@ -125,6 +126,9 @@ private:
     void copyResultPath();
     void saveResultTarget();
     void notAvailable(const char* name);
+    // Undo, Cut and Select All in the focused text box.
+    QLineEdit* focusedTextBox() const;
+    void editText(int id);
 
     Application& m_app;
     WindowDialogs& m_messages;

@@ -17,9 +17,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -427,6 +429,106 @@ TEST_F(FindWindowTest, ViewModesSwitchTheListsView)
     window.dispatch(kFindDetails);
     EXPECT_EQ(window.currentView(), window.detailsView());
     EXPECT_FALSE(window.action(kFindLargeIcons)->isChecked());
+}
+
+TEST_F(FindWindowTest, SaveImageAsAsksForTheFileThenSaysItIsNotAvailableYet)
+{
+    if (!exploreExampleSite())
+        GTEST_SKIP() << "nginx is not available";
+    FindWindow& window = newFindWindow();
+    chooseType(window.pages(), FindCriteria::kImages);
+    ASSERT_TRUE(search(window));
+    ASSERT_GT(window.results()->rows().count(), 0);
+    window.detailsView()->setCurrentIndex(window.results()->index(0, 0));
+    const std::string name = static_cast<const char*>(window.results()->rows().row(0).url.getFilename());
+    const size_t messages = m_dialogs.messages.size();
+    window.dispatch(kFindSaveLink); // cancelled
+    ASSERT_EQ(m_dialogs.linkTargetsAsked.size(), 1u);
+    EXPECT_EQ(m_dialogs.linkTargetsAsked[0], "Save image as...|" + name);
+    EXPECT_EQ(m_dialogs.messages.size(), messages);
+    m_dialogs.linkTarget = m_home.file(name);
+    window.dispatch(kFindSaveLink);
+    ASSERT_EQ(m_dialogs.messages.size(), messages + 1);
+    EXPECT_EQ(m_dialogs.messages.back().text, "Save link as is not available in this version yet.");
+}
+
+TEST_F(FindWindowTest, EveryMenuItemShowsItsHelpTextInTheStatusBar)
+{
+    FindWindow& window = newFindWindow();
+    ASSERT_TRUE(search(window));
+    for (const FindMenu& menu : FindCommands::menuBar()) {
+        for (const FindMenuEntry& entry : menu.entries) {
+            if (entry.id == 0)
+                continue;
+            window.statusBar()->clearMessage();
+            window.action(entry.id)->showStatusText(window.menuBar());
+            const std::string shown = window.statusBar()->currentMessage().toStdString();
+            EXPECT_FALSE(shown.empty()) << entry.text;
+            EXPECT_EQ(shown, FindCommands::helpText(entry.id)) << entry.text;
+        }
+    }
+}
+
+TEST_F(FindWindowTest, UndoCutAndSelectAllActOnTheFocusedTextBox)
+{
+    FindWindow& window = newFindWindow();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* text = window.pages()->textBox()->lineEdit();
+    // The type list has the focus at first: no text box to act on.
+    EXPECT_FALSE(window.action(kFindSelectAll)->isEnabled());
+    text->setFocus();
+    QTest::keyClicks(text, "tulips");
+    ASSERT_TRUE(window.action(kFindSelectAll)->isEnabled());
+    window.dispatch(kFindSelectAll);
+    EXPECT_EQ(text->selectedText(), "tulips");
+    window.dispatch(kFindCut);
+    EXPECT_EQ(text->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "tulips");
+    window.dispatch(kFindUndo);
+    EXPECT_EQ(text->text(), "tulips");
+    // In a number box too.
+    window.pages()->setCurrentIndex(2);
+    QComboBox* children = window.pages()->valueBox(window.form().children);
+    children->setFocus();
+    ASSERT_TRUE(window.action(kFindUndo)->isEnabled());
+    window.dispatch(kFindSelectAll);
+    EXPECT_EQ(children->lineEdit()->selectedText(), children->currentText());
+    window.pages()->setCurrentIndex(0);
+    window.pages()->typeBox()->setFocus();
+    EXPECT_FALSE(window.action(kFindCut)->isEnabled());
+}
+
+TEST_F(FindWindowTest, PagesWhoseBodyCouldNotBeReadAreNamedInTheStatusAndTheReport)
+{
+    // Pages neither in the page cache nor retrievable (nothing listens on
+    // loopback port 1).
+    for (const char* path : { "/a.html", "/b.html" }) {
+        URL url;
+        url.setURL(Str((std::string("http://127.0.0.1:1") + path).c_str()));
+        auto* page = new WebPage(url);
+        page->state = WebPage::kDone;
+        page->text = "Tulips";
+        ASSERT_EQ(m_app->explorer().adoptFinishedPage(page), 0);
+    }
+    FindWindow& window = newFindWindow();
+    window.pages()->bodyBox()->click();
+    typeInto(window.pages()->textBox(), "roses");
+    ASSERT_TRUE(search(window));
+    const std::string unread = "The body of 2 of 2 pages could not be searched: 2 not in the page cache, and "
+                               "fetching failed (Error - Could not connect to host).";
+    EXPECT_EQ(window.statusPart(0).toStdString(), "Search complete. " + unread);
+    m_findDialogs.reportFile = m_home.file("report.htm");
+    window.dispatch(kFindSaveHtml);
+    EXPECT_NE(readFile(m_findDialogs.reportFile).find("<P>" + unread), std::string::npos);
+
+    // The titles alone need no body.
+    window.pages()->bodyBox()->click();
+    typeInto(window.pages()->textBox(), "tulips");
+    ASSERT_TRUE(search(window));
+    EXPECT_EQ(window.statusPart(0), "Search complete");
+    EXPECT_EQ(window.statusPart(1), "2 item(s) found");
 }
 
 TEST(FindResultItemModelTest, TextsFromPagesArePlainInEveryRole)
