@@ -348,8 +348,9 @@ void FindCriteriaPages::contentMenu(const QPoint& at)
     const std::pair<int, const char*> entries[] = { { kFindInclude, "Include this type in Find" },
         { kFindRegardless, "Show regardless of this type in Find" },
         { kFindExclude, "Exclude this type in Find" } };
-    for (const auto& [id, caption] : entries) {
-        QAction* action = menu.addAction(QString::fromLatin1(caption));
+    for (const auto& entry : entries) {
+        const int id = entry.first;
+        QAction* action = menu.addAction(QString::fromLatin1(entry.second));
         connect(action, &QAction::triggered, this,
             [this, id] { setSelectedContentState(FindCommands::contentStateOf(id)); });
     }
