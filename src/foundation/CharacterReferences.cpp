@@ -1,5 +1,6 @@
 #include "foundation/CharacterReferences.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/HtmlEntityTable.h"
 #include "foundation/TextEncoding.h"
 
@@ -17,17 +18,6 @@ constexpr size_t kLongestLegacyName = 6;
 bool isAsciiAlnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The table's entry for exactly the `length` bytes at `name`, or null.
@@ -63,7 +53,7 @@ size_t numericReference(const char* p, size_t left, uint32_t& cp)
     const size_t digitsStart = i;
     uint32_t value = 0;
     for (; i < left; i++) {
-        const int d = hex ? hexValue(p[i]) : (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : -1);
+        const int d = hex ? hexDigitValue(p[i]) : (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : -1);
         if (d < 0)
             break;
         value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + static_cast<uint32_t>(d);

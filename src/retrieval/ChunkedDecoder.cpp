@@ -1,20 +1,11 @@
 #include "retrieval/ChunkedDecoder.h"
 
+#include "foundation/HexDigit.h"
+
 namespace {
 
 const int maxSizeDigits = 15;
 const size_t maxLineLength = 8192;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -25,7 +16,7 @@ ChunkedDecoder::Status ChunkedDecoder::feed(const char* data, size_t length, std
         char c = data[i];
         switch (m_state) {
         case State::Size: {
-            int digit = hexValue(c);
+            int digit = hexDigitValue(c);
             if (digit >= 0) {
                 if (++m_sizeDigits > maxSizeDigits)
                     return fail();
