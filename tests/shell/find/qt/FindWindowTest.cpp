@@ -3,6 +3,7 @@
 // criteria files, searches of the example site with sorting and the report,
 // Jump to original, and several windows at once.
 #include "FindWindowFixture.h"
+#include "support/FileFacts.h"
 
 #include "find/FindCriteria.h"
 #include "shell/find/FindTextHistory.h"
@@ -27,20 +28,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using Icon = WindowDialogs::Icon;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class FindWindowTest : public FindWindowFixture { };
 
@@ -212,11 +203,11 @@ TEST_F(FindWindowTest, AnExistingFileIsReplacedOnlyAfterAskingAndAnEmptyNameIsRe
     EXPECT_EQ(m_dialogs.messages[0].text, "You must enter a filename");
     ASSERT_EQ(m_findDialogs.questions.size(), 1u);
     EXPECT_NE(m_findDialogs.questions[0].find("old.ifc already exists"), std::string::npos);
-    EXPECT_EQ(readFile(path), "keep me");
+    EXPECT_EQ(fileContent(path), "keep me");
 
     m_findDialogs.saves.push_back({ "old.ifc", "", "", false });
     window.dispatch(kFindSaveCriteria);
-    EXPECT_EQ(readFile(path).substr(0, 12), "VARNOCRIT1.0");
+    EXPECT_EQ(fileContent(path).substr(0, 12), "VARNOCRIT1.0");
 }
 
 TEST_F(FindWindowTest, FilesThatCannotBeWrittenOrReadShowAnErrorAndChangeNothing)
@@ -284,7 +275,7 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
 
     m_findDialogs.reportFile = m_home.file("report.htm");
     window.dispatch(kFindSaveHtml);
-    const std::string report = readFile(m_findDialogs.reportFile);
+    const std::string report = fileContent(m_findDialogs.reportFile);
     EXPECT_EQ(
         report.find("<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"), 0u);
     // Rows in the list's order: by name, descending.
@@ -521,7 +512,7 @@ TEST_F(FindWindowTest, PagesWhoseBodyCouldNotBeReadAreNamedInTheStatusAndTheRepo
     EXPECT_EQ(window.statusPart(0).toStdString(), "Search complete. " + unread);
     m_findDialogs.reportFile = m_home.file("report.htm");
     window.dispatch(kFindSaveHtml);
-    EXPECT_NE(readFile(m_findDialogs.reportFile).find("<P>" + unread), std::string::npos);
+    EXPECT_NE(fileContent(m_findDialogs.reportFile).find("<P>" + unread), std::string::npos);
 
     // The titles alone need no body.
     window.pages()->bodyBox()->click();
