@@ -1,6 +1,7 @@
 // Scans arbitrary bytes as a retrieved page, and runs the scanner's helpers
 // over the same text.
 #include "foundation/PtrList.h"
+#include "foundation/TextEncoding.h"
 #include "site/FileTypeTable.h"
 #include "site/HtmlScanner.h"
 #include "site/WebLink.h"
@@ -64,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
     }();
-    if (anchors == 1 && lower.find("</") == std::string::npos && lower.find("<a") == std::string::npos) {
+    // Pages are read in their own character set and every text taken from
+    // them is UTF-8; anchorText works on the bytes as given, so the two agree
+    // only when the bytes are UTF-8 already and nothing declares another set.
+    const bool readAsGiven
+        = isValidUtf8(lower.data(), lower.size()) && lower.find("<meta") == std::string::npos;
+    if (anchors == 1 && readAsGiven && lower.find("</") == std::string::npos
+        && lower.find("<a") == std::string::npos) {
         const WebLink expected(WebLink::kAnchor, pageUrl, name);
         if (anchor->name.cmp(expected.name) != 0)
             __builtin_trap();

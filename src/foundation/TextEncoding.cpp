@@ -222,6 +222,29 @@ bool iconvKnows(const std::string& name)
     return true;
 }
 
+// Pages are scanned for markup after conversion, so a charset is taken only
+// when it reads the characters of markup and addresses as themselves. This
+// keeps out converters (UTF-7 variants, EBCDIC code pages) through which
+// plain-looking bytes would become tags, or tags would vanish.
+bool readsMarkupAsItself(const std::string& name)
+{
+    static const char kMarkup[] = "<a href=\"x.html\" title='t'>A-z 0-9 & # ; : / ? ! . _ % + @</a>";
+    iconv_t cd = iconv_open(kUtf8, name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char out[sizeof kMarkup * 4];
+    char* in = const_cast<char*>(kMarkup);
+    size_t inLeft = sizeof kMarkup - 1;
+    char* o = out;
+    size_t oLeft = sizeof out;
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
+    iconv(cd, nullptr, nullptr, &o, &oLeft);
+    iconv_close(cd);
+    const size_t produced = static_cast<size_t>(o - out);
+    return rc != static_cast<size_t>(-1) && inLeft == 0 && produced == sizeof kMarkup - 1
+        && std::memcmp(out, kMarkup, produced) == 0;
+}
+
 } // namespace
 
 bool isValidUtf8(const char* bytes, size_t length)
@@ -287,7 +310,7 @@ std::string canonicalCharset(const std::string& label)
     std::string upper;
     for (char c : name)
         upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    return iconvKnows(upper) ? upper : std::string();
+    return iconvKnows(upper) && readsMarkupAsItself(upper) ? upper : std::string();
 }
 
 bool isUtf16Charset(const std::string& charset)
