@@ -21,6 +21,7 @@
 #include "shell/find/qt/FindWizard.h"
 #include "shell/options/qt/OptionsSheet.h"
 #include "shell/qt/DisplayText.h"
+#include "shell/qt/ElidedLabel.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
@@ -58,6 +59,8 @@
 namespace {
 
 const char* const kProgramStatus = "Trellisway 2.0";
+// The most of the window's width the status bar's title part asks for.
+constexpr double kTitleShareOfWindow = 0.35;
 
 // The hourglass while a command reorganises the tree or reads a file.
 class BusyCursor {
@@ -195,10 +198,16 @@ void MainWindow::createToolBar()
 
 void MainWindow::createStatusBar()
 {
-    for (QLabel*& part : m_statusParts) {
-        part = new QLabel(this);
-        part->setTextFormat(Qt::PlainText); // addresses and titles come from the network
-    }
+    // Addresses and titles come from the network, so every part is plain
+    // text. The address and the title give way on a narrow window (the
+    // address shortened in the middle, keeping host and file name; the title
+    // asks for a third of the window at most); the counts beside the progress
+    // bar are always whole.
+    m_statusParts[0] = new ElidedLabel(Qt::ElideMiddle, 0, this);
+    m_statusParts[1] = new ElidedLabel(Qt::ElideRight, kTitleShareOfWindow, this);
+    m_statusParts[2] = new QLabel(this);
+    m_statusParts[2]->setTextFormat(Qt::PlainText);
+    m_statusParts[2]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_statusParts[0]->setText(kProgramStatus);
     m_progress = new QProgressBar(this);
     m_progress->setFixedWidth(59);

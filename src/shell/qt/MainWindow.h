@@ -69,6 +69,7 @@ public:
     // The status bar's texts: 0 the selected item's address, 1 its title (the
     // counts for the root), 2 the exploration's live counts or summary.
     QString statusPart(int part) const;
+    QLabel* statusLabel(int part) const { return m_statusParts[part]; }
     QProgressBar* progressBar() const { return m_progress; }
     SiteTreeView* treeView() const { return m_treeView; }
     SiteTreeItemModel* treeModel() const { return m_treeModel; }

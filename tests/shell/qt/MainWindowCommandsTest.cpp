@@ -15,6 +15,7 @@
 #include "shell/Settings.h"
 #include "shell/WindowLayout.h"
 #include "shell/qt/AboutDialog.h"
+#include "shell/qt/ElidedLabel.h"
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
@@ -28,6 +29,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -86,6 +88,42 @@ TEST_F(MainWindowCommandsTest, StartsIdleWithDetailsCheckedAndTheRootSelected)
     EXPECT_EQ(m_window->statusPart(0), "Trellisway 2.0");
     EXPECT_EQ(m_window->windowTitle(), "Trellisway");
     EXPECT_EQ(m_window->progressBar()->maximum(), 5) << "one foreground and four background agents";
+}
+
+// A long address and title give way to the exploration counts: on a small
+// screen the counts stay whole, while the address and the title are shortened
+// with an ellipsis and the window does not grow.
+TEST_F(MainWindowCommandsTest, LongAddressAndTitleGiveWayToTheCounts)
+{
+    m_window->resize(1024, 600);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString address
+        = "http://docs.example.org/" + QString("very-long-folder-name/").repeated(8) + "page.html";
+    const QString title = "A page title that goes on " + QString("and on ").repeated(20);
+    const QString counts = "1,141 done, 2,310 waiting, 12 failed, 141 pages/s";
+    const QString parts[] = { address, title, counts };
+    for (int i = 0; i < 3; i++) {
+        m_window->statusLabel(i)->setText(parts[i]);
+        m_window->statusLabel(i)->show();
+    }
+    m_window->statusBar()->layout()->activate();
+    QApplication::processEvents();
+
+    EXPECT_LE(m_window->minimumSizeHint().width(), 1024) << "the texts must not widen the window";
+    const QLabel* countsLabel = m_window->statusLabel(2);
+    EXPECT_GE(countsLabel->width(), countsLabel->sizeHint().width()) << "the counts are cut";
+    EXPECT_LE(countsLabel->geometry().right(), m_window->statusBar()->width());
+    for (int i = 0; i < 2; i++) {
+        const auto* part = dynamic_cast<const ElidedLabel*>(m_window->statusLabel(i));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->text(), parts[i]) << "the whole text is kept";
+        EXPECT_LT(part->shownText().size(), parts[i].size());
+        EXPECT_TRUE(part->shownText().contains(QChar(0x2026))) << part->shownText().toStdString();
+    }
+    const auto* addressPart = dynamic_cast<const ElidedLabel*>(m_window->statusLabel(0));
+    EXPECT_TRUE(addressPart->shownText().endsWith("page.html")) << "an address keeps its file name";
+    EXPECT_GE(addressPart->width(), 1024 / 5) << "the title left the address no room";
 }
 
 TEST_F(MainWindowCommandsTest, StopIsEnabledExactlyWhileBusy)
