@@ -1,6 +1,5 @@
 #include "shell/qt/ElidedLabel.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -11,22 +10,23 @@ constexpr int kShortestLetters = 6;
 
 } // namespace
 
-ElidedLabel::ElidedLabel(Qt::TextElideMode mode, double shareOfWindow, QWidget* parent)
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent)
     : QLabel(parent)
     , m_mode(mode)
-    , m_share(shareOfWindow)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
 }
 
+// Wide enough for the whole text as elidedText measures it (its advance, so
+// trailing spaces count too), so a label given its size hint is never
+// shortened.
 QSize ElidedLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
-    if (m_share > 0) {
-        const int widest = static_cast<int>(window()->width() * m_share);
-        hint.setWidth(std::max(std::min(hint.width(), widest), minimumSizeHint().width()));
-    }
+    const QMargins frame = contentsMargins();
+    const int whole = fontMetrics().horizontalAdvance(text()) + 2 * margin() + frame.left() + frame.right();
+    hint.setWidth(std::max(hint.width(), whole));
     return hint;
 }
 
@@ -41,27 +41,6 @@ QString ElidedLabel::shownText() const
 {
     const int room = contentsRect().width() - 2 * margin();
     return fontMetrics().elidedText(text(), m_mode, std::max(room, 0));
-}
-
-// The cap follows the window's width, so the label asks again for its size
-// whenever the window is resized.
-void ElidedLabel::showEvent(QShowEvent* event)
-{
-    QLabel::showEvent(event);
-    if (m_share > 0 && m_watched != window()) {
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = window();
-        m_watched->installEventFilter(this);
-        updateGeometry();
-    }
-}
-
-bool ElidedLabel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watched && event->type() == QEvent::Resize)
-        updateGeometry();
-    return QLabel::eventFilter(watched, event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

@@ -8,10 +8,7 @@
 // whole text.
 class ElidedLabel : public QLabel {
 public:
-    // `shareOfWindow`, when above 0, caps the width the label asks for at
-    // that share of its window's width, so that a long text leaves room to
-    // the labels beside it; it grows past that only by its layout's stretch.
-    explicit ElidedLabel(Qt::TextElideMode mode, double shareOfWindow = 0, QWidget* parent = nullptr);
+    explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -19,12 +16,8 @@ public:
     QString shownText() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Qt::TextElideMode m_mode;
-    double m_share;
-    QWidget* m_watched = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "shell/qt/PropertySheetDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
+#include "shell/qt/StatusPartsFit.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
 #include "shell/scheduler/qt/SchedulerDialog.h"
@@ -59,8 +60,6 @@
 namespace {
 
 const char* const kProgramStatus = "Trellisway 2.0";
-// The most of the window's width the status bar's title part asks for.
-constexpr double kTitleShareOfWindow = 0.35;
 
 // The hourglass while a command reorganises the tree or reads a file.
 class BusyCursor {
@@ -199,12 +198,13 @@ void MainWindow::createToolBar()
 void MainWindow::createStatusBar()
 {
     // Addresses and titles come from the network, so every part is plain
-    // text. The address and the title give way on a narrow window (the
-    // address shortened in the middle, keeping host and file name; the title
-    // asks for a third of the window at most); the counts beside the progress
-    // bar are always whole.
-    m_statusParts[0] = new ElidedLabel(Qt::ElideMiddle, 0, this);
-    m_statusParts[1] = new ElidedLabel(Qt::ElideRight, kTitleShareOfWindow, this);
+    // text. The address and the title share what room the counts beside the
+    // progress bar leave, which are always whole; each is shortened with an
+    // ellipsis when it does not fit (the address in the middle, keeping host
+    // and file name).
+    m_statusParts[0] = new ElidedLabel(Qt::ElideMiddle, this);
+    m_statusParts[1] = new ElidedLabel(Qt::ElideRight, this);
+    m_statusFit = new StatusPartsFit(m_statusParts[0], m_statusParts[1]);
     m_statusParts[2] = new QLabel(this);
     m_statusParts[2]->setTextFormat(Qt::PlainText);
     m_statusParts[2]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -491,6 +491,8 @@ void MainWindow::setStatusPart(int part, const QString& text)
     if (label->text() != text)
         label->setText(text);
     label->setVisible(!text.isEmpty());
+    if (part < 2)
+        m_statusFit->fit();
 }
 
 QString MainWindow::statusPart(int part) const

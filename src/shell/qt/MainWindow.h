@@ -16,6 +16,7 @@ class GoToPageDialog;
 class QAction;
 class QActionGroup;
 class QLabel;
+class StatusPartsFit;
 class QProgressBar;
 class QSocketNotifier;
 class QSplitter;
@@ -151,6 +152,7 @@ private:
     PagePanes* m_panes = nullptr;
     static constexpr int kStatusParts = 3;
     QLabel* m_statusParts[kStatusParts] = { nullptr, nullptr, nullptr };
+    StatusPartsFit* m_statusFit = nullptr;
     QProgressBar* m_progress = nullptr;
     GoToPageDialog* m_goToPage = nullptr;
 

@@ -91,39 +91,45 @@ TEST_F(MainWindowCommandsTest, StartsIdleWithDetailsCheckedAndTheRootSelected)
 }
 
 // A long address and title give way to the exploration counts: on a small
-// screen the counts stay whole, while the address and the title are shortened
-// with an ellipsis and the window does not grow.
+// screen the counts stay whole, while the address and the title share the
+// rest, shortened with an ellipsis, and the window does not grow.
 TEST_F(MainWindowCommandsTest, LongAddressAndTitleGiveWayToTheCounts)
 {
+    const std::string title = "A page title that goes on and on and on and on and on and on and on and on";
+    FaultServer server(
+        FaultServer::reply("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<title>" + title + "</title>"));
+    ASSERT_TRUE(server.ok());
     m_window->resize(1024, 600);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    const QString address
-        = "http://docs.example.org/" + QString("very-long-folder-name/").repeated(8) + "page.html";
-    const QString title = "A page title that goes on " + QString("and on ").repeated(20);
-    const QString counts = "1,141 done, 2,310 waiting, 12 failed, 141 pages/s";
-    const QString parts[] = { address, title, counts };
-    for (int i = 0; i < 3; i++) {
-        m_window->statusLabel(i)->setText(parts[i]);
-        m_window->statusLabel(i)->show();
-    }
-    m_window->statusBar()->layout()->activate();
-    QApplication::processEvents();
+    auto showPage = [&](const std::string& path) {
+        TreeItem* site = openSite(server.url(path));
+        EXPECT_TRUE(waitUntilIdle());
+        tree().select(site);
+        QTest::qWait(50); // the status bar laid out again
+    };
+    auto part = [&](int i) { return dynamic_cast<const ElidedLabel*>(m_window->statusLabel(i)); };
 
+    std::string path = "/";
+    for (int i = 0; i < 4; i++) // Open Location takes 127 characters
+        path += "very-long-folder-name/";
+    showPage(path + "page.html");
     EXPECT_LE(m_window->minimumSizeHint().width(), 1024) << "the texts must not widen the window";
-    const QLabel* countsLabel = m_window->statusLabel(2);
-    EXPECT_GE(countsLabel->width(), countsLabel->sizeHint().width()) << "the counts are cut";
-    EXPECT_LE(countsLabel->geometry().right(), m_window->statusBar()->width());
+    const QLabel* counts = m_window->statusLabel(2);
+    EXPECT_FALSE(counts->text().isEmpty());
+    EXPECT_GE(counts->width(), counts->sizeHint().width()) << "the counts are cut";
+    EXPECT_LE(counts->geometry().right(), m_window->statusBar()->width());
     for (int i = 0; i < 2; i++) {
-        const auto* part = dynamic_cast<const ElidedLabel*>(m_window->statusLabel(i));
-        ASSERT_NE(part, nullptr);
-        EXPECT_EQ(part->text(), parts[i]) << "the whole text is kept";
-        EXPECT_LT(part->shownText().size(), parts[i].size());
-        EXPECT_TRUE(part->shownText().contains(QChar(0x2026))) << part->shownText().toStdString();
+        ASSERT_NE(part(i), nullptr);
+        EXPECT_TRUE(part(i)->shownText().contains(QChar(0x2026))) << part(i)->shownText().toStdString();
     }
-    const auto* addressPart = dynamic_cast<const ElidedLabel*>(m_window->statusLabel(0));
-    EXPECT_TRUE(addressPart->shownText().endsWith("page.html")) << "an address keeps its file name";
-    EXPECT_GE(addressPart->width(), 1024 / 5) << "the title left the address no room";
+    EXPECT_EQ(m_window->statusPart(1).toStdString(), title) << "the whole title is kept";
+    EXPECT_TRUE(part(0)->shownText().endsWith("page.html")) << "an address keeps its file name";
+    EXPECT_GE(part(0)->width(), 1024 / 5) << "the title left the address no room";
+
+    showPage("/p.html");
+    EXPECT_EQ(part(1)->shownText().toStdString(), title) << "a short address leaves the title room";
+    EXPECT_EQ(part(0)->shownText().toStdString(), server.url("/p.html"));
 }
 
 TEST_F(MainWindowCommandsTest, StopIsEnabledExactlyWhileBusy)
