@@ -857,7 +857,8 @@ void MainWindow::launchBrowser(const BrowserCommand& command)
     const std::string how = command.custom ? "the web browser set for Trellisway (" + command.program + ")"
                                            : "the desktop's web browser";
     m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway",
-        "Could not open " + command.address + ": " + how + " could not be started.");
+        "Could not open " + command.address + ": " + how
+            + " could not be started. Choose another on the Browser page of View > Options.");
 }
 
 void MainWindow::copyItemAddress(const TreeItem* item)

@@ -19,7 +19,8 @@ void StatusPartsFit::fit()
     if (m_title->isHidden() || m_address->isHidden())
         return;
     const int room = m_address->width() + m_title->width();
-    const int width = StatusShares::titleWidth(room, m_address->sizeHint().width(), m_title->sizeHint().width());
+    const int width
+        = StatusShares::titleWidth(room, m_address->sizeHint().width(), m_title->sizeHint().width());
     m_title->setMaximumWidth(std::max(width, m_title->minimumSizeHint().width()));
 }
 

@@ -367,12 +367,17 @@ TEST_F(MainWindowCommandsTest, OpenInBrowserAndCopyUseTheAddressWithFragment)
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
     EXPECT_EQ(m_dialogs.messages[0].text,
         "Could not open " + address
-            + ": the web browser set for Trellisway (/opt/browser/run) could not be started.");
+            + ": the web browser set for Trellisway (/opt/browser/run) could not be started. Choose another "
+              "on the "
+              "Browser page of View > Options.");
     m_app->settings().defaultWebBrowser = "";
     m_window->dispatch(kCmdOpenInBrowser);
     ASSERT_EQ(m_dialogs.messages.size(), 2u);
     EXPECT_EQ(m_dialogs.messages[1].text,
-        "Could not open " + address + ": the desktop's web browser could not be started.");
+        "Could not open " + address
+            + ": the desktop's web browser could not be started. Choose another on the Browser page of View "
+              "> "
+              "Options.");
     m_dialogs.browserStarts = true;
 
     tree().select(tree().root());
