@@ -142,6 +142,10 @@ void SchedulerDialog::openEdit(QTreeWidgetItem* row)
             m_list->insertTopLevelItem(0, row);
         }
         showEntry(*row, edit.entry());
+        // The row just added or changed is the one Edit and Remove act on.
+        m_list->clearSelection();
+        m_list->setCurrentItem(row);
+        row->setSelected(true);
     }
     m_list->setFocus();
 }

@@ -105,6 +105,10 @@ TEST_F(SchedulerDialogTest, AddEditAndRemoveMakeTheStoredSchedule)
         EXPECT_EQ(rows(dialog),
             QStringList({ "http://example.org/b.html 12:00 AM",
                 "http://example.org/index.html " + timeText(10, 7, true) }));
+        EXPECT_TRUE(dialog.list()->topLevelItem(0)->isSelected()) << "the added row is selected";
+        EXPECT_TRUE(dialog.removeButton()->isEnabled());
+        EXPECT_TRUE(dialog.editButton()->isEnabled());
+        dialog.list()->clearSelection();
 
         dialog.list()->topLevelItem(1)->setSelected(true);
         EXPECT_TRUE(dialog.editButton()->isEnabled());
