@@ -2,6 +2,20 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+
+namespace {
+
+// Start-up remarks of Qt about the desktop it does not use (no runtime
+// folder, say) are not for the user of a headless program.
+void quietStartup(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
 namespace HeadlessGui {
 
 void ensure()
@@ -12,7 +26,9 @@ void ensure()
     static int argc = 1;
     static char name[] = "trellisway";
     static char* argv[] = { name, nullptr };
+    QtMessageHandler previous = qInstallMessageHandler(quietStartup);
     static QGuiApplication* application = new QGuiApplication(argc, argv);
+    qInstallMessageHandler(previous);
     (void)application;
 }
 

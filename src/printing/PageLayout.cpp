@@ -87,7 +87,8 @@ std::vector<PageLayout::Column> PageLayout::rowColumns() const
     const int nameWidth = m_width / 3;
     const int typeWidth = std::min(m_dpiX, m_width / 6);
     const int addressLeft = nameWidth + typeWidth;
-    return { { 0, nameWidth - m_gap }, { nameWidth, typeWidth - m_gap }, { addressLeft, m_width - addressLeft } };
+    return { { 0, nameWidth - m_gap }, { nameWidth, typeWidth - m_gap },
+        { addressLeft, m_width - addressLeft } };
 }
 
 PrintCell PageLayout::wrapCell(const std::string& text, const Column& column) const

@@ -24,7 +24,8 @@ void drawLine(QPainter& painter, int x, int top, int ascent, const std::string& 
 
 class PageDrawer {
 public:
-    PageDrawer(QPainter& painter, const Printout& printout, const PageLayout& layout, const QtLineMeasurer& measurer)
+    PageDrawer(
+        QPainter& painter, const Printout& printout, const PageLayout& layout, const QtLineMeasurer& measurer)
         : m_painter(painter)
         , m_printout(printout)
         , m_layout(layout)
@@ -49,7 +50,8 @@ private:
         drawLine(m_painter, 0, 0, ascent, m_printout.title);
         const std::string pageText = "Page " + std::to_string(number) + " of " + std::to_string(pages);
         drawLine(m_painter, m_layout.width() - m_measurer.width(pageText), 0, ascent, pageText);
-        const QString subtitle = m_painter.fontMetrics().elidedText(qText(m_printout.subtitle), Qt::ElideRight, m_layout.width());
+        const QString subtitle = m_painter.fontMetrics().elidedText(
+            qText(m_printout.subtitle), Qt::ElideRight, m_layout.width());
         m_painter.drawText(QPointF(0, h + h / 2 + ascent), subtitle);
         m_painter.drawLine(QPointF(0, 3 * h), QPointF(m_layout.width(), 3 * h));
     }
@@ -81,12 +83,13 @@ QFont PrintRenderer::font()
     return font;
 }
 
-PrintRenderer::Result PrintRenderer::print(
-    const Printout& printout, QPagedPaintDevice& device, const PageMargins& margins, const KeepGoing& keepGoing)
+PrintRenderer::Result PrintRenderer::print(const Printout& printout, QPagedPaintDevice& device,
+    const PageMargins& margins, const KeepGoing& keepGoing)
 {
     if (printout.empty())
         return Result::kNothing;
-    const QMarginsF inches(margins.left / 1000.0, margins.top / 1000.0, margins.right / 1000.0, margins.bottom / 1000.0);
+    const QMarginsF inches(
+        margins.left / 1000.0, margins.top / 1000.0, margins.right / 1000.0, margins.bottom / 1000.0);
     if (!device.setPageMargins(inches, QPageLayout::Inch))
         return Result::kNoRoom;
     const QFont font = PrintRenderer::font();

@@ -91,7 +91,8 @@ Printout htmlSource(const WebPage& page)
     const Str body = pageBodyUtf8(response);
     if (body.len() == 0)
         return printout;
-    std::vector<std::string> lines = sourceLines(std::string(static_cast<const char*>(body), static_cast<size_t>(body.len())));
+    std::vector<std::string> lines
+        = sourceLines(std::string(static_cast<const char*>(body), static_cast<size_t>(body.len())));
     printout.items.reserve(lines.size());
     for (const std::string& line : lines)
         printout.items.push_back(PrintItem { plain(line), {}, {}, 0 });

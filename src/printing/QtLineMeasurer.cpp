@@ -11,7 +11,8 @@ QtLineMeasurer::QtLineMeasurer(const QFont& font, QPaintDevice* device)
 
 int QtLineMeasurer::width(const std::string& text) const
 {
-    return static_cast<int>(std::ceil(m_metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+    return static_cast<int>(std::ceil(
+        m_metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
 }
 
 int QtLineMeasurer::lineHeight() const

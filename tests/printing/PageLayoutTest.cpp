@@ -20,13 +20,10 @@ TEST(LineWrapperTest, BreaksAtBlanksAndInsideOverlongWordsOnly)
         int width;
         Lines lines;
     } cases[] = {
-        { "", 100, { "" } },
-        { "short", 100, { "short" } },
-        { "exactly ten", 110, { "exactly ten" } },
+        { "", 100, { "" } }, { "short", 100, { "short" } }, { "exactly ten", 110, { "exactly ten" } },
         { "one two three", 70, { "one two", "three" } },
         { "a  b", 100, { "a b" } }, // runs of blanks are one break
-        { "abcdefghij", 40, { "abcd", "efgh", "ij" } },
-        { "ab abcdefgh", 40, { "ab", "abcd", "efgh" } },
+        { "abcdefghij", 40, { "abcd", "efgh", "ij" } }, { "ab abcdefgh", 40, { "ab", "abcd", "efgh" } },
         { "h\xC3\xA9ll\xC3\xB6", 30, { "h\xC3\xA9l", "l\xC3\xB6" } }, // whole UTF-8 characters
         { "x", 5, { "x" } }, // a character wider than the line still goes somewhere
     };
@@ -106,10 +103,11 @@ TEST_F(PageLayoutTest, WrappedItemsUseTheirLinesOfTheBudgetAndNothingIsDropped)
     Lines input = { "one", longLine, "three", "four", "five", "six" };
     std::vector<PrintPage> pages = layout.paginate(text(input));
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(drawn(pages), (std::vector<Lines> {
-                                { "one", std::string(30, 'a'), std::string(30, 'b'), "three", "four" },
-                                { "five", "six" },
-                            }));
+    EXPECT_EQ(drawn(pages),
+        (std::vector<Lines> {
+            { "one", std::string(30, 'a'), std::string(30, 'b'), "three", "four" },
+            { "five", "six" },
+        }));
     // Single lines are a pitch apart; the wrapped item pushes the next one
     // down by a line height for its second line.
     const std::vector<PlacedItem>& first = pages[0].items;
@@ -171,8 +169,8 @@ TEST_F(PageLayoutTest, MarginsThatLeaveNoRoomForALineAreRefused)
         int width;
         int height;
         bool room;
-    } cases[] = { { kWidth, 80, true }, { kWidth, 79, false }, { kWidth, 0, false }, { 30, kFiveLines, false },
-        { -10, -10, false } };
+    } cases[] = { { kWidth, 80, true }, { kWidth, 79, false }, { kWidth, 0, false },
+        { 30, kFiveLines, false }, { -10, -10, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         PageLayout small(measurer, c.width, c.height, 100);

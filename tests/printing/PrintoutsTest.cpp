@@ -52,8 +52,9 @@ TEST_F(TreePrintoutTest, EveryItemInDepthFirstOrderCollapsedBranchesIncluded)
     EXPECT_EQ(printout.documentName, "Trellisway WebTree");
     EXPECT_EQ(printout.title, "Trellisway Web Tree");
     EXPECT_EQ(printout.subtitle, "Full Site Explorer Map");
-    EXPECT_EQ(itemsOf(printout), (std::vector<std::pair<int, std::string>> { { 0, "Trellisway" }, { 1, "Page a" },
-                                     { 2, "Page b" }, { 3, "Page d" }, { 2, "Page c" } }));
+    EXPECT_EQ(itemsOf(printout),
+        (std::vector<std::pair<int, std::string>> {
+            { 0, "Trellisway" }, { 1, "Page a" }, { 2, "Page b" }, { 3, "Page d" }, { 2, "Page c" } }));
 }
 
 TEST_F(TreePrintoutTest, AddressesFollowThePageLabelsButNotTheRoot)
@@ -62,9 +63,9 @@ TEST_F(TreePrintoutTest, AddressesFollowThePageLabelsButNotTheRoot)
     open("a");
     crawl();
     Printout printout = Printouts::siteTree(model, true);
-    EXPECT_EQ(itemsOf(printout), (std::vector<std::pair<int, std::string>> { { 0, "Trellisway" },
-                                     { 1, "Page a   (http://g.test/a.html)" },
-                                     { 2, "Page b   (http://g.test/b.html)" } }));
+    EXPECT_EQ(itemsOf(printout),
+        (std::vector<std::pair<int, std::string>> { { 0, "Trellisway" },
+            { 1, "Page a   (http://g.test/a.html)" }, { 2, "Page b   (http://g.test/b.html)" } }));
 }
 
 TEST_F(TreePrintoutTest, AnEmptyTreeHasNothingToPrint)
@@ -98,7 +99,8 @@ TEST_F(PagePrintoutTest, LinkSummaryRowsAndSubtitleAreTheListsWithControlsReplac
     ASSERT_EQ(printout.items.size(), 2u);
     EXPECT_EQ(printout.shape, Printout::Shape::kRows);
     for (int row = 0; row < 2; ++row) {
-        EXPECT_EQ(printout.items[row].text, DisplayText::clean(list.text(row, 0).c_str(), DisplayText::Breaks::Space));
+        EXPECT_EQ(printout.items[row].text,
+            DisplayText::clean(list.text(row, 0).c_str(), DisplayText::Breaks::Space));
         EXPECT_EQ(printout.items[row].type, list.text(row, 1));
         EXPECT_EQ(printout.items[row].address, list.text(row, 2));
     }
@@ -109,7 +111,8 @@ TEST_F(PagePrintoutTest, SourceIsTheCachedBodyLineByLine)
     WebPage page(parseUrl("http://fixture.test/source.html"));
     page.text = "Source";
     EXPECT_TRUE(Printouts::htmlSource(page).empty()) << "not in the cache";
-    cache(page, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>\r\n<p>caf\xC3\xA9\x07</p>\n</html>");
+    cache(
+        page, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>\r\n<p>caf\xC3\xA9\x07</p>\n</html>");
     Printout printout = Printouts::htmlSource(page);
     EXPECT_EQ(printout.title, "Trellisway HTML Source");
     Lines lines;
