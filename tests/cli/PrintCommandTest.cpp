@@ -17,27 +17,6 @@
 
 namespace {
 
-// Blanks collapsed and trimmed: pdftotext lays a line out with its own
-// spacing.
-std::string squeezed(const std::string& line)
-{
-    std::istringstream words(line);
-    std::string out;
-    for (std::string word; words >> word;)
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
-
-std::vector<std::string> squeezed(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> out;
-    for (const std::string& line : lines) {
-        if (!squeezed(line).empty())
-            out.push_back(squeezed(line));
-    }
-    return out;
-}
-
 class PrintCommandTest : public ExampleSiteTest {
 protected:
     void SetUp() override
@@ -60,8 +39,7 @@ protected:
         CliResult run = m_cli.run("print", all);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(PdfText::pages(m_pdf), 1);
-        std::vector<std::vector<std::string>> pages = PdfText::pageLines(m_pdf);
-        return pages.empty() ? std::vector<std::string> {} : squeezed(pages[0]);
+        return PdfText::squeezedLines(m_pdf);
     }
 
     std::string url(const std::string& path) { return m_nginx.url(path); }
@@ -106,9 +84,11 @@ TEST_F(PrintCommandTest, LinksAndSourceOfTheFirstSiteOrOfAChosenPage)
     std::ifstream file(TW_SOURCE_DIR "/examples/site/index.html");
     std::vector<std::string> expected
         = { "Trellisway HTML Source Page 1 of 1", "Corvenhall Garden Club [" + url("/index.html") + "]" };
-    for (std::string line; std::getline(file, line);)
-        expected.push_back(squeezed(line));
-    EXPECT_EQ(source, squeezed(expected));
+    for (std::string line; std::getline(file, line);) {
+        if (!PdfText::squeezed(line).empty())
+            expected.push_back(PdfText::squeezed(line));
+    }
+    EXPECT_EQ(source, expected);
 
     std::vector<std::string> about = printed({ "--what", "links", "--page", url("/about.html") });
     ASSERT_GE(about.size(), 2u);

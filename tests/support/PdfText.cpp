@@ -54,4 +54,25 @@ std::vector<std::vector<std::string>> pageLines(const std::string& path)
     return pages;
 }
 
+std::string squeezed(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string out;
+    for (std::string word; words >> word;)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+std::vector<std::string> squeezedLines(const std::string& path)
+{
+    std::vector<std::string> out;
+    for (const std::vector<std::string>& page : pageLines(path)) {
+        for (const std::string& line : page) {
+            if (!squeezed(line).empty())
+                out.push_back(squeezed(line));
+        }
+    }
+    return out;
+}
+
 } // namespace PdfText

@@ -14,4 +14,10 @@ int pages(const std::string& path);
 // with trailing blanks removed and empty lines dropped.
 std::vector<std::vector<std::string>> pageLines(const std::string& path);
 
+// A printed line as words separated by single blanks: pdftotext lays a line
+// out with its own spacing.
+std::string squeezed(const std::string& line);
+// The lines of every page one after the other, squeezed, empty ones dropped.
+std::vector<std::string> squeezedLines(const std::string& path);
+
 } // namespace PdfText
