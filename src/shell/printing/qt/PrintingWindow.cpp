@@ -18,6 +18,8 @@ PrintingWindow::PrintingWindow(const QString& documentName, QWidget* parent)
     layout->addWidget(name);
     layout->addWidget(m_progress);
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    // Wide enough for its title and a long document name.
+    setMinimumWidth(320);
 }
 
 void PrintingWindow::showPage(int page, int pages)
