@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -117,14 +118,19 @@ TEST_F(PrintJobTest, MarginsWithNoRoomAreRefusedAndCancelledDialogsPrintNothing)
 TEST_F(PrintJobTest, CancelStopsTheJobLeavesNoFileAndGivesTheWindowBack)
 {
     std::ofstream(m_pdf) << "earlier";
-    // Cancel as soon as the printing window lets events through.
+    // Cancel once two pages are printed: the window lets events through
+    // before each page, and each turn arms the next.
     bool printingWindowWasModal = false;
-    QTimer::singleShot(0, [&] {
+    std::function<void(int)> turn = [&](int pagesSeen) {
         auto* printing = qobject_cast<PrintingWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(printing, nullptr);
         printingWindowWasModal = true;
-        printing->cancelButton()->click();
-    });
+        if (pagesSeen == 3)
+            printing->cancelButton()->click();
+        else
+            QTimer::singleShot(0, [&turn, pagesSeen] { turn(pagesSeen + 1); });
+    };
+    QTimer::singleShot(0, [&turn] { turn(1); });
     Printout big;
     big.documentName = "Trellisway WebTree";
     for (int i = 0; i < 2000; ++i)
