@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -29,7 +30,9 @@ void ensure()
     QtMessageHandler previous = qInstallMessageHandler(quietStartup);
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     qInstallMessageHandler(previous);
-    (void)application;
+    // Ended at exit like an application object on main's stack, so the font
+    // configuration it loaded is let go too.
+    std::atexit([] { delete application; });
 }
 
 } // namespace HeadlessGui
