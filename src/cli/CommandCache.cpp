@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,4 +65,18 @@ std::string startSavedCache(const std::string& folderOption, GlobalSettings& set
     CacheSetup cache;
     Settings::startupLoad(store, settings, cache);
     return startCommandCache(cache, folderOption);
+}
+
+int runWithSavedCache(const char* command, const std::string& folderOption,
+    const std::function<int(const GlobalSettings& settings)>& work)
+{
+    GlobalSettings settings;
+    std::string problem = startSavedCache(folderOption, settings);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "trellisway-cli %s: %s\n", command, problem.c_str());
+        return 2;
+    }
+    int status = work(settings);
+    CacheEnd();
+    return status;
 }

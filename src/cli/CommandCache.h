@@ -2,6 +2,7 @@
 
 #include "shell/Settings.h"
 
+#include <functional>
 #include <string>
 
 // Starts and configures the page cache for a command from the saved cache
@@ -13,3 +14,9 @@ std::string startCommandCache(CacheSetup cache, const std::string& folderOption)
 // The same with the saved cache settings; `settings` receives the saved
 // Global settings as well.
 std::string startSavedCache(const std::string& folderOption, GlobalSettings& settings);
+
+// Runs a command's work on a site map with the page cache started as above
+// and ended afterwards; returns the work's exit status, or 2 when the cache
+// could not be started, which is then reported as "trellisway-cli COMMAND: ...".
+int runWithSavedCache(const char* command, const std::string& folderOption,
+    const std::function<int(const GlobalSettings& settings)>& work);

@@ -6,10 +6,8 @@
 #include "OutputFile.h"
 #include "TerminalText.h"
 
-#include "cache/Cache.h"
 #include "shell/Settings.h"
 #include "shell/TreeExport.h"
-#include "url/URL.h"
 
 #include <cstdio>
 #include <string>
@@ -77,25 +75,6 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
     return -1;
 }
 
-// The item to export from: the root, or the first place of the page --from
-// names. Null with `error` set when that page is not in the map.
-const TreeItem* startItem(SiteTreeModel& model, const std::string& from, std::string& error)
-{
-    if (from.empty())
-        return model.root();
-    // As printed (pages explored by type keep "/about"), else as typed
-    // ("http://h/docs" names "/docs/").
-    URL asPrinted;
-    asPrinted.setURL(Str(from.c_str()), URL::kPathAsWritten);
-    URL typed;
-    typed.setURL(Str(from.c_str()));
-    if (model.selectPageByUrl(asPrinted) != 0 && model.selectPageByUrl(typed) != 0) {
-        error = "the site map has no page " + TerminalText::quoted(from.c_str());
-        return nullptr;
-    }
-    return model.selected();
-}
-
 int exportMap(const Options& options, bool dupChildren)
 {
     OpenedMap map;
@@ -103,7 +82,7 @@ int exportMap(const Options& options, bool dupChildren)
     std::string error;
     if (map.open(options.mapPath, error) != 0)
         return fail(1, error);
-    const TreeItem* start = startItem(map.model(), options.from, error);
+    const TreeItem* start = options.from.empty() ? map.model().root() : map.pageItem(options.from, error);
     if (!start)
         return fail(1, error);
     if (TreeExport::exportTree(map.model(), start, options.outPath) != 0)
@@ -117,14 +96,8 @@ int runExport(const std::vector<std::string>& args)
     int status = parseOptions(args, options);
     if (status >= 0)
         return status;
-
-    GlobalSettings settings;
-    std::string cacheProblem = startSavedCache(options.cacheDir, settings);
-    if (!cacheProblem.empty())
-        return fail(2, cacheProblem);
-    int result = exportMap(options, settings.dupChildren != 0);
-    CacheEnd();
-    return result;
+    return runWithSavedCache("export", options.cacheDir,
+        [&](const GlobalSettings& settings) { return exportMap(options, settings.dupChildren != 0); });
 }
 
 CliCommandRegistration registration({ "export", "write a site map's tree as an HTML document", runExport });

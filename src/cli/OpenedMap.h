@@ -22,6 +22,12 @@ public:
     // the window would show (or a plain one for a file that cannot be read).
     int open(const std::string& path, std::string& error);
 
+    // Selects the first place in the tree of the page with this address, as
+    // printed (pages explored by type keep "/about") or else as typed
+    // ("http://h/docs" names "/docs/"), and returns it. Null with `error` set
+    // when the map has no such page.
+    const TreeItem* pageItem(const std::string& address, std::string& error);
+
     SiteExplorer& explorer() { return m_session.explorer(); }
     SiteTreeModel& model() { return m_model; }
 

@@ -53,8 +53,8 @@ std::vector<CommandSpec> fileMenu()
         = command(kCmdPageSetup, "Page Set&up", "", "Page Setup", "document-page-setup", M::kFile);
     CommandSpec print = command(kCmdPrint, "&Print...", "Ctrl+P", "Print", "document-print", M::kFile);
     CommandSpec exit = command(kCmdExit, "E&xit", "", "Quit Trellisway", "application-exit", M::kFile);
-    return { onToolbar(open, 0), onToolbar(map, 1), saveMap, saveAs, separated(stop), separated(later(setup)),
-        onToolbar(later(print), 2), separated(exit) };
+    return { onToolbar(open, 0), onToolbar(map, 1), saveMap, saveAs, separated(stop), separated(setup),
+        onToolbar(print, 2), separated(exit) };
 }
 
 std::vector<CommandSpec> editMenu()

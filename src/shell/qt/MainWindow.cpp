@@ -20,9 +20,12 @@
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
 #include "shell/options/qt/OptionsSheet.h"
+#include "shell/printing/qt/PageSetupDialog.h"
+#include "shell/printing/qt/PrintJob.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/ElidedLabel.h"
 #include "shell/qt/GoToPageDialog.h"
+#include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PropertySheetDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
@@ -625,6 +628,12 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdScheduler:
         SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
+        return true;
+    case kCmdPageSetup:
+        PageSetupDialog::run(m_app.store(), m_dialogs, this);
+        return true;
+    case kCmdPrint:
+        PrintJob::runFromMainWindow(m_app, m_dialogs, m_panes->linkModel()->links(), this);
         return true;
     default:
         return false;

@@ -422,8 +422,6 @@ TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
         int id;
         const char* name;
     } cases[] = {
-        { kCmdPageSetup, "Page Setup" },
-        { kCmdPrint, "Print" },
         { kCmdSaveLinkAs, "Save link as" },
     };
     for (const Case& c : cases) {

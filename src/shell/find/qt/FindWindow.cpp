@@ -11,6 +11,7 @@
 #include "shell/find/qt/FindCriteriaPages.h"
 #include "shell/find/qt/FindResultItemModel.h"
 #include "shell/find/qt/QtFindDialogs.h"
+#include "shell/printing/qt/PrintJob.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/SiteTreeView.h"
@@ -340,7 +341,7 @@ void FindWindow::dispatch(int id)
         saveResultTarget();
         break;
     case kFindPrint:
-        notAvailable("Print");
+        PrintJob::runForFindResults(m_app.store(), m_messages, m_results->rows(), this);
         break;
     case kFindUndo:
     case kFindCut:

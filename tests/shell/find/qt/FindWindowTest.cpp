@@ -4,10 +4,12 @@
 // Jump to original, and several windows at once.
 #include "FindWindowFixture.h"
 #include "support/FileFacts.h"
+#include "support/PdfText.h"
 
 #include "find/FindCriteria.h"
 #include "shell/find/FindTextHistory.h"
 #include "shell/find/qt/FindCriteriaPages.h"
+#include "shell/printing/qt/ScriptedPrintDialogs.h"
 #include "shell/qt/SiteTreeView.h"
 #include "site/WebPage.h"
 
@@ -269,9 +271,20 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     EXPECT_EQ(column(window, 0).front(), "Corvenhall Garden Club");
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
+    // Print: the rows in the list's order.
+    ScriptedPrintDialogs print;
+    print.request = PrintRequest { PrintKind::kFindResults, false };
+    print.pdfPath = m_home.file("results.pdf");
     window.dispatch(kFindPrint);
-    ASSERT_FALSE(m_dialogs.messages.empty());
-    EXPECT_EQ(m_dialogs.messages.back().text, "Print is not available in this version yet.");
+    EXPECT_EQ(print.offers, std::vector<std::vector<PrintKind>> { { PrintKind::kFindResults } });
+    std::vector<std::vector<std::string>> printed = PdfText::pageLines(print.pdfPath);
+    if (PdfText::available()) {
+        ASSERT_EQ(printed.size(), 1u);
+        ASSERT_EQ(printed[0].size(), 5u);
+        EXPECT_EQ(printed[0][1], "Find Results");
+        EXPECT_EQ(printed[0][2].rfind("Corvenhall Garden Club", 0), 0u);
+        EXPECT_EQ(printed[0][4].rfind("About the club", 0), 0u);
+    }
 
     m_findDialogs.reportFile = m_home.file("report.htm");
     window.dispatch(kFindSaveHtml);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "printing/PrintRenderer.h"
+
+#include <string>
+
+// Prints a printout into a PDF file without a printer or a display. The file
+// is replaced whole or not at all: a cancelled or refused printout leaves an
+// existing file as it was and no partial file behind.
+namespace PdfPrint {
+
+// `problem` says why the file could not be written (with kCannotStart).
+PrintRenderer::Result print(const Printout& printout, const std::string& path, const PageMargins& margins,
+    std::string& problem, const PrintRenderer::KeepGoing& keepGoing = nullptr);
+
+} // namespace PdfPrint

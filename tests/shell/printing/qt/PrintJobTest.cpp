@@ -1,0 +1,145 @@
+// Print from the main window and from a Find window into PDF files picked
+// through scripted dialogs, read back with poppler.
+#include "ScriptedPrintDialogs.h"
+
+#include "shell/CommandTable.h"
+#include "shell/printing/PageMargins.h"
+#include "shell/printing/qt/PrintingWindow.h"
+#include "shell/qt/WindowFixture.h"
+#include "support/FileFacts.h"
+#include "support/NginxServer.h"
+#include "support/PdfText.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+bool contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class PrintJobTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (!PdfText::available())
+            GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+        if (!NginxServer::available())
+            GTEST_SKIP() << "nginx is not installed";
+        WindowFixture::SetUp();
+        ASSERT_TRUE(m_nginx.copyTree(TW_SOURCE_DIR "/examples/site"));
+        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
+        ASSERT_NE(openSite(m_nginx.url("/index.html")), nullptr);
+        ASSERT_TRUE(waitUntilIdle());
+        m_print.pdfPath = m_pdf;
+    }
+
+    NginxServer m_nginx;
+    ScriptedPrintDialogs m_print;
+    std::string m_pdf = m_home.file("printed.pdf");
+};
+
+TEST_F(PrintJobTest, TheTreeWithAddressesAndThePagesLinksAndSource)
+{
+    m_print.request = PrintRequest { PrintKind::kEntireTree, true };
+    m_window->dispatch(kCmdPrint);
+    ASSERT_EQ(m_print.offers.size(), 1u);
+    EXPECT_EQ(m_print.offers[0].size(), 3u);
+    EXPECT_EQ(m_print.documents, std::vector<std::string> { "Trellisway WebTree" });
+    std::vector<std::string> tree = PdfText::squeezedLines(m_pdf);
+    ASSERT_GE(tree.size(), 4u);
+    EXPECT_EQ(tree[0], "Trellisway Web Tree Page 1 of 1");
+    EXPECT_EQ(tree[2], "Trellisway");
+    EXPECT_EQ(tree[3], "Corvenhall Garden Club (" + m_nginx.url("/index.html") + ")");
+    EXPECT_TRUE(m_dialogs.messages.empty());
+
+    m_print.request = PrintRequest { PrintKind::kPageContents, false };
+    m_window->dispatch(kCmdPrint);
+    std::vector<std::string> links = PdfText::squeezedLines(m_pdf);
+    ASSERT_GE(links.size(), 2u);
+    EXPECT_EQ(links[1], "Corvenhall Garden Club [" + m_nginx.url("/index.html") + "]");
+    EXPECT_TRUE(contains(links, "news Html Page " + m_nginx.url("/blog/index.html")));
+
+    m_print.request = PrintRequest { PrintKind::kPageSource, false };
+    m_window->dispatch(kCmdPrint);
+    std::vector<std::string> source = PdfText::squeezedLines(m_pdf);
+    EXPECT_EQ(source[0], "Trellisway HTML Source Page 1 of 1");
+    EXPECT_TRUE(contains(source, "<h1>Corvenhall Garden Club</h1>"));
+}
+
+TEST_F(PrintJobTest, ASourceNotInTheCacheIsReportedAndNothingPrinted)
+{
+    ASSERT_EQ(tree().selectPageByUrl([this] {
+        URL url;
+        url.setURL(Str(m_nginx.url("/members.html").c_str()));
+        return url;
+    }()),
+        0);
+    m_print.request = PrintRequest { PrintKind::kPageSource, false };
+    m_window->dispatch(kCmdPrint);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Error");
+    EXPECT_EQ(m_dialogs.messages[0].icon, ScriptedDialogs::Icon::kWarning);
+    EXPECT_EQ(m_dialogs.messages[0].text, "Could not get HTML for specified page");
+    EXPECT_TRUE(m_print.documents.empty()) << "no printer was asked for";
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+}
+
+TEST_F(PrintJobTest, MarginsWithNoRoomAreRefusedAndCancelledDialogsPrintNothing)
+{
+    PageMargins { 500, 6000, 500, 6000 }.save(m_app->store());
+    m_print.request = PrintRequest { PrintKind::kEntireTree, false };
+    m_window->dispatch(kCmdPrint);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_NE(m_dialogs.messages[0].text.find("no room"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+
+    PageMargins {}.save(m_app->store());
+    m_print.answer = false;
+    m_window->dispatch(kCmdPrint);
+    m_print.answer = true;
+    m_print.pdfPath.clear();
+    m_window->dispatch(kCmdPrint);
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
+}
+
+TEST_F(PrintJobTest, CancelStopsTheJobLeavesNoFileAndGivesTheWindowBack)
+{
+    std::ofstream(m_pdf) << "earlier";
+    // Cancel once two pages are printed: the window lets events through
+    // before each page, and each turn arms the next.
+    bool printingWindowWasModal = false;
+    std::function<void(int)> turn = [&](int pagesSeen) {
+        auto* printing = qobject_cast<PrintingWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(printing, nullptr);
+        printingWindowWasModal = true;
+        if (pagesSeen == 3)
+            printing->cancelButton()->click();
+        else
+            QTimer::singleShot(0, [&turn, pagesSeen] { turn(pagesSeen + 1); });
+    };
+    QTimer::singleShot(0, [&turn] { turn(1); });
+    Printout big;
+    big.documentName = "Trellisway WebTree";
+    for (int i = 0; i < 2000; ++i)
+        big.items.push_back(PrintItem { "item " + std::to_string(i), {}, {}, 0 });
+    PrintJob job(m_app->store(), m_dialogs, m_print, m_window.get());
+    EXPECT_EQ(job.print(big), PrintRenderer::Result::kCancelled);
+    EXPECT_TRUE(printingWindowWasModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(fileContent(m_pdf), "earlier");
+}
+
+} // namespace
