@@ -114,8 +114,9 @@ TEST_F(LinkListViewTest, IconAndListViewsShowWholeNames)
             const int text = metrics.horizontalAdvance(model.index(row, 0).data().toString());
             if (command == kCmdLargeIcons) {
                 // Names wider than the widest cell wrap onto more lines.
-                if (text <= LinkListView::kMaxGridWidth - LinkListView::kGridMargin)
+                if (text <= LinkListView::kMaxGridWidth - LinkListView::kGridMargin) {
                     EXPECT_GE(item.width(), text) << row;
+                }
                 continue;
             }
             EXPECT_GE(item.width(), text + icons->iconSize().width())
