@@ -173,8 +173,13 @@ int RatingsSettings::setPassword(Registry& store, std::string& password)
     SupervisorPassword::wipe(password);
     if (record.empty())
         return 1;
-    m_passwordRecord = record;
-    return saveFileAndPassword(store);
+    // A password that could not be stored is not taken either: the one in
+    // force stays what the file says.
+    std::swap(m_passwordRecord, record);
+    if (saveFileAndPassword(store) == 0)
+        return 0;
+    std::swap(m_passwordRecord, record);
+    return 1;
 }
 
 std::shared_ptr<const RatingsSnapshot> RatingsSettings::snapshot() const
