@@ -43,7 +43,7 @@ TEST(LabelEvaluation, VerdictTable)
         { "(v 3)\t(v 0)", 0 }, // a violation is never undone by a later group
         { "(x 1)\t(v 0)", 1 },
         { "(s)", 1 }, // a name without a number counts as 0
-        { "(v 0 s)", 1 }, // ... not as the number of the name before it
+        { "(v 1 s)", 1 }, // ... not as the number of the name before it
         { "(v 2 s)", 0 },
         { "(v abc)", 1 }, // text that is no number is 0
         { "(v -4)", 1 },
