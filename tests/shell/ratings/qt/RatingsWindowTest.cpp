@@ -31,7 +31,6 @@
 
 namespace {
 
-const char* const kKey = "Software\\Corvenhall\\Trellisway\\CurrentRatings";
 const char* const kPassword = "Hedgehog 7";
 
 // Answers the next modal dialog once it is shown: the password prompt with
