@@ -83,8 +83,10 @@ QWidget* RatingConfigSheet::createSettings()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("&Classification:")));
+    auto* heading = new QLabel(QStringLiteral("&Classification:"));
+    layout->addWidget(heading);
     m_tree = new QTreeWidget;
+    heading->setBuddy(m_tree);
     m_tree->setHeaderHidden(true);
     m_tree->setItemsExpandable(false); // always shown whole
     m_tree->setRootIsDecorated(false);
@@ -132,8 +134,10 @@ QWidget* RatingConfigSheet::createSystems()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("&Installed Rating System:")));
+    auto* heading = new QLabel(QStringLiteral("&Installed Rating System:"));
+    layout->addWidget(heading);
     m_file = new QLineEdit(QString::fromStdString(m_form.chosenFile()));
+    heading->setBuddy(m_file);
     m_file->setReadOnly(true);
     layout->addWidget(m_file);
     layout->addLayout(
