@@ -55,7 +55,9 @@ void RatingsSettings::load(Registry& store)
 {
     loadFileAndPassword(store);
     loadSwitches(store);
-    loadSystem();
+    // Without a named rating system there is nothing to enable.
+    if (!loadSystem() || system.name.len() == 0)
+        switches.ratingsOn = false;
     loadLimits(store);
 }
 

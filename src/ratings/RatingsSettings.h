@@ -30,6 +30,7 @@ public:
     int iterations = SupervisorPassword::kIterations; // for new password records
 
     // Start-up: file name and password, switches, the rating system, limits.
+    // Ratings stay off when no named rating system could be read.
     void load(Registry& store);
 
     // "RatingsFile" (missing, empty or over 255 characters: the default)

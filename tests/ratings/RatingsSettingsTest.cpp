@@ -67,6 +67,23 @@ TEST_F(RatingsSettingsTest, AMissingOrUnreadableFileNameFallsBackToTheDefault)
     }
 }
 
+TEST_F(RatingsSettingsTest, RatingsStayOffWithoutANamedRatingSystem)
+{
+    const std::string unnamed = dir.file("unnamed.rat");
+    std::ofstream(unnamed) << "not a rating system";
+    {
+        Registry store(file);
+        store.setString(kKey, "RatingsFile", unnamed);
+        store.setDword(kKey, "RatingsOn", 1);
+        store.setDword(kKey, "MarkPages", 1);
+        store.flush();
+    }
+    RatingsSettings settings = loaded();
+    EXPECT_TRUE(settings.system.empty());
+    EXPECT_FALSE(settings.switches.ratingsOn);
+    EXPECT_TRUE(settings.switches.markPages);
+}
+
 TEST_F(RatingsSettingsTest, RelativeNamesAreSearchedInTheDataAndSettingsFoldersNotTheWorkingDirectory)
 {
     EXPECT_EQ(RatingsFiles::find("BRAMBLEDON.RAT"), TW_SOURCE_DIR "/data/ratings/BRAMBLEDON.RAT");
