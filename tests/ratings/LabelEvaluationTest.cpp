@@ -123,6 +123,7 @@ TEST(RatingsSnapshot, TheHookEvaluatesOnlyWhileRatingsAreOn)
 // or a released one (the sanitizers watch the latter).
 TEST(RatingsSnapshot, LimitsReplacedWhileThreadsEvaluate)
 {
+    RatingsSnapshot::publish(snapshotWith(true, 0));
     std::atomic<bool> stop { false };
     std::atomic<int> evaluations { 0 };
     std::vector<std::thread> threads;
