@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/TlsContext.h"
 #include "platform/WorkSignal.h"
+#include "ratings/RatingsSettings.h"
 #include "retrieval/AgentManager.h"
 #include "retrieval/HttpSettings.h"
 #include "shell/CrawlSession.h"
@@ -193,6 +194,10 @@ CrawlRun::CrawlRun(const char* command)
 {
     Registry store;
     Settings::startupLoad(store, settings, m_cache);
+    // Pages are rated as the window rates them, with the saved ratings.
+    RatingsSettings ratings;
+    ratings.load(store);
+    ratings.publish();
 }
 
 int CrawlRun::fail(const std::string& message, int status) const

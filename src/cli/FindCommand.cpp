@@ -12,6 +12,7 @@
 #include "find/FindResultList.h"
 #include "find/SiteSearch.h"
 #include "foundation/ObjList.h"
+#include "ratings/RatingsSnapshot.h"
 #include "site/FileTypeTable.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
@@ -357,6 +358,7 @@ int FindRun::prepareCriteria()
 int FindRun::searchSite(SiteExplorer& explorer, const HttpSettings* http)
 {
     SiteSearch search(&explorer, criteria, nullptr, http);
+    search.setBlockUnrated(RatingsSnapshot::current()->switches.blockUnrated);
     if (search.start() != 0)
         return crawl.fail("could not start the search", 1);
     search.wait();

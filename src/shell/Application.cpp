@@ -51,6 +51,9 @@ void Application::start()
         m_session.agents().settings().setCaFile(static_cast<const char*>(m_settings.caFile));
     m_tree.setAutoExpand(m_settings.autoExpand);
     m_tree.setDupChildren(m_settings.dupChildren != 0);
+    m_ratings.load(m_store);
+    m_ratings.publish();
+    m_tree.setViolationTest(RatingsSnapshot::markedPage);
     // Timers need an event loop's thread; a program without one has no
     // scheduled sites to check. The window connects the check.
     if (QCoreApplication::instance())

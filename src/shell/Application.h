@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Registry.h"
+#include "ratings/RatingsSettings.h"
 #include "shell/CrawlSession.h"
 #include "shell/Settings.h"
 #include "shell/SiteTreeModel.h"
@@ -50,6 +51,8 @@ public:
 
     Registry& store() { return m_store; }
     GlobalSettings& settings() { return m_settings; }
+    // The content ratings' settings, loaded at start-up.
+    RatingsSettings& ratings() { return m_ratings; }
     WindowSettings& window() { return m_window; }
     bool hasWindowPlacement() const { return m_hasWindowKey; }
     // Why the page cache could not be started at start-up, in words for the
@@ -101,6 +104,7 @@ private:
     Setup m_setup;
     Registry m_store;
     GlobalSettings m_settings;
+    RatingsSettings m_ratings;
     WindowSettings m_window;
     bool m_hasWindowKey = false;
     bool m_cacheStarted = false;

@@ -2,9 +2,24 @@
 
 namespace BrowserLaunch {
 
-bool ratingAllows(const WebPage* /*page*/)
+namespace {
+
+    RatingCheck& installedCheck()
+    {
+        static RatingCheck check;
+        return check;
+    }
+
+} // namespace
+
+void setRatingCheck(RatingCheck check)
 {
-    return true;
+    installedCheck() = std::move(check);
+}
+
+bool ratingAllows(const WebPage* page)
+{
+    return !page || !installedCheck() || installedCheck()(page);
 }
 
 bool plan(const Str& address, const WebPage* page, const Str& customBrowser, BrowserCommand& out)

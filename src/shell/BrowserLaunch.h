@@ -2,6 +2,7 @@
 
 #include "foundation/Str.h"
 
+#include <functional>
 #include <string>
 
 class WebPage;
@@ -17,8 +18,14 @@ struct BrowserCommand {
 
 namespace BrowserLaunch {
 
-// Whether the page may be opened or saved. Every page may while ratings are
-// off, which is the only state this version has; no page is always allowed.
+// The rating gate the window installs (RatingGate::mayOpen); it may ask
+// for the supervisor password. None installed: every page may be opened.
+using RatingCheck = std::function<bool(const WebPage* page)>;
+void setRatingCheck(RatingCheck check);
+
+// Whether the page may be opened in the browser or saved: asks the
+// installed rating gate; no page is always allowed. Callers that save a
+// link's target ask this before saving.
 bool ratingAllows(const WebPage* page);
 
 // The command that opens `address` (with `page`, possibly null, for the

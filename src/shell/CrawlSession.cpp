@@ -1,9 +1,13 @@
 #include "shell/CrawlSession.h"
 
+#include "ratings/RatingsSnapshot.h"
+
 CrawlSession::CrawlSession()
     : m_loop(m_agents, m_explorer)
 {
     m_explorer.setAgentManager(&m_agents);
+    // Labels are rated with the ratings settings in force (none: ratings off).
+    m_explorer.onRatePage = RatingsSnapshot::ratePage;
 }
 
 CrawlSession::~CrawlSession()

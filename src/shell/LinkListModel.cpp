@@ -1,5 +1,6 @@
 #include "shell/LinkListModel.h"
 
+#include "ratings/RatingsSnapshot.h"
 #include "shell/PageState.h"
 #include "shell/PaneCommands.h"
 #include "site/SiteExplorer.h"
@@ -143,6 +144,7 @@ void LinkListModel::markFailedTargets(const SiteExplorer& explorer)
     for (Row& row : m_rows) {
         const WebPage* target = explorer.findPage(row.link->url, 1, 0);
         row.failure = PageState::failed(target) ? PageState::describe(*target) : std::string();
+        row.violating = target && target->state == WebPage::kDone && RatingsSnapshot::markedPage(*target);
     }
 }
 

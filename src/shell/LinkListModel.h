@@ -47,6 +47,7 @@ public:
         int image = 0; // index in the image lists (kinds, then file types)
         std::string texts[kColumnCount]; // name, type text, address with fragment
         std::string failure; // why the link's target failed ("Failed: ..."); empty when it did not
+        bool violating = false; // the target is a page shown as violating the ratings
     };
 
     // A link command as the owner carries it out: which command, the link's
@@ -75,7 +76,8 @@ public:
     void showPage(WebPage* page); // null: an empty list
     void showSites(const std::vector<WebPage*>& sites); // in tree order
     void clear();
-    // Marks the rows whose link leads to a page of the explorer that failed.
+    // Marks the rows whose link leads to a page of the explorer that failed,
+    // or to one the ratings mark as violating.
     void markFailedTargets(const SiteExplorer& explorer);
 
     Content content() const { return m_content; }

@@ -12,9 +12,10 @@ enum OptionsPage {
     kOptionsCache,
     kOptionsAdvanced,
     kOptionsFonts,
-    kOptionsBrowser
+    kOptionsBrowser,
+    kOptionsRatings // its own rules: RatingsPageForm
 };
-constexpr int kOptionsPageCount = 6;
+constexpr int kOptionsPageCount = 7;
 
 // The controls of the Options sheet as the user sees them: numbers are the
 // texts typed into their fields, so that text and out-of-range values can be

@@ -39,6 +39,7 @@ const char* const kHeaders[LinkListModel::kColumnCount] = { "Link Name", "Type",
 LinkListItemModel::LinkListItemModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_failedIcon(TreeImages::all().at(SiteTreeModel::kImageFailed))
+    , m_violatingIcon(TreeImages::all().at(SiteTreeModel::kImageViolating))
 {
 }
 
@@ -115,8 +116,8 @@ QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_links.rowCount())
         return {};
     if (isTextRole(role))
-        return displayRole(role, displayText(m_links.text(index.row(), index.column())),
-            displayText(m_links.row(index.row()).failure));
+        return displayRole(
+            role, displayText(m_links.text(index.row(), index.column())), rowNote(index.row()));
     if (role == Qt::DecorationRole && index.column() == LinkListModel::kNameColumn)
         return rowIcon(index.row());
     return {};
@@ -142,11 +143,22 @@ QIcon LinkListItemModel::kindIcon(int kind)
         QString::fromLatin1(picture.themeName), QApplication::style()->standardIcon(picture.fallback));
 }
 
+// Why the row is marked: its target failed or violates the ratings.
+QString LinkListItemModel::rowNote(int row) const
+{
+    const LinkListModel::Row& at = m_links.row(row);
+    if (!at.failure.empty())
+        return displayText(at.failure);
+    return at.violating ? QStringLiteral("Violates the current rating settings") : QString();
+}
+
 QIcon LinkListItemModel::rowIcon(int row) const
 {
     const LinkListModel::Row& at = m_links.row(row);
     if (!at.failure.empty())
         return m_failedIcon;
+    if (at.violating)
+        return m_violatingIcon;
     if (at.kind != LinkKind::kHttpPage && at.kind != LinkKind::kImage)
         return kindIcon(static_cast<int>(at.kind));
     QString fileName = displayText(at.link->url.getFilename());

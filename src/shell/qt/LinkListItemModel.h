@@ -45,6 +45,7 @@ public:
     static QStringList iconNames(const QString& fileName, LinkKind kind);
     // The icon of a row: by its address's file type for pages and images.
     QIcon rowIcon(int row) const;
+    QString rowNote(int row) const;
 
 signals:
     // The sort column or direction changed (after the reset).
@@ -57,5 +58,6 @@ private:
     LinkListModel m_links;
     const SiteExplorer* m_explorer = nullptr;
     QIcon m_failedIcon;
+    QIcon m_violatingIcon;
     mutable QHash<QString, QIcon> m_iconsByMime;
 };

@@ -33,6 +33,7 @@
 #include "shell/qt/StatusPartsFit.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
+#include "shell/ratings/qt/WindowRatingGate.h"
 #include "shell/scheduler/qt/SchedulerDialog.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     createPanes();
     applyWindowSettings();
     OptionsSheet::applyFonts(m_app.settings(), *this);
+    m_ratingGate = std::make_unique<WindowRatingGate>(m_app, this);
 
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &MainWindow::runIdleStep);

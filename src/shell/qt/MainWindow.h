@@ -9,11 +9,13 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class Application;
 class GoToPageDialog;
 class QAction;
+class WindowRatingGate;
 class QActionGroup;
 class QLabel;
 class StatusPartsFit;
@@ -143,6 +145,7 @@ private:
 
     Application& m_app;
     WindowDialogs& m_dialogs;
+    std::unique_ptr<WindowRatingGate> m_ratingGate; // asked before a page is opened
     std::map<int, QAction*> m_actions;
     QActionGroup* m_viewGroup = nullptr;
     SiteTreeItemModel* m_treeModel = nullptr;

@@ -391,6 +391,7 @@ void FindWindow::startSearch()
     m_search = std::make_unique<SiteSearch>(
         &m_app.explorer(), m_criteria, observer, &m_app.session().agents().settings());
     m_search->setReportInterval(kReportIntervalMs);
+    m_search->setBlockUnrated(m_app.ratings().switches.blockUnrated);
     m_busy->setRange(0, 0);
     m_stop->setFocus();
     if (m_search->start() != 0)

@@ -9,6 +9,8 @@
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/SiteTreeView.h"
 #include "shell/qt/SourceView.h"
+#include "shell/ratings/qt/QtRatingsPrompts.h"
+#include "shell/ratings/qt/RatingsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,9 +42,9 @@ namespace {
 // after every start of the program.
 int g_lastPage = 0;
 
-constexpr int kHelpContexts[kOptionsPageCount] = { 4001, 4002, 4003, 4004, 4005, 4006 };
+constexpr int kHelpContexts[kOptionsPageCount] = { 4001, 4002, 4003, 4004, 4005, 4006, 4007 };
 const char* const kTitles[kOptionsPageCount]
-    = { "General", "Network", "Cache", "Advanced", "Fonts", "Browser" };
+    = { "General", "Network", "Cache", "Advanced", "Fonts", "Browser", "Ratings" };
 
 QString qs(const std::string& text)
 {
@@ -121,7 +123,7 @@ OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, MainWindow*
     , m_shown(kOptionsPageCount, false)
 {
     QWidget* pages[kOptionsPageCount] = { createGeneral(), createNetwork(), createCache(), createAdvanced(),
-        createFonts(), createBrowser() };
+        createFonts(), createBrowser(), createRatings() };
     for (int i = 0; i < kOptionsPageCount; ++i)
         addPage(pages[i], kTitles[i], kHelpContexts[i]);
     connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) {
@@ -140,6 +142,7 @@ OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, MainWindow*
 void OptionsSheet::run(Application& app, WindowDialogs& dialogs, MainWindow* main, const HelpOpener& help)
 {
     OptionsSheet sheet(app, dialogs, main);
+    sheet.m_ratings->setHelpOpener(help);
     connect(&sheet, &PropertySheetDialog::helpRequested, &sheet, [help](int context) {
         if (help)
             help(context);
@@ -402,6 +405,14 @@ QWidget* OptionsSheet::createBrowser()
     return page;
 }
 
+QWidget* OptionsSheet::createRatings()
+{
+    m_ratingPrompts = std::make_unique<QtRatingsPrompts>(this);
+    m_ratings = new RatingsPage(m_app, *m_ratingPrompts);
+    connect(m_ratings, &RatingsPage::changed, this, [this] { setChanged(true); });
+    return m_ratings;
+}
+
 // --- Actions ------------------------------------------------------------------------
 
 void OptionsSheet::chooseFont(FontChoice& font, QWidget* sample)
@@ -488,7 +499,20 @@ bool OptionsSheet::applyShown()
     }
     if (effects.fonts && m_main)
         applyFonts(m_app.settings(), *m_main);
+    if (m_shown[kOptionsRatings])
+        applyRatings();
     return true;
+}
+
+// The switches take effect at once: the views show the marks they ask for.
+// A failed save has been reported; the switches hold until the program ends.
+void OptionsSheet::applyRatings()
+{
+    m_ratings->apply();
+    if (!m_main)
+        return;
+    m_main->treeView()->viewport()->update();
+    m_main->panes()->refreshFailedLinks();
 }
 
 void OptionsSheet::applyFonts(const GlobalSettings& s, MainWindow& main)

@@ -2,8 +2,10 @@
 
 #include "shell/options/OptionsForm.h"
 #include "shell/qt/PropertySheetDialog.h"
+#include "shell/ratings/RatingsPrompts.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Application;
@@ -11,14 +13,15 @@ class MainWindow;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class RatingsPage;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
 class QTreeWidget;
 class WindowDialogs;
 
-// The Options sheet: General, Network, Cache, Advanced, Fonts and Browser
-// pages over the settings. OK and Apply check and apply every page shown
+// The Options sheet: General, Network, Cache, Advanced, Fonts, Browser and
+// Ratings pages over the settings. OK and Apply check and apply every page shown
 // since the sheet opened (OptionsForm's rules); a page that refuses its
 // values is brought forward with the reason and the sheet stays open.
 class OptionsSheet : public PropertySheetDialog {
@@ -46,6 +49,8 @@ private:
     QWidget* createAdvanced();
     QWidget* createFonts();
     QWidget* createBrowser();
+    QWidget* createRatings();
+    void applyRatings();
     QCheckBox* addCheck(QWidget* page, const char* text, bool checked);
     void watch(QWidget* control);
     void chooseFont(FontChoice& font, QWidget* sample);
@@ -88,4 +93,6 @@ private:
         QTreeWidget* browsers = nullptr;
     } m_c;
     std::vector<std::pair<FontChoice*, QWidget*>> m_samples;
+    std::unique_ptr<RatingsPrompts> m_ratingPrompts;
+    RatingsPage* m_ratings = nullptr;
 };

@@ -310,6 +310,25 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     EXPECT_NE(column(window, 2)[0].find("members.html"), std::string::npos);
 }
 
+// The example site carries no labels: its pages violate the ratings only
+// while the settings count unrated pages as violating.
+TEST_F(FindWindowTest, UnratedPagesViolateOnlyWhenTheRatingsSaySo)
+{
+    if (!exploreExampleSite())
+        GTEST_SKIP() << "nginx is not available";
+    FindWindow& window = newFindWindow();
+    ASSERT_TRUE(search(window));
+    const int all = window.results()->rows().count();
+    ASSERT_GT(all, 0);
+    // Pages that do not violate ("No" is the box's first answer).
+    window.pages()->violateBox()->setChecked(true);
+    ASSERT_TRUE(search(window));
+    EXPECT_EQ(window.results()->rows().count(), all);
+    m_app->ratings().switches.blockUnrated = true;
+    ASSERT_TRUE(search(window));
+    EXPECT_EQ(window.results()->rows().count(), 0);
+}
+
 TEST_F(FindWindowTest, JumpToOriginalSelectsTheLinksOwnPageOrTheOneItWasFoundOn)
 {
     if (!exploreExampleSite())

@@ -74,7 +74,8 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
     int cacheSizeBeforeApply = 0;
     withSheet([&](OptionsSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Options");
-        EXPECT_EQ(sheet.tabs()->count(), 6);
+        ASSERT_EQ(sheet.tabs()->count(), 7);
+        EXPECT_EQ(sheet.tabs()->tabText(6), "Ratings");
         EXPECT_FALSE(sheet.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
         control<QCheckBox>(page(sheet, 0), "&Play sound when investigation is complete")->setChecked(false);
         EXPECT_TRUE(sheet.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
