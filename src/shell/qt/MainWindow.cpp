@@ -17,6 +17,7 @@
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
 #include "shell/WindowLayout.h"
+#include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
 #include "shell/options/qt/OptionsSheet.h"
@@ -32,6 +33,7 @@
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
+#include "url/URL.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -372,19 +374,21 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
         if (BrowserLaunch::plan(text.c_str(), page, m_app.settings().defaultWebBrowser, launch))
             launchBrowser(launch);
     } else if (command == kCmdSaveLinkAs) {
-        saveLinkTarget();
+        saveLinkTarget(text);
     }
 }
 
-// Save link as: the save dialog the link list describes; the download itself
-// is not in this version yet, which the user is told once a file was chosen.
-void MainWindow::saveLinkTarget()
+// Save link as: the save dialog the link list describes, then the download
+// in a window of its own.
+void MainWindow::saveLinkTarget(const std::string& address)
 {
     const LinkListModel::SaveDialog request = m_panes->saveDialogForSelectedLink();
-    if (m_dialogs.chooseLinkTarget(request.title, request.fileName, request.filter).empty())
+    const std::string target = m_dialogs.chooseLinkTarget(request.title, request.fileName, request.filter);
+    if (target.empty())
         return;
-    if (const CommandSpec* spec = CommandTable::find(kCmdSaveLinkAs))
-        notAvailable(*spec);
+    URL url;
+    url.setURL(Str(address.c_str()));
+    DownloadWindow::open(url, target, &m_app.session().agents().settings());
 }
 
 // --- The idle step ------------------------------------------------------------
@@ -706,6 +710,7 @@ bool MainWindow::runLinkCommand(int id)
     case kCmdInvestigateLink:
     case kCmdOpenLinkInBrowser:
     case kCmdCopyLinkAddress:
+    case kCmdSaveLinkAs:
         m_panes->runCommand(id);
         return true;
     default:

@@ -375,7 +375,6 @@ TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
     } cases[] = {
         { kCmdPageSetup, "Page Setup" },
         { kCmdPrint, "Print" },
-        { kCmdSaveLinkAs, "Save link as" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

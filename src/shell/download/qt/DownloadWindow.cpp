@@ -1,0 +1,170 @@
+#include "shell/download/qt/DownloadWindow.h"
+
+#include "shell/download/DownloadProgressText.h"
+#include "shell/qt/DisplayText.h"
+#include "url/URL.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<DownloadWindow*>& windows()
+{
+    static std::vector<DownloadWindow*> open;
+    return open;
+}
+
+// A steady clock for the rate, shared by every window.
+int64_t elapsedMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+DownloadWindow* DownloadWindow::open(const URL& url, const std::string& target, HttpSettings* settings)
+{
+    auto* window = new DownloadWindow(url, target, settings);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    if (window->m_job->start()) {
+        window->m_timer.start();
+    } else {
+        window->showFailure(window->m_job->failure());
+    }
+    return window;
+}
+
+std::vector<DownloadWindow*> DownloadWindow::openWindows()
+{
+    return windows();
+}
+
+DownloadWindow::DownloadWindow(const URL& url, const std::string& target, HttpSettings* settings)
+    : QWidget(nullptr, Qt::Window)
+    , m_job(std::make_unique<DownloadJob>(url, target, settings))
+{
+    windows().push_back(this);
+    setWindowTitle(tr("Download File"));
+    setWindowIcon(QApplication::windowIcon());
+    createContent(url);
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, &DownloadWindow::refresh);
+    // The end is noticed on the download's thread and handled on this one.
+    m_job->setFinishedCallback([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ended(); }, Qt::QueuedConnection);
+    });
+    // A program that quits with downloads still running leaves no partial
+    // files behind.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_job->cancel(); });
+    m_rate.add(elapsedMs(), 0);
+    refresh();
+}
+
+DownloadWindow::~DownloadWindow()
+{
+    // Waits for the download's thread, so its end notice cannot outlive
+    // the window.
+    m_job.reset();
+    std::erase(windows(), this);
+}
+
+void DownloadWindow::createContent(const URL& url)
+{
+    auto* layout = new QVBoxLayout(this);
+    m_heading = new QLabel(tr("Receiving:"), this);
+    layout->addWidget(m_heading);
+    Str text;
+    url.getURLString(text, 0);
+    QLabel* address = plainLabel(displayText(text), this);
+    address->setWordWrap(true);
+    layout->addWidget(address);
+    m_amount = plainLabel(QString(), this);
+    layout->addWidget(m_amount);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 100);
+    layout->addWidget(m_bar);
+    m_status = plainLabel(QString(), this);
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    auto* buttons = new QDialogButtonBox(this);
+    m_button = buttons->addButton(QDialogButtonBox::Cancel);
+    connect(m_button, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(buttons);
+    setMinimumWidth(420);
+}
+
+// Shows the progress as the download's thread last left it.
+void DownloadWindow::refresh()
+{
+    const DownloadJob::Progress progress = m_job->progress();
+    const QString target = QFileInfo(QString::fromStdString(m_job->targetPath())).fileName();
+    m_amount->setText(displayText(
+        DownloadProgressText::amountLine(target.toStdString(), progress.written, progress.total)));
+    // While the whole is unknown the bar only shows that data moves.
+    if (progress.total < 0 && progress.state == DownloadJob::State::Running)
+        m_bar->setRange(0, 0);
+    else
+        m_bar->setRange(0, 100);
+    m_bar->setValue(DownloadProgressText::percent(progress.written, progress.total));
+    m_rate.add(elapsedMs(), progress.written);
+    if (progress.state == DownloadJob::State::Running)
+        m_status->setText(QString::fromStdString(DownloadProgressText::rate(m_rate.bytesPerSecond())));
+}
+
+void DownloadWindow::ended()
+{
+    m_timer.stop();
+    refresh();
+    switch (m_job->progress().state) {
+    case DownloadJob::State::Succeeded:
+    case DownloadJob::State::Cancelled:
+        close();
+        break;
+    case DownloadJob::State::Failed:
+        showFailure(m_job->failure());
+        break;
+    default:
+        break;
+    }
+}
+
+void DownloadWindow::showFailure(const std::string& failure)
+{
+    m_heading->setText(tr("The file could not be saved:"));
+    m_status->setText(displayText(failure));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_button->setText(tr("Close"));
+}
+
+void DownloadWindow::closeEvent(QCloseEvent* event)
+{
+    m_timer.stop();
+    m_job->cancel();
+    event->accept();
+}
