@@ -388,7 +388,7 @@ void MainWindow::saveLinkTarget(const std::string& address)
         return;
     URL url;
     url.setURL(Str(address.c_str()));
-    DownloadWindow::open(url, target, &m_app.session().agents().settings());
+    DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
 }
 
 // --- The idle step ------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,10 +46,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-DownloadWindow* DownloadWindow::open(const URL& url, const std::string& target, HttpSettings* settings)
+DownloadWindow* DownloadWindow::open(
+    const URL& url, const std::string& target, HttpSettings* settings, const QWidget* near)
 {
     auto* window = new DownloadWindow(url, target, settings);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->placeOver(near);
     window->show();
     if (window->m_job->start()) {
         window->m_timer.start();
@@ -118,6 +121,24 @@ void DownloadWindow::createContent(const URL& url)
     setMinimumWidth(420);
 }
 
+// Below the top of `near`, each window under the one opened before it, so
+// the progress of every download stays in sight; a column that reaches the
+// bottom of the screen starts again at the top, a little to the right.
+void DownloadWindow::placeOver(const QWidget* near)
+{
+    if (!near || !near->isVisible())
+        return;
+    adjustSize();
+    const QRect area = near->frameGeometry();
+    const QRect screen = near->screen()->availableGeometry();
+    const int rowHeight = height() + 40; // the frame's title bar included
+    const int top = std::max(screen.top(), area.top() + 60);
+    const int rows = std::max(1, (screen.bottom() - top) / rowHeight);
+    const int index = static_cast<int>(windows().size()) - 1;
+    const int column = index / rows;
+    move(area.center().x() - width() / 2 + 24 * column, top + (index % rows) * rowHeight + 24 * column);
+}
+
 // Shows the progress as the download's thread last left it.
 void DownloadWindow::refresh()
 {
@@ -157,8 +178,7 @@ void DownloadWindow::showFailure(const std::string& failure)
 {
     m_heading->setText(tr("The file could not be saved:"));
     m_status->setText(displayText(failure));
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
+    m_bar->hide();
     m_button->setText(tr("Close"));
 }
 

@@ -31,8 +31,10 @@ public:
 
     // Opens the window of a new download and starts it; the window deletes
     // itself when closed. `settings` (the crawl's, so the same proxy,
-    // credentials and time-out) must outlive the window.
-    static DownloadWindow* open(const URL& url, const std::string& target, HttpSettings* settings);
+    // credentials and time-out) must outlive the window. The window opens
+    // over `near` (when given), below the download windows already open.
+    static DownloadWindow* open(
+        const URL& url, const std::string& target, HttpSettings* settings, const QWidget* near = nullptr);
     static std::vector<DownloadWindow*> openWindows();
 
     ~DownloadWindow() override;
@@ -50,6 +52,7 @@ protected:
 private:
     DownloadWindow(const URL& url, const std::string& target, HttpSettings* settings);
     void createContent(const URL& url);
+    void placeOver(const QWidget* near);
     void refresh();
     void ended();
     void showFailure(const std::string& failure);

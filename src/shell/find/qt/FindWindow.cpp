@@ -698,7 +698,7 @@ void FindWindow::saveResultTarget()
         LinkTargetName::extension(static_cast<const char*>(extension)));
     const std::string target = m_messages.chooseLinkTarget(title, name, filter);
     if (!target.empty())
-        DownloadWindow::open(url, target, &m_app.session().agents().settings());
+        DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
 }
 
 // The text box with the focus: a line edit, or the one inside the focused

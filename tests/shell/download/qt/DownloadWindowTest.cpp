@@ -85,6 +85,7 @@ TEST_F(DownloadWindowTest, ShowsWhyItFailedUntilClosed)
     EXPECT_EQ(window->headingLabel()->text(), "The file could not be saved:");
     EXPECT_EQ(window->statusLabel()->text(), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(window->statusLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(window->progressBar()->isHidden());
     EXPECT_EQ(fileContent(dir.file("saved")), "old content");
     QTest::mouseClick(window->button(), Qt::LeftButton);
     EXPECT_TRUE(waitUntilClosed(window));
