@@ -16,6 +16,8 @@ namespace {
 // Body bytes gathered before they are written: few system calls for a large
 // file, little memory for many downloads.
 constexpr size_t kWriteChunk = 256 * 1024;
+// Bytes written between two starts of their write-back to the disk.
+constexpr uint64_t kWriteBackChunk = 16 * 1024 * 1024;
 
 std::atomic<int> g_running { 0 };
 
@@ -224,8 +226,23 @@ bool DownloadJob::flush()
             return false;
         done += static_cast<size_t>(n);
     }
+    m_unsynced += m_buffer.size();
     m_buffer.clear();
+    startWriteBack();
     return true;
+}
+
+// The file is synced to the disk before it replaces the target; starting the
+// write-back of what was written while the rest still arrives leaves little
+// for that last sync to wait for.
+void DownloadJob::startWriteBack()
+{
+    if (m_unsynced < kWriteBackChunk)
+        return;
+    ::sync_file_range(
+        m_fd, static_cast<off_t>(m_synced), static_cast<off_t>(m_unsynced), SYNC_FILE_RANGE_WRITE);
+    m_synced += m_unsynced;
+    m_unsynced = 0;
 }
 
 // Ends the download from its own thread: the rest of the response is not

@@ -80,6 +80,7 @@ private:
     void take(const char* bytes, size_t length);
     bool writeOut(const char* bytes, size_t length);
     bool flush();
+    void startWriteBack();
     void abort(const std::string& why);
     std::string checkComplete(FetchAgent& agent, int result);
     void finish(State state, const std::string& failure);
@@ -95,6 +96,8 @@ private:
     std::unique_ptr<ReplaceFile> m_file;
     int m_fd = -1;
     std::string m_buffer; // body bytes not yet written
+    uint64_t m_synced = 0; // bytes whose write-back was started
+    uint64_t m_unsynced = 0; // bytes written after those
     ResponseHeadReader m_head;
 
     std::thread m_thread;
