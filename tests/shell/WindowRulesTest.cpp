@@ -101,7 +101,7 @@ TEST(CommandTable, FeaturesOfLaterVersionsAreMarked)
         if (!spec.available)
             later.insert(spec.id);
     }
-    EXPECT_EQ(later, (std::set<int> { kCmdPageSetup, kCmdPrint, kCmdSaveLinkAs }));
+    EXPECT_EQ(later, (std::set<int> { kCmdPageSetup, kCmdPrint }));
 }
 
 TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)
