@@ -221,6 +221,7 @@ void FetchAgent::recycle()
     pathRule = URL::kDirectoryRule;
     robotsFile = false;
     robotsBody.clear();
+    fileDownload = false;
     m_realm.clear();
     m_step.store(0);
     m_publishedStep = 0;
@@ -276,7 +277,7 @@ int FetchAgent::socketFailure(SocketResult result, const char* message)
 int FetchAgent::runExchange()
 {
     HttpSettings::Values settings = currentSettings();
-    m_deadline = settings.stallTimeoutMs < 0
+    m_deadline = settings.stallTimeoutMs < 0 || fileDownload
         ? Socket::Clock::time_point::max()
         : Socket::Clock::now() + std::chrono::milliseconds(settings.stallTimeoutMs);
     for (int redirects = 0;; ++redirects) {
@@ -326,6 +327,10 @@ void FetchAgent::buildRequest(std::string& request) const
     // The connection is not reused: asking the server to close it lets a
     // response without a stated length end with the close (RFC 9112, 9.6).
     request += "Connection: close\r\n";
+    // A file is saved as the server holds it; without this header a server
+    // may compress it on the way (RFC 9110, 12.5.3).
+    if (fileDownload)
+        request += "Accept-Encoding: identity\r\n";
     request += "Accept: */*\r\n\r\n";
 }
 
@@ -390,6 +395,7 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     m_accumulated.clear();
     m_textEnded = false;
     m_keepsZeroBytes = false;
+    m_sinkFed = false;
     show(Step::Resolving);
     if (stopped(result))
         return Outcome::Finished;
@@ -577,6 +583,8 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
         if (headJustEnded) {
             reserveBody(decoder.contentLength(), piece.size());
             reserved = true;
+            if (dataSink && !passesToSink(piece, decoder.headLength()))
+                break;
         }
         if (!deliver(piece))
             return dropResponse(result, fail("Error - Page too large"));
@@ -622,6 +630,17 @@ bool FetchAgent::endsAtHead()
     return true;
 }
 
+// In the sink form, once the head arrived: keeps it in `response` and says
+// whether the response goes to the sink, which takes successful responses
+// only (and text without a status line, which has no head).
+bool FetchAgent::passesToSink(const std::string& piece, size_t headLength)
+{
+    response = Str(piece.substr(0, headLength).c_str());
+    const int status = parseStatusCodeRaw(piece.data(), static_cast<int>(piece.size()));
+    m_sinkFed = headLength == 0 || (status >= 200 && status <= 299);
+    return m_sinkFed;
+}
+
 bool FetchAgent::dropResponse(int& result, int failure)
 {
     m_accumulated.clear();
@@ -647,8 +666,19 @@ FetchAgent::Outcome FetchAgent::interpretResponse(int& result)
         result = failWithoutCopy(nullptr);
         return Outcome::Finished;
     }
-    if (statusCode == 301 || statusCode == 302)
+    if (statusCode == 301 || statusCode == 302
+        || (fileDownload && (statusCode == 303 || statusCode == 307 || statusCode == 308)))
         return followRedirect(result);
+    if (dataSink && !m_sinkFed) {
+        // The first line of the head, as an error page's text is.
+        Str line;
+        const int lineFeed = response.find('\n', 0, 1);
+        response.substr(0, lineFeed < 0 ? response.len() : lineFeed, line);
+        line.strip();
+        errorText = line;
+        result = failWithoutCopy(nullptr);
+        return Outcome::Finished;
+    }
     if (statusCode == 304 && ifModifiedSince.len() > 0 && cachedCopy.len() > 0)
         response = cachedCopy;
     cachedCopy.clear();
@@ -692,7 +722,8 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
         result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
         return Outcome::Finished;
     }
-    if (!robotsFile && !target.isHtml() && !(htmlOnly && PageCandidate::isCandidate(target))) {
+    if (!robotsFile && !fileDownload && !target.isHtml()
+        && !(htmlOnly && PageCandidate::isCandidate(target))) {
         result = failWithoutCopy("Error - Redirect to a page that is not HTML");
         return Outcome::Finished;
     }

@@ -58,8 +58,11 @@ public:
     // The same, handing the response to `sink` instead of accumulating it: the
     // status line and headers as received, then the body without chunked
     // coding, every byte of it (zero bytes included). There is no size cap in
-    // this form. The accumulated form is text: it ends at the response's first
-    // zero byte.
+    // this form. Only a response with a 2xx status (or none) reaches the sink;
+    // the head of every response is kept in `response`, so an error page or a
+    // redirect is classified as in the accumulated form, without its body
+    // being read. A response the sink did not get fails the exchange. The
+    // accumulated form is text: it ends at the response's first zero byte.
     int fetchNow(const URL& url, DataSink sink, void* sinkContext);
 
     // Asks a busy agent to stop; a blocked socket call ends at once.
@@ -132,6 +135,12 @@ public:
     // the text in `response` ends at the first of them, the file does not.
     // Cleared by the next exchange and by recycle().
     std::string robotsBody;
+    // Set before a start that saves a resource to a file: a redirect (301,
+    // 302, 303, 307, 308) may lead to any http or https address, the
+    // time-out bounds each wait for the server but not the whole transfer, and
+    // the request asks for the content without compression. Cleared by
+    // recycle().
+    bool fileDownload = false;
 
 private:
     enum class Step { Resolving = 1, Connecting, Sending, Receiving };
@@ -155,6 +164,7 @@ private:
     bool sendRequest(Socket& socket, int& result);
     bool receiveResponse(Socket& socket, int& result);
     bool endsAtHead();
+    bool passesToSink(const std::string& piece, size_t headLength);
     Outcome interpretResponse(int& result);
     Outcome interpretRobotsFile(int& result);
     Outcome followRedirect(int& result);
@@ -180,6 +190,7 @@ private:
     std::vector<char> m_accumulated;
     bool m_textEnded = false; // a zero byte ended the accumulated text
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
+    bool m_sinkFed = false; // the sink got the response's head and body
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
     // While an https exchange runs: its context and stream over the socket.
     std::shared_ptr<TlsContext> m_tlsContext;

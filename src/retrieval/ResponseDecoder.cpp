@@ -1,5 +1,7 @@
 #include "retrieval/ResponseDecoder.h"
 
+#include "retrieval/ResponseHeadReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -19,20 +21,6 @@ std::string headerValue(const std::string& lowerHead, const char* name)
     size_t first = value.find_first_not_of(" \t");
     size_t last = value.find_last_not_of(" \t\r");
     return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-}
-
-// Index just past the blank line that ends a head, or npos.
-size_t headEnd(const std::string& text, size_t from)
-{
-    for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] != '\n')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == '\n')
-            return i + 2;
-        if (i + 2 < text.size() && text[i + 1] == '\r' && text[i + 2] == '\n')
-            return i + 3;
-    }
-    return std::string::npos;
 }
 
 // Status codes whose responses never carry a body (1xx is not among them:
@@ -85,7 +73,7 @@ ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, s
     size_t prefix = std::min<size_t>(m_head.size(), 5);
     if (m_head.compare(0, prefix, "HTTP/", prefix) != 0)
         return passRaw(out);
-    size_t end = headEnd(m_head, searchFrom);
+    size_t end = ResponseHeadReader::headEnd(m_head, searchFrom);
     if (end == std::string::npos || end > maxHeadLength) {
         if (m_head.size() > maxHeadLength)
             return passRaw(out);
@@ -94,6 +82,7 @@ ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, s
     std::string rest = m_head.substr(end);
     m_head.resize(end);
     parseHead(m_head);
+    m_headLength = end;
     out += m_head;
     m_head.clear();
     m_head.shrink_to_fit();

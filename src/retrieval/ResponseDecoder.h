@@ -29,6 +29,9 @@ public:
     bool chunked() const { return m_framing == Framing::Chunked; }
     // The announced Content-Length, or -1 when there is none.
     long long contentLength() const { return m_contentLength; }
+    // Bytes of the status line and headers, blank line included, once they
+    // were read; 0 for text passed on unchanged.
+    size_t headLength() const { return m_headLength; }
 
     static const size_t maxHeadLength = 64 * 1024;
 
@@ -46,6 +49,7 @@ private:
     Framing m_framing = Framing::UntilClose;
     std::string m_head;
     long long m_contentLength = -1;
+    size_t m_headLength = 0;
     unsigned long long m_remaining = 0;
     ChunkedDecoder m_chunks;
 };

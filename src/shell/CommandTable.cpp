@@ -128,7 +128,7 @@ std::vector<CommandSpec> contextOnly()
 {
     CommandSpec saveLink
         = command(kCmdSaveLinkAs, "&Save link as...", "", "Save this link as a file", "", M::kNoMenu);
-    return { later(saveLink),
+    return { saveLink,
         command(kCmdInvestigateLink, "I&nvestigate link", "", "Investigate selected item", "", M::kNoMenu),
         command(kCmdOpenInBrowser, "&Open in Browser", "", "Open current object in a Web Browser", "",
             M::kNoMenu),

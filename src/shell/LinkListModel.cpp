@@ -1,6 +1,7 @@
 #include "shell/LinkListModel.h"
 
 #include "ratings/RatingsSnapshot.h"
+#include "shell/download/LinkTargetName.h"
 #include "shell/PageState.h"
 #include "shell/PaneCommands.h"
 #include "site/SiteExplorer.h"
@@ -307,16 +308,18 @@ LinkListModel::SaveDialog LinkListModel::saveDialog(int index) const
     SaveDialog dialog;
     const bool picture = row.kind == LinkKind::kImage || row.kind == LinkKind::kImageMap;
     dialog.title = picture ? "Save image as..." : "Save link as...";
-    dialog.fileName = static_cast<const char*>(row.link->url.getFilename());
+    // The address is the page author's: what the dialog proposes of it is
+    // made safe first.
+    dialog.fileName = LinkTargetName::fileName(static_cast<const char*>(row.link->url.getFilename()));
     Str extension;
     row.link->url.getFileExt(extension);
-    dialog.extension = static_cast<const char*>(extension);
-    dialog.typeText = row.texts[kTypeColumn];
+    dialog.extension = LinkTargetName::extension(static_cast<const char*>(extension));
+    dialog.typeText = LinkTargetName::typeLabel(row.texts[kTypeColumn]);
     if (strcasecmp(dialog.typeText.c_str(), "Http") == 0
         || strcasecmp(dialog.typeText.c_str(), "ImageMap") == 0) {
         dialog.extension = ".htm";
         dialog.typeText = "Html Page";
     }
-    dialog.filter = dialog.typeText + " (*" + dialog.extension + ");;All (*.*)";
+    dialog.filter = LinkTargetName::filter(dialog.typeText, dialog.extension);
     return dialog;
 }

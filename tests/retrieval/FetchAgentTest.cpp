@@ -493,7 +493,7 @@ TEST(FetchAgentResponse, SinkGetsHeadThenDecodedBody)
     Exchange exchange;
     ASSERT_EQ(exchange.agent.fetchNow(makeURL(server.url("/f.gif")), sink, &received), 0);
     EXPECT_EQ(received, head + std::string("a\0b", 3));
-    EXPECT_EQ(exchange.agent.response.len(), 0);
+    EXPECT_EQ(str(exchange.agent.response), head);
 }
 
 TEST(FetchAgentFailure, Messages)

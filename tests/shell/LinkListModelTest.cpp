@@ -391,6 +391,7 @@ TEST_F(LinkListModelTest, SaveDialogNamesTheFileTypeOfTheLink)
             { WebLink::kImage, "http://www.home.test/P.GIF", "image" },
             { WebLink::kImageMap, "http://www.home.test/m.map", "map" },
             { WebLink::kAnchor, "http://www.home.test/README.xyz", "unknown extension" },
+            { WebLink::kAnchor, "http://www.home.test/..list.t(*);;y", "extension breaking the filter" },
         });
     model.showPage(&page);
     const LinkListModel::SaveDialog expected[] = {
@@ -399,6 +400,7 @@ TEST_F(LinkListModelTest, SaveDialogNamesTheFileTypeOfTheLink)
         { "Save image as...", "P.GIF", ".gif", "Image", "Image (*.gif);;All (*.*)" },
         { "Save image as...", "m.map", ".htm", "Html Page", "Html Page (*.htm);;All (*.*)" },
         { "Save link as...", "README.xyz", ".xyz", "Unknown", "Unknown (*.xyz);;All (*.*)" },
+        { "Save link as...", "list.t(*);;y", "", "Unknown", "All (*.*)" },
     };
     for (int i = 0; i < model.rowCount(); ++i) {
         SCOPED_TRACE(i);

@@ -101,7 +101,7 @@ TEST(CommandTable, FeaturesOfLaterVersionsAreMarked)
         if (!spec.available)
             later.insert(spec.id);
     }
-    EXPECT_EQ(later, (std::set<int> { kCmdSaveLinkAs }));
+    EXPECT_TRUE(later.empty()) << "every command of the window is built";
 }
 
 TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)

@@ -17,6 +17,7 @@
 #include "shell/TreeItem.h"
 #include "shell/WindowDialogs.h"
 #include "shell/WindowLayout.h"
+#include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
 #include "shell/options/qt/OptionsSheet.h"
@@ -38,6 +39,7 @@
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebPage.h"
+#include "url/URL.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -374,7 +376,8 @@ void MainWindow::showPanesFor(const TreeItem* item)
 }
 
 // What the link list asks of the window: open an address in the browser,
-// explore it as a new site, or save its target (not in this version yet).
+// explore it as a new site, or save its target; opening and saving pass the
+// rating gate first.
 void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage* page)
 {
     const std::string text = address.toStdString();
@@ -385,20 +388,22 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
         BrowserCommand launch;
         if (BrowserLaunch::plan(text.c_str(), page, m_app.settings().defaultWebBrowser, launch))
             launchBrowser(launch);
-    } else if (command == kCmdSaveLinkAs) {
-        saveLinkTarget();
+    } else if (command == kCmdSaveLinkAs && BrowserLaunch::ratingAllows(page)) {
+        saveLinkTarget(text);
     }
 }
 
-// Save link as: the save dialog the link list describes; the download itself
-// is not in this version yet, which the user is told once a file was chosen.
-void MainWindow::saveLinkTarget()
+// Save link as: the save dialog the link list describes, then the download
+// in a window of its own.
+void MainWindow::saveLinkTarget(const std::string& address)
 {
     const LinkListModel::SaveDialog request = m_panes->saveDialogForSelectedLink();
-    if (m_dialogs.chooseLinkTarget(request.title, request.fileName, request.filter).empty())
+    const std::string target = m_dialogs.chooseLinkTarget(request.title, request.fileName, request.filter);
+    if (target.empty())
         return;
-    if (const CommandSpec* spec = CommandTable::find(kCmdSaveLinkAs))
-        notAvailable(*spec);
+    URL url;
+    url.setURL(Str(address.c_str()));
+    DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
 }
 
 // --- The idle step ------------------------------------------------------------
@@ -728,6 +733,7 @@ bool MainWindow::runLinkCommand(int id)
     case kCmdInvestigateLink:
     case kCmdOpenLinkInBrowser:
     case kCmdCopyLinkAddress:
+    case kCmdSaveLinkAs:
         m_panes->runCommand(id);
         return true;
     default:

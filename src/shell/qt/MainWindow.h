@@ -102,7 +102,7 @@ private:
 
     // The right-hand pane's hooks.
     void runPaneLinkCommand(int command, const QString& address, WebPage* page);
-    void saveLinkTarget();
+    void saveLinkTarget(const std::string& address);
     void showViewMode(int commandId);
     void sortLinkList(int commandId);
     void showProperties(WebPage* page);

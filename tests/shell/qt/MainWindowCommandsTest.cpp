@@ -416,24 +416,6 @@ TEST_F(MainWindowCommandsTest, ThePasswordPromptAnswersTheServersRealm)
     }
 }
 
-TEST_F(MainWindowCommandsTest, CommandsOfLaterVersionsSaySo)
-{
-    struct Case {
-        int id;
-        const char* name;
-    } cases[] = {
-        { kCmdSaveLinkAs, "Save link as" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_dialogs.messages.clear();
-        m_window->dispatch(c.id);
-        ASSERT_EQ(m_dialogs.messages.size(), 1u);
-        EXPECT_EQ(m_dialogs.messages[0].icon, Icon::kInformation);
-        EXPECT_EQ(m_dialogs.messages[0].text, std::string(c.name) + " is not available in this version yet.");
-    }
-}
-
 TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
 {
     m_window->dispatch(kCmdAbout);

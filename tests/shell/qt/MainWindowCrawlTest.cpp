@@ -10,6 +10,7 @@
 
 #include "shell/CrawlSession.h"
 #include "shell/ExplorationStatus.h"
+#include "shell/download/qt/DownloadWindow.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/LinkListView.h"
 #include "shell/qt/PagePanes.h"
@@ -134,10 +135,18 @@ TEST_F(MainWindowCrawlTest, ExplorationEndsWithTheTreeTheCrawlBuilds)
     tree().select(site);
     EXPECT_EQ(m_window->panes()->linkModel()->rowCount(), site->page->links.len());
     EXPECT_GT(site->page->links.len(), 0);
-    // Save link as asks where to save the selected link's target.
+    // Save link as asks where to save the selected link's target and saves
+    // it there in a window of its own, which closes when it is done.
     m_window->panes()->linkList()->setCurrentRow(0);
+    m_dialogs.linkTarget = m_home.file("saved.html");
     m_window->panes()->runCommand(kCmdSaveLinkAs);
     EXPECT_EQ(m_dialogs.linkTargetsAsked.size(), 1u);
+    ASSERT_EQ(DownloadWindow::openWindows().size(), 1u);
+    const URL saved = DownloadWindow::openWindows().front()->job().url();
+    EXPECT_TRUE(QTest::qWaitFor([] { return DownloadWindow::openWindows().empty(); }, 10000));
+    EXPECT_EQ(readFile(m_home.file("saved.html")),
+        readFile(m_nginx.root() + static_cast<const char*>(saved.getDir())
+            + static_cast<const char*>(saved.getFilename())));
     m_window->dispatch(kCmdHtmlSource);
     EXPECT_TRUE(m_window->panes()->sourceShown());
     EXPECT_NE(m_window->panes()->sourceView()->toPlainText().toStdString().find(

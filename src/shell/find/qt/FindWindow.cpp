@@ -5,6 +5,8 @@
 #include "shell/BrowserLaunch.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/WindowDialogs.h"
+#include "shell/download/LinkTargetName.h"
+#include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/FindDialogs.h"
 #include "shell/find/FindTextHistory.h"
 #include "shell/find/FindWindowTexts.h"
@@ -680,18 +682,25 @@ void FindWindow::copyResultPath()
         QApplication::clipboard()->setText(displayText(m_results->rows().text(row, FindResultList::kUrl)));
 }
 
-// The download of a result is the main window's Save link as, which is not
-// in this version yet: the user chooses the file and is told so.
+// Save link as for a result: the save dialog, then the download in a window
+// of its own, as from the main window's link list.
 void FindWindow::saveResultTarget()
 {
     const int row = selectedRow();
-    if (row < 0)
+    if (row < 0 || !BrowserLaunch::ratingAllows(m_results->rows().openTarget(row, m_app.explorer()).page))
         return;
     const bool image = m_results->rows().kind(row) == LinkKind::kImage;
     const std::string title = image ? "Save image as..." : "Save link as...";
-    const std::string name = static_cast<const char*>(m_results->rows().row(row).url.getFilename());
-    if (!m_messages.chooseLinkTarget(title, name, "All (*.*)").empty())
-        notAvailable("Save link as");
+    const URL& url = m_results->rows().row(row).url;
+    const std::string name = LinkTargetName::fileName(static_cast<const char*>(url.getFilename()));
+    Str extension;
+    url.getFileExt(extension);
+    const std::string filter = LinkTargetName::filter(
+        LinkTargetName::typeLabel(m_results->rows().text(row, FindResultList::kType)),
+        LinkTargetName::extension(static_cast<const char*>(extension)));
+    const std::string target = m_messages.chooseLinkTarget(title, name, filter);
+    if (!target.empty())
+        DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
 }
 
 // The text box with the focus: a line edit, or the one inside the focused
@@ -717,10 +726,4 @@ void FindWindow::editText(int id)
         box->cut();
     else
         box->selectAll();
-}
-
-void FindWindow::notAvailable(const char* name)
-{
-    m_messages.showMessage(WindowDialogs::Icon::kInformation, "Trellisway",
-        std::string(name) + " is not available in this version yet.");
 }

@@ -125,7 +125,6 @@ private:
     void jumpToResult();
     void copyResultPath();
     void saveResultTarget();
-    void notAvailable(const char* name);
     // Undo, Cut and Select All in the focused text box.
     QLineEdit* focusedTextBox() const;
     void editText(int id);

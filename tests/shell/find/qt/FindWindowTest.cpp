@@ -7,6 +7,7 @@
 #include "support/PdfText.h"
 
 #include "find/FindCriteria.h"
+#include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/FindTextHistory.h"
 #include "shell/find/qt/FindCriteriaPages.h"
 #include "shell/printing/qt/ScriptedPrintDialogs.h"
@@ -454,7 +455,7 @@ TEST_F(FindWindowTest, ViewModesSwitchTheListsView)
     EXPECT_FALSE(window.action(kFindLargeIcons)->isChecked());
 }
 
-TEST_F(FindWindowTest, SaveImageAsAsksForTheFileThenSaysItIsNotAvailableYet)
+TEST_F(FindWindowTest, SaveImageAsAsksForTheFileAndSavesIt)
 {
     if (!exploreExampleSite())
         GTEST_SKIP() << "nginx is not available";
@@ -463,16 +464,18 @@ TEST_F(FindWindowTest, SaveImageAsAsksForTheFileThenSaysItIsNotAvailableYet)
     ASSERT_TRUE(search(window));
     ASSERT_GT(window.results()->rows().count(), 0);
     window.detailsView()->setCurrentIndex(window.results()->index(0, 0));
-    const std::string name = static_cast<const char*>(window.results()->rows().row(0).url.getFilename());
-    const size_t messages = m_dialogs.messages.size();
+    const URL& url = window.results()->rows().row(0).url;
+    const std::string name = static_cast<const char*>(url.getFilename());
     window.dispatch(kFindSaveLink); // cancelled
     ASSERT_EQ(m_dialogs.linkTargetsAsked.size(), 1u);
     EXPECT_EQ(m_dialogs.linkTargetsAsked[0], "Save image as...|" + name);
-    EXPECT_EQ(m_dialogs.messages.size(), messages);
+    EXPECT_TRUE(DownloadWindow::openWindows().empty());
     m_dialogs.linkTarget = m_home.file(name);
     window.dispatch(kFindSaveLink);
-    ASSERT_EQ(m_dialogs.messages.size(), messages + 1);
-    EXPECT_EQ(m_dialogs.messages.back().text, "Save link as is not available in this version yet.");
+    ASSERT_EQ(DownloadWindow::openWindows().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([] { return DownloadWindow::openWindows().empty(); }, 10000));
+    EXPECT_EQ(fileContent(m_home.file(name)),
+        fileContent(m_nginx.root() + static_cast<const char*>(url.getDir()) + name));
 }
 
 TEST_F(FindWindowTest, EveryMenuItemShowsItsHelpTextInTheStatusBar)
