@@ -34,12 +34,6 @@ CommandSpec& onToolbar(CommandSpec& spec, int slot, bool groupStart = false)
     return spec;
 }
 
-CommandSpec& later(CommandSpec& spec)
-{
-    spec.available = false;
-    return spec;
-}
-
 std::vector<CommandSpec> fileMenu()
 {
     CommandSpec open

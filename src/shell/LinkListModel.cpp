@@ -1,9 +1,9 @@
 #include "shell/LinkListModel.h"
 
 #include "ratings/RatingsSnapshot.h"
-#include "shell/download/LinkTargetName.h"
 #include "shell/PageState.h"
 #include "shell/PaneCommands.h"
+#include "shell/download/LinkTargetName.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"

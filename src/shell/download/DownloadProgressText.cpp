@@ -6,10 +6,14 @@ namespace DownloadProgressText {
 
 std::string amountLine(const std::string& target, uint64_t written, int64_t total)
 {
-    std::string line = target + " (" + std::to_string(written / 1024) + "K";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about
+    // "/" + std::to_string(...).
+    std::string line = target;
+    line.append(" (").append(std::to_string(written / 1024)).append("K");
     if (total >= 0)
-        line += "/" + std::to_string((static_cast<uint64_t>(total) + 1023) / 1024) + "K";
-    return line + ")";
+        line.append("/").append(std::to_string((static_cast<uint64_t>(total) + 1023) / 1024)).append("K");
+    line.append(")");
+    return line;
 }
 
 int percent(uint64_t written, int64_t total)
