@@ -102,6 +102,11 @@ FetchAgent::FetchAgent(const HttpSettings* settings)
 FetchAgent::~FetchAgent()
 {
     requestStop();
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_quit = true;
+    }
+    m_workChanged.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -110,8 +115,6 @@ bool FetchAgent::prepare(const URL& target)
 {
     if (state.load() != AGENT_IDLE || !target.isWeb())
         return false;
-    if (m_thread.joinable())
-        m_thread.join();
     m_stop.reset();
     stopRequested.store(0);
     callCancelled.store(0);
@@ -135,15 +138,48 @@ int FetchAgent::startFetch(const URL& target, WebPage* forPage)
     requestedUrl = target;
     dataSink = nullptr;
     sinkContext = nullptr;
-    state.store(AGENT_BUSY);
-    try {
-        m_thread = std::thread([this] { threadBody(); });
-    } catch (const std::system_error&) {
+    if (!ensureThread()) {
         errorText = "Error - Couldn't launch thread";
         state.store(AGENT_FAILED);
         return 1;
     }
+    state.store(AGENT_BUSY);
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        ++m_exchangesAsked;
+    }
+    m_workChanged.notify_all();
     return 0;
+}
+
+// The agent's thread is made once and serves every later start: making and
+// ending a thread per page costs more than many a small page's exchange.
+bool FetchAgent::ensureThread()
+{
+    if (m_thread.joinable())
+        return true;
+    try {
+        m_thread = std::thread([this] { serveExchanges(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void FetchAgent::serveExchanges()
+{
+    std::unique_lock<std::mutex> lock(m_workMutex);
+    for (;;) {
+        m_workChanged.wait(lock, [this] { return m_quit || m_exchangesEnded < m_exchangesAsked; });
+        if (m_exchangesEnded == m_exchangesAsked)
+            return;
+        const uint64_t running = m_exchangesEnded + 1;
+        lock.unlock();
+        threadBody();
+        lock.lock();
+        m_exchangesEnded = running;
+        m_workChanged.notify_all();
+    }
 }
 
 int FetchAgent::fetchNow(const URL& target)
@@ -187,8 +223,8 @@ void FetchAgent::requestStop()
 
 void FetchAgent::waitForThread()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock<std::mutex> lock(m_workMutex);
+    m_workChanged.wait(lock, [this] { return m_exchangesEnded == m_exchangesAsked; });
 }
 
 void FetchAgent::setConditional(const Str& date, const Str& copy)
@@ -201,8 +237,6 @@ void FetchAgent::recycle()
 {
     if (state.load() == AGENT_BUSY)
         return;
-    if (m_thread.joinable())
-        m_thread.join();
     page = nullptr;
     requestedUrl.clear();
     dataSink = nullptr;

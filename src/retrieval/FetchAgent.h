@@ -8,8 +8,11 @@
 #include "url/URL.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +45,7 @@ public:
     // `settings` (not owned) supplies user agent, proxy, authentication and
     // credentials; without it requests go direct and carry neither.
     explicit FetchAgent(const HttpSettings* settings = nullptr);
-    ~FetchAgent(); // stops a running exchange and waits for its thread
+    ~FetchAgent(); // stops a running exchange and ends its thread
     FetchAgent(const FetchAgent&) = delete;
     FetchAgent& operator=(const FetchAgent&) = delete;
 
@@ -64,7 +67,7 @@ public:
 
     // Asks a busy agent to stop; a blocked socket call ends at once.
     void requestStop();
-    // Waits without limit for the exchange thread to end and releases it.
+    // Waits without limit until the threaded exchange started last has ended.
     void waitForThread();
     // Makes the next start a conditional request; on 304 the cached copy
     // becomes the response.
@@ -138,6 +141,8 @@ private:
     enum class Outcome { Finished, Redirect };
 
     bool prepare(const URL& target);
+    bool ensureThread();
+    void serveExchanges();
     void threadBody();
     int runExchange();
     HttpSettings::Values currentSettings() const;
@@ -172,6 +177,13 @@ private:
 
     const HttpSettings* m_settings;
     std::thread m_thread;
+    // Hand-over between startFetch and the agent's thread: exchanges asked
+    // for and exchanges ended, counted, and whether the thread should end.
+    std::mutex m_workMutex;
+    std::condition_variable m_workChanged;
+    uint64_t m_exchangesAsked = 0;
+    uint64_t m_exchangesEnded = 0;
+    bool m_quit = false;
     StopSignal m_stop;
     std::atomic<int> m_step { 0 };
     int m_publishedStep = 0;

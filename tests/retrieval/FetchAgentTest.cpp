@@ -575,7 +575,14 @@ TEST(FetchAgentStart, RefusedStarts)
     EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
     agent.recycle();
     EXPECT_EQ(agent.state.load(), AGENT_IDLE);
-    EXPECT_FALSE(agent.hasThread());
+    // The thread outlives the exchange and serves the next start, which a
+    // stop still ends.
+    EXPECT_TRUE(agent.hasThread());
+    ASSERT_EQ(agent.startFetch(makeURL(server.url("/c.html")), nullptr), 0);
+    agent.requestStop();
+    agent.waitForThread();
+    EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
+    agent.recycle();
 }
 
 TEST(FetchAgentStop, EndsEveryBlockedStep)
