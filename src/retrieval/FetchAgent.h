@@ -4,6 +4,7 @@
 #include "platform/Socket.h"
 #include "platform/TlsContext.h"
 #include "platform/TlsStream.h"
+#include "retrieval/ConnectionPool.h"
 #include "retrieval/HttpSettings.h"
 #include "url/URL.h"
 
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+class ResponseDecoder;
 class WebPage;
 
 // Agent states.
@@ -149,16 +151,29 @@ private:
     // One request and its response. The steps return false when the exchange
     // ended, with its result in `result`.
     Outcome exchangeOnce(int& result);
+    void clearResponse();
+    // Opens or takes a connection, sends the request and receives the
+    // response; with `mayReuse` false a new connection is always made.
+    bool requestAndReceive(int& result, bool mayReuse);
+    bool openConnection(int& result, bool mayReuse);
+    std::string serverKey(const HttpSettings::Values& settings) const;
+    // Hands a connection that may carry another exchange to the pool, else
+    // closes it.
+    void releaseConnection();
     bool connectToServer(Socket& socket, int& result);
+    void armSocket(Socket& socket, int stallTimeoutMs);
     SocketResult connectOnce(Socket& socket, const SocketAddress& to, int stallTimeoutMs, bool moreToTry);
     std::vector<SocketAddress> serverAddresses(const HttpSettings::Values& settings) const;
     bool secureConnection(Socket& socket, int& result);
     bool openTunnel(Socket& socket, int& result);
-    // Plain or through TLS, whichever the exchange uses.
-    SocketResult transmit(Socket& socket, const std::string& bytes);
-    SocketResult take(Socket& socket, char* buffer, size_t capacity, size_t* received);
-    bool sendRequest(Socket& socket, int& result);
-    bool receiveResponse(Socket& socket, int& result);
+    // Plain or through TLS, whichever the connection uses.
+    SocketResult transmit(const std::string& bytes);
+    SocketResult take(char* buffer, size_t capacity, size_t* received);
+    bool sendRequest(int& result);
+    bool receiveResponse(int& result);
+    // How long the connection may wait for another exchange after this
+    // response (0: it is closed).
+    int idleAllowanceMs(const ResponseDecoder& decoder, bool framedEnd) const;
     bool endsAtHead();
     Outcome interpretResponse(int& result);
     Outcome interpretRobotsFile(int& result);
@@ -193,7 +208,16 @@ private:
     bool m_textEnded = false; // a zero byte ended the accumulated text
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
-    // While an https exchange runs: its context and stream over the socket.
-    std::shared_ptr<TlsContext> m_tlsContext;
-    std::unique_ptr<TlsStream> m_tls;
+    // The running exchange's connection, new or taken from the pool.
+    std::unique_ptr<ServerConnection> m_connection;
+    // The settings' pool: counts every exchange; holds idle connections
+    // while reuse is on.
+    std::shared_ptr<ConnectionPool> m_pool;
+    bool m_reuse = false;
+    std::string m_server; // the pool's key for m_connection
+    bool m_reusedConnection = false;
+    // The reused connection failed before any byte of a response came: the
+    // server closed it while it was idle.
+    bool m_staleConnection = false;
+    int m_keepIdleMs = 0; // > 0: the connection may carry another exchange
 };

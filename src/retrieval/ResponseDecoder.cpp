@@ -45,6 +45,22 @@ bool hasNoBody(const std::string& head)
     return code == "204" || code == "304";
 }
 
+// The number after "timeout=" in a Keep-Alive value, or -1.
+int keepAliveTimeout(const std::string& value)
+{
+    size_t at = value.find("timeout=");
+    if (at == std::string::npos)
+        return -1;
+    int seconds = 0;
+    size_t digits = 0;
+    for (size_t i = at + 8; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+        if (++digits > 6)
+            return -1;
+        seconds = seconds * 10 + (value[i] - '0');
+    }
+    return digits ? seconds : -1;
+}
+
 } // namespace
 
 void ResponseDecoder::parseHead(const std::string& head)
@@ -65,6 +81,9 @@ void ResponseDecoder::parseHead(const std::string& head)
     else if (m_contentLength >= 0)
         m_framing = Framing::Length;
     m_remaining = m_contentLength > 0 ? static_cast<unsigned long long>(m_contentLength) : 0;
+    m_keepsConnection = lower.compare(0, 9, "http/1.1 ") == 0
+        && headerValue(lower, "connection:").find("close") == std::string::npos;
+    m_keepAliveSeconds = keepAliveTimeout(headerValue(lower, "keep-alive:"));
 }
 
 ResponseDecoder::Status ResponseDecoder::passRaw(std::string& out)
@@ -103,8 +122,10 @@ ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, s
 
 ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, std::string& out)
 {
-    if (m_phase == Phase::Complete)
+    if (m_phase == Phase::Complete) {
+        m_overran = m_overran || length > 0;
         return Status::Done;
+    }
     if (m_phase == Phase::Raw || m_framing == Framing::UntilClose) {
         out.append(data, length);
         return Status::More;
@@ -114,6 +135,8 @@ ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, s
         status = chunkedBody(data, length, out);
     else if (m_framing == Framing::Length)
         status = lengthBody(data, length, out);
+    else
+        m_overran = length > 0;
     if (status == Status::Done)
         m_phase = Phase::Complete;
     return status;
@@ -124,6 +147,7 @@ ResponseDecoder::Status ResponseDecoder::lengthBody(const char* data, size_t len
     size_t take = length < m_remaining ? length : static_cast<size_t>(m_remaining);
     out.append(data, take);
     m_remaining -= take;
+    m_overran = take < length;
     return m_remaining == 0 ? Status::Done : Status::More;
 }
 
@@ -133,6 +157,7 @@ ResponseDecoder::Status ResponseDecoder::chunkedBody(const char* data, size_t le
     case ChunkedDecoder::Status::More:
         return Status::More;
     case ChunkedDecoder::Status::Done:
+        m_overran = m_chunks.unusedBytes() > 0;
         return Status::Done;
     case ChunkedDecoder::Status::Malformed:
         break;

@@ -29,6 +29,14 @@ public:
     bool chunked() const { return m_framing == Framing::Chunked; }
     // The announced Content-Length, or -1 when there is none.
     long long contentLength() const { return m_contentLength; }
+    // Whether bytes arrived after the end of the message (they belong to no
+    // response of ours, so the connection cannot carry another).
+    bool overran() const { return m_overran; }
+    // Whether the head lets the connection carry another exchange: an
+    // HTTP/1.1 response whose Connection header does not say "close".
+    bool keepsConnection() const { return m_keepsConnection; }
+    // The "timeout=" of a Keep-Alive header in seconds, or -1 when none.
+    int keepAliveSeconds() const { return m_keepAliveSeconds; }
 
     static const size_t maxHeadLength = 64 * 1024;
 
@@ -46,6 +54,9 @@ private:
     Framing m_framing = Framing::UntilClose;
     std::string m_head;
     long long m_contentLength = -1;
+    bool m_overran = false;
+    bool m_keepsConnection = false;
+    int m_keepAliveSeconds = -1;
     unsigned long long m_remaining = 0;
     ChunkedDecoder m_chunks;
 };
