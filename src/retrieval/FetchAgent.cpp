@@ -252,6 +252,7 @@ void FetchAgent::recycle()
     url.clear();
     connectAttempts.clear();
     htmlOnly = false;
+    acceptCompression = true;
     pathRule = URL::kDirectoryRule;
     robotsFile = false;
     robotsBody.clear();
@@ -361,7 +362,14 @@ void FetchAgent::buildRequest(std::string& request) const
     // without a stated length then ends with the close (RFC 9112, 9.6).
     if (!settings.reuseConnections || !settings.pool)
         request += "Connection: close\r\n";
+    if (asksForCompression())
+        request += "Accept-Encoding: gzip, deflate\r\n";
     request += "Accept: */*\r\n\r\n";
+}
+
+bool FetchAgent::asksForCompression() const
+{
+    return acceptCompression && !dataSink;
 }
 
 // Hands one decoded piece on: to the sink with every byte (it writes files,
@@ -670,6 +678,8 @@ bool FetchAgent::receiveResponse(int& result)
 {
     show(Step::Receiving);
     ResponseDecoder decoder;
+    if (asksForCompression())
+        decoder.decodeContent(maxResponseBytes);
     std::string piece;
     char buffer[receiveBufferSize];
     bool reserved = false;
@@ -703,6 +713,10 @@ bool FetchAgent::receiveResponse(int& result)
             return dropResponse(result, fail("Error - Could not receive data from host"));
         if (decoded == ResponseDecoder::Status::Truncated)
             return dropResponse(result, fail("Error - Connection closed before the whole page arrived"));
+        if (decoded == ResponseDecoder::Status::Damaged)
+            return dropResponse(result, fail("Error - Compressed page is damaged"));
+        if (decoded == ResponseDecoder::Status::TooLarge)
+            return dropResponse(result, fail("Error - Page too large"));
         if (got == 0 || decoded == ResponseDecoder::Status::Done || stopRequested.load())
             break;
         // Nothing more of a robots.txt file would be kept.

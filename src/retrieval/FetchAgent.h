@@ -128,6 +128,12 @@ public:
     // Set before a start: how an absolute Location is parsed. Reset to the
     // directory rule by recycle().
     URL::PathRule pathRule = URL::kDirectoryRule;
+    // Set before a start: the request asks for a compressed body (gzip or
+    // deflate) and the exchange inflates it, so the response holds the text
+    // as for an uncompressed one (the head as received). The data-sink form
+    // never asks: what it hands on is written as it came. Reset to true by
+    // recycle().
+    bool acceptCompression = true;
     // Set before a start for a robots.txt file: every status is an answer
     // (the exchange fails only when no response arrives), redirects are
     // followed to any address, no credentials are sent, and the response is
@@ -185,6 +191,7 @@ private:
     int cancel();
     int socketFailure(SocketResult result, const char* message);
     void buildRequest(std::string& request) const;
+    bool asksForCompression() const;
     bool deliver(const std::string& piece);
     bool bodyIsUtf16(const std::string& piece);
     void reserveBody(long long contentLength, size_t headLength);

@@ -84,6 +84,33 @@ void ResponseDecoder::parseHead(const std::string& head)
     m_keepsConnection = lower.compare(0, 9, "http/1.1 ") == 0
         && headerValue(lower, "connection:").find("close") == std::string::npos;
     m_keepAliveSeconds = keepAliveTimeout(headerValue(lower, "keep-alive:"));
+    ContentDecoder::Coding coding;
+    if (m_decodedLimit > 0 && m_framing != Framing::None
+        && ContentDecoder::codingOf(headerValue(lower, "content-encoding:"), coding))
+        m_content = std::make_unique<ContentDecoder>(coding, m_decodedLimit);
+}
+
+ResponseDecoder::Status ResponseDecoder::emit(const char* data, size_t length, std::string& out)
+{
+    if (!m_content) {
+        out.append(data, length);
+        return Status::More;
+    }
+    switch (m_content->feed(data, length, out)) {
+    case ContentDecoder::Status::Damaged:
+        return Status::Damaged;
+    case ContentDecoder::Status::TooLarge:
+        return Status::TooLarge;
+    default:
+        return Status::More;
+    }
+}
+
+ResponseDecoder::Status ResponseDecoder::ended(Status framing) const
+{
+    if (framing == Status::Done && m_content && m_content->status() != ContentDecoder::Status::Done)
+        return Status::Damaged;
+    return framing;
 }
 
 ResponseDecoder::Status ResponseDecoder::passRaw(std::string& out)
@@ -126,10 +153,12 @@ ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, s
         m_overran = m_overran || length > 0;
         return Status::Done;
     }
-    if (m_phase == Phase::Raw || m_framing == Framing::UntilClose) {
+    if (m_phase == Phase::Raw) {
         out.append(data, length);
         return Status::More;
     }
+    if (m_framing == Framing::UntilClose)
+        return emit(data, length, out);
     Status status = Status::Done;
     if (m_framing == Framing::Chunked)
         status = chunkedBody(data, length, out);
@@ -139,21 +168,31 @@ ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, s
         m_overran = length > 0;
     if (status == Status::Done)
         m_phase = Phase::Complete;
-    return status;
+    return ended(status);
 }
 
 ResponseDecoder::Status ResponseDecoder::lengthBody(const char* data, size_t length, std::string& out)
 {
     size_t take = length < m_remaining ? length : static_cast<size_t>(m_remaining);
-    out.append(data, take);
     m_remaining -= take;
     m_overran = take < length;
+    Status emitted = emit(data, take, out);
+    if (emitted != Status::More)
+        return emitted;
     return m_remaining == 0 ? Status::Done : Status::More;
 }
 
 ResponseDecoder::Status ResponseDecoder::chunkedBody(const char* data, size_t length, std::string& out)
 {
-    switch (m_chunks.feed(data, length, out)) {
+    // A coded body is inflated once the chunks are taken apart.
+    m_chunkData.clear();
+    const ChunkedDecoder::Status chunks = m_chunks.feed(data, length, m_content ? m_chunkData : out);
+    if (m_content) {
+        Status emitted = emit(m_chunkData.data(), m_chunkData.size(), out);
+        if (emitted != Status::More)
+            return emitted;
+    }
+    switch (chunks) {
     case ChunkedDecoder::Status::More:
         return Status::More;
     case ChunkedDecoder::Status::Done:
@@ -174,5 +213,5 @@ ResponseDecoder::Status ResponseDecoder::finish(std::string& out)
     }
     if (m_phase == Phase::Body && (m_framing == Framing::Chunked || m_framing == Framing::Length))
         return Status::Truncated;
-    return Status::Done;
+    return m_phase == Phase::Body ? ended(Status::Done) : Status::Done;
 }
