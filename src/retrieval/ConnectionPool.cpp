@@ -59,6 +59,12 @@ void ConnectionPool::closeAll()
     m_idle.clear();
 }
 
+void ConnectionPool::closeExpired()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropExpired(Clock::now());
+}
+
 size_t ConnectionPool::idleCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

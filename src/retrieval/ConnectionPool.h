@@ -43,6 +43,8 @@ public:
     // oldest idle connection of the server, or of the pool, makes room.
     void give(const std::string& server, std::unique_ptr<ServerConnection> connection, int idleMs);
     void closeAll();
+    // Closes the idle connections whose time is up.
+    void closeExpired();
     size_t idleCount() const;
 
     struct Counts {

@@ -54,6 +54,7 @@ ContentDecoder::Status ContentDecoder::feed(const char* data, size_t length, std
 {
     if (m_status != Status::More || length == 0)
         return m_status;
+    m_receivedAny = true;
     if (m_started)
         return inflateSome(data, length, out);
     if (m_coding == Coding::Gzip) {

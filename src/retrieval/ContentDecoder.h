@@ -30,6 +30,8 @@ public:
     // Appends what `length` bytes decode to to `out`.
     Status feed(const char* data, size_t length, std::string& out);
     Status status() const { return m_status; }
+    // Whether any compressed byte arrived (an empty body is no stream).
+    bool receivedAny() const { return m_receivedAny; }
 
 private:
     bool start(int windowBits);
@@ -41,5 +43,6 @@ private:
     Status m_status = Status::More;
     std::unique_ptr<z_stream_s> m_stream;
     bool m_started = false;
+    bool m_receivedAny = false;
     std::string m_lead; // deflate: the first bytes, until the format is known
 };

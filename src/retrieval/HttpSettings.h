@@ -70,6 +70,8 @@ public:
     TlsContext::HandshakeCounts handshakes() const;
     // Turning reuse off also closes the idle connections.
     void setReuseConnections(int flag);
+    // Closes idle connections that waited their time.
+    void closeExpiredConnections() { m_pool->closeExpired(); }
     // Connections opened and exchanges sent so far.
     ConnectionPool::Counts connections() const { return m_pool->counts(); }
 

@@ -108,7 +108,8 @@ ResponseDecoder::Status ResponseDecoder::emit(const char* data, size_t length, s
 
 ResponseDecoder::Status ResponseDecoder::ended(Status framing) const
 {
-    if (framing == Status::Done && m_content && m_content->status() != ContentDecoder::Status::Done)
+    if (framing == Status::Done && m_content && m_content->receivedAny()
+        && m_content->status() != ContentDecoder::Status::Done)
         return Status::Damaged;
     return framing;
 }

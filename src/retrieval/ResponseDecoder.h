@@ -61,7 +61,8 @@ private:
     Status passRaw(std::string& out);
     // Hands body bytes on, inflated when the body has a content coding.
     Status emit(const char* data, size_t length, std::string& out);
-    // At the end of the message: whether the compressed data ended too.
+    // At the end of the message: whether the compressed data, if any, ended
+    // too.
     Status ended(Status framing) const;
 
     Phase m_phase = Phase::Head;

@@ -181,7 +181,10 @@ TEST(FetchKeepAlive, ShorterKeepAliveTimeoutOfTheServerIsHonoured)
     ASSERT_EQ(exchanges.run(server.url("/a.html")), 0);
     ASSERT_EQ(exchanges.run(server.url("/a.html")), 0);
     EXPECT_EQ(exchanges.settings.connections().opened, 1);
+    EXPECT_EQ(exchanges.settings.values().pool->idleCount(), 1u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    exchanges.settings.closeExpiredConnections();
+    EXPECT_EQ(exchanges.settings.values().pool->idleCount(), 0u);
     ASSERT_EQ(exchanges.run(server.url("/a.html")), 0);
     EXPECT_EQ(exchanges.settings.connections().opened, 2);
 }

@@ -259,4 +259,9 @@ TEST(ResponseDecoder, LeavesCodedBodiesAloneUnlessAsked)
     EXPECT_EQ(decodeResponse(response, 4096), response);
     const std::string unknown = "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\n\r\nbrotli bytes";
     EXPECT_EQ(decodeResponse(unknown, 4096, nullptr, 1 << 20), unknown);
+    // An empty body is no compressed stream, hence not a damaged one.
+    const std::string empty = "HTTP/1.1 301 Moved\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n";
+    ResponseDecoder::Status last;
+    EXPECT_EQ(decodeResponse(empty, 4096, &last, 1 << 20), empty);
+    EXPECT_EQ(last, ResponseDecoder::Status::Done);
 }
