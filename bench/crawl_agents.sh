@@ -10,17 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
-CLI=$BUILD/src/cli/trellisway-cli
 RUNS=${RUNS:-5}
 SITES=${SITES:-python3-doc/html/index.html cmake-data/html/index.html}
-if [ ! -x "$CLI" ]; then
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" --target trellisway-cli >/dev/null
+. bench/bench-common.sh
+bench_cli "$BUILD"
 
-BASE=${BENCH_DIR:-/dev/shm}
-[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
-WORK=$(mktemp -d "$BASE/tw-bench-agents.XXXXXX")
+bench_work_dir agents
 . scripts/nginx-serve.sh
 cleanup() {
     nginx_stop

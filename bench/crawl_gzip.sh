@@ -10,16 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
-CLI=$BUILD/src/cli/trellisway-cli
 SITE=${SITE:-python3-doc/html/index.html}
-if [ ! -x "$CLI" ]; then
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" --target trellisway-cli >/dev/null
+. bench/bench-common.sh
+bench_cli "$BUILD"
 
-BASE=${BENCH_DIR:-/dev/shm}
-[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
-WORK=$(mktemp -d "$BASE/tw-bench-gzip.XXXXXX")
+bench_work_dir gzip
 . scripts/nginx-serve.sh
 cleanup() {
     nginx_stop

@@ -14,17 +14,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
-CLI=$BUILD/src/cli/trellisway-cli
 PAGES=${PAGES:-2000}
 RTTS=${RTTS:-10 50}
-if [ ! -x "$CLI" ]; then
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" --target trellisway-cli >/dev/null
+. bench/bench-common.sh
+bench_cli "$BUILD"
 
-BASE=${BENCH_DIR:-/dev/shm}
-[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
-WORK=$(mktemp -d "$BASE/tw-bench-latency.XXXXXX")
+bench_work_dir latency
 . scripts/nginx-serve.sh
 RELAY_PID=
 stop_relay() {
@@ -43,15 +38,7 @@ trap cleanup EXIT
 
 echo "generating a site of $PAGES pages and a certificate..." >&2
 python3 bench/crawl_site.py generate "$WORK/sites/s$PAGES" "$PAGES"
-(
-    cd "$WORK"
-    key="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-    openssl req -x509 $key -keyout ca.key -out ca.pem -days 2 -subj "/CN=Benchmark CA" 2>/dev/null
-    openssl req -new $key -keyout server.key -out server.csr -subj "/CN=127.0.0.1" 2>/dev/null
-    echo "subjectAltName=IP:127.0.0.1,DNS:localhost" >san.ext
-    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
-        -extfile san.ext -out server.pem 2>/dev/null
-)
+bench_certificate "$WORK"
 mkdir -p "$WORK/runtime"
 nginx_start "$WORK/sites" "$WORK/nginx" "${FIRST_PORT:-18080}" "$WORK/server.pem" "$WORK/server.key"
 RELAY_PORT=$(nginx_free_port $((NGINX_TLS_PORT + 1)))

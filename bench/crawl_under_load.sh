@@ -12,17 +12,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
-CLI=$BUILD/src/cli/trellisway-cli
 PAGES=${PAGES:-20000}
 BUSY=${BUSY:-2}
-if [ ! -x "$CLI" ]; then
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" --target trellisway-cli >/dev/null
+. bench/bench-common.sh
+bench_cli "$BUILD"
 
-BASE=${BENCH_DIR:-/dev/shm}
-[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
-WORK=$(mktemp -d "$BASE/tw-bench-load.XXXXXX")
+bench_work_dir load
 . scripts/nginx-serve.sh
 BUSY_PIDS=()
 stop_busy() {
