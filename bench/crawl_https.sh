@@ -4,29 +4,26 @@
 # openssl command, serves the site with one nginx over HTTP and over HTTPS on
 # loopback and reports, from one run:
 #   - pages per second of trellisway-cli crawl (4 background agents) over
-#     HTTPS and over HTTP, and their ratio;
+#     HTTPS and over HTTP, and their ratio, with connections kept open and
+#     with --no-keep-alive (a connection per page);
 #   - pages per second of wget -r over HTTPS on the same site, and the ratio
 #     of the crawl to it;
-#   - the crawl's TLS handshakes, full and resumed.
+#   - the crawl's TLS handshakes, full and resumed, and its connections.
 # Needs nginx, wget, openssl, python3 and /usr/bin/time.
 #
-# Usage: bench/crawl_https.sh [BUILD_DIR]   (default build/bench; built when needed)
+# Usage: bench/crawl_https.sh [BUILD_DIR]   (default build/bench; built when needed;
+# PAGES=N, ROUNDS=N, FIRST_PORT=N for nginx)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
-CLI=$BUILD/src/cli/trellisway-cli
 PAGES=${PAGES:-20000}
 # The tools take turns; the quickest of the rounds counts for each.
 ROUNDS=${ROUNDS:-2}
 
-if [ ! -x "$CLI" ]; then
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" --target trellisway-cli >/dev/null
+. bench/bench-common.sh
+bench_cli "$BUILD"
 
-BASE=${BENCH_DIR:-/dev/shm}
-[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=${TMPDIR:-/tmp}
-WORK=$(mktemp -d "$BASE/tw-bench-https.XXXXXX")
+bench_work_dir https
 . scripts/nginx-serve.sh
 cleanup() {
     nginx_stop
@@ -36,18 +33,10 @@ trap cleanup EXIT
 
 echo "generating a site of $PAGES pages and a certificate..." >&2
 python3 bench/crawl_site.py generate "$WORK/sites/s$PAGES" "$PAGES"
-(
-    cd "$WORK"
-    key="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-    openssl req -x509 $key -keyout ca.key -out ca.pem -days 2 -subj "/CN=Benchmark CA" 2>/dev/null
-    openssl req -new $key -keyout server.key -out server.csr -subj "/CN=127.0.0.1" 2>/dev/null
-    echo "subjectAltName=IP:127.0.0.1,DNS:localhost" >san.ext
-    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
-        -extfile san.ext -out server.pem 2>/dev/null
-)
+bench_certificate "$WORK"
 mkdir -p "$WORK/runtime"
 
-nginx_start "$WORK/sites" "$WORK/nginx" 18080 "$WORK/server.pem" "$WORK/server.key"
+nginx_start "$WORK/sites" "$WORK/nginx" "${FIRST_PORT:-18080}" "$WORK/server.pem" "$WORK/server.key"
 PORT=$NGINX_PORT
 TLS_PORT=$NGINX_TLS_PORT
 
@@ -61,10 +50,12 @@ measure() {
     echo "$(tail -1 "$WORK/time.$RUN") $(wc -l <"$WORK/out.$RUN") $RUN" >"$WORK/result"
 }
 
-crawl() { # crawl SCHEME PORT
+crawl() { # crawl SCHEME PORT [OPTION...]
+    local scheme=$1 port=$2
+    shift 2
     env XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/runtime" \
-        "$CLI" crawl --agents 1,4 --cache-dir "$WORK/cache.$RUN" --ca-file "$WORK/ca.pem" \
-        "$1://127.0.0.1:$2/s$PAGES/index.html"
+        "$CLI" crawl --agents 1,4 --cache-dir "$WORK/cache.$RUN" --ca-file "$WORK/ca.pem" "$@" \
+        "$scheme://127.0.0.1:$port/s$PAGES/index.html"
 }
 
 wget_https() {
@@ -91,12 +82,16 @@ echo "crawling ($ROUNDS rounds)..." >&2
 for round in $(seq "$ROUNDS"); do
     measure crawl https "$TLS_PORT" && best https
     measure crawl http "$PORT" && best http
+    measure crawl https "$TLS_PORT" --no-keep-alive && best https_fresh
+    measure crawl http "$PORT" --no-keep-alive && best http_fresh
     measure wget_https && best wget
 done
 read -r ts ns rs <"$WORK/best.https"
 read -r th nh rh <"$WORK/best.http"
 read -r tw _ _ <"$WORK/best.wget"
-for n in "$ns" "$nh"; do
+read -r tsf nsf rsf <"$WORK/best.https_fresh"
+read -r thf nhf _ <"$WORK/best.http_fresh"
+for n in "$ns" "$nh" "$nsf" "$nhf"; do
     [ "$n" -eq "$expected" ] || echo "warning: a crawl listed $n pages, not $expected" >&2
 done
 
@@ -105,13 +100,21 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ps=$(pps "$ts" "$ns")
 ph=$(pps "$th" "$nh")
 pw=$(pps "$tw" "$expected")
+psf=$(pps "$tsf" "$nsf")
+phf=$(pps "$thf" "$nhf")
 handshakes=$(grep -h "^TLS handshakes" "$WORK/err.$rs" || echo "TLS handshakes: none reported")
+connections=$(grep -h "^Connections" "$WORK/err.$rs" || echo "Connections: none reported")
+handshakes_fresh=$(grep -h "^TLS handshakes" "$WORK/err.$rsf" || echo "TLS handshakes: none reported")
 
 cat <<REPORT
 HTTPS crawl benchmark ($(nproc) CPUs, nginx on 127.0.0.1, site of $PAGES pages, best of $ROUNDS rounds)
   trellisway-cli crawl over HTTPS (4 agents): $ns pages in ${ts}s = $ps pages/s
   trellisway-cli crawl over HTTP  (4 agents): $nh pages in ${th}s = $ph pages/s
+  the same with --no-keep-alive, HTTPS      : $nsf pages in ${tsf}s = $psf pages/s
+  the same with --no-keep-alive, HTTP       : $nhf pages in ${thf}s = $phf pages/s
   wget -r over HTTPS                        : $expected pages (+ images) in ${tw}s = $pw pages/s
-  ratios: HTTPS / HTTP = $(ratio "$ps" "$ph") (target at least 0.5), HTTPS crawl / wget HTTPS = $(ratio "$ps" "$pw")
-  crawl over HTTPS: $handshakes
+  ratios: HTTPS / HTTP = $(ratio "$ps" "$ph") (target at least 0.8), HTTPS crawl / wget HTTPS = $(ratio "$ps" "$pw") (target at least 1.5)
+          HTTP kept / HTTP --no-keep-alive = $(ratio "$ph" "$phf"), HTTPS kept / HTTPS --no-keep-alive = $(ratio "$ps" "$psf")
+  crawl over HTTPS: $handshakes; $connections
+  crawl over HTTPS with --no-keep-alive: $handshakes_fresh
 REPORT

@@ -14,6 +14,8 @@
 #                                 and returns once nginx has bound every
 #                                 listener and each accepts connections
 #                                 (returns 1 when nginx does not start)
+#                                 NGINX_SERVER_EXTRA, when set, is added to
+#                                 each server block (gzip, access_log, ...)
 #   nginx_stop                    stops it again
 #   nginx_free_port [FIRST]       prints a loopback port nothing answers on,
 #                                 searching upwards from FIRST (default 18080)
@@ -36,7 +38,7 @@ nginx_write_conf() {
     local tls_server=""
     if [ -n "$tls_port" ]; then
         tls_server="server { listen 127.0.0.1:$tls_port ssl; root $root; ssl_protocols TLSv1.2 TLSv1.3;
-        ssl_certificate $cert; ssl_certificate_key $key; }"
+        ssl_certificate $cert; ssl_certificate_key $key; ${NGINX_SERVER_EXTRA:-} }"
     fi
     cat >"$state/nginx.conf" <<CONF
 daemon off;
@@ -56,6 +58,7 @@ http {
     server {
         listen 127.0.0.1:$port;
         root $root;
+        ${NGINX_SERVER_EXTRA:-}
     }
     $tls_server
 }

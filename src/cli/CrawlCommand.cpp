@@ -92,6 +92,7 @@ int runCrawl(const std::vector<std::string>& args)
         std::fflush(stdout);
         printCrawlSummary(explorer, interrupted, seconds);
         printHandshakeSummary(http);
+        printConnectionSummary(http);
         return options.map.path.empty() ? 0 : options.map.save(explorer);
     });
 }

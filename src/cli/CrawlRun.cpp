@@ -36,6 +36,8 @@ const char* const CrawlRun::kOptionsHelp
       "  --no-user-agent      send no User-Agent header\n"
       "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
       "  --ca-file FILE       for https, also trust the CA certificates in FILE (PEM)\n"
+      "  --no-keep-alive      one connection per exchange, closed at its end\n"
+      "                       (saved: ReuseConnections)\n"
       "  --cache-dir DIR      page cache folder (created when missing)\n"
       "  --check-updates      ask the server even for cached pages\n"
       "  --html-by-type       also explore links to addresses without an HTML name\n"
@@ -189,6 +191,14 @@ void printHandshakeSummary(const HttpSettings& http)
         std::fprintf(stderr, "TLS handshakes: %lld full, %lld resumed\n", counts.full, counts.resumed);
 }
 
+void printConnectionSummary(const HttpSettings& http)
+{
+    ConnectionPool::Counts counts = http.connections();
+    if (counts.exchanges > 0)
+        std::fprintf(
+            stderr, "Connections: %lld opened for %lld exchanges\n", counts.opened, counts.exchanges);
+}
+
 CrawlRun::CrawlRun(const char* command)
     : m_command(command)
 {
@@ -230,6 +240,8 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
         settings.obeyRobots = 1;
     } else if (arg == "--no-user-agent") {
         settings.useUserAgent = 0;
+    } else if (arg == "--no-keep-alive") {
+        settings.reuseConnections = 0;
     } else if (arg == "--scope") {
         if (!value(text))
             return refuse("--scope needs a value: domain, host, path or any");

@@ -66,3 +66,5 @@ private:
 void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double seconds);
 // "TLS handshakes: F full, R resumed" on stderr, when the crawl made any.
 void printHandshakeSummary(const HttpSettings& http);
+// "Connections: N opened for M exchanges" on stderr, when the crawl sent any.
+void printConnectionSummary(const HttpSettings& http);

@@ -177,6 +177,11 @@ SocketResult TlsStream::sendAll(const void* data, size_t length, size_t* sent)
     return flushed == SocketResult::Failed ? failed(kSecureConnectionFailed) : flushed;
 }
 
+bool TlsStream::hasUnreadInput() const
+{
+    return m_peerClosed || (m_ssl && SSL_pending(m_ssl) > 0) || (m_in && BIO_ctrl_pending(m_in) > 0);
+}
+
 SocketResult TlsStream::receive(void* buffer, size_t capacity, size_t* received)
 {
     *received = 0;

@@ -40,6 +40,9 @@ public:
     const char* failureText() const { return m_failure; }
     // Whether the handshake resumed an earlier session.
     bool resumed() const;
+    // Whether the peer closed, or bytes arrived that no receive has taken
+    // yet: either way the stream cannot carry another exchange.
+    bool hasUnreadInput() const;
 
     // The "host:port" a connection was made for, for OpenSSL's callbacks.
     static const std::string* serverOf(ssl_st* ssl);

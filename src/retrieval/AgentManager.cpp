@@ -174,6 +174,7 @@ int AgentManager::pump()
         }
     }
     rebalance();
+    m_settings.closeExpiredConnections();
     m_pumpGuard = 0;
     return 0;
 }

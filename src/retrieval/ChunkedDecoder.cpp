@@ -91,7 +91,7 @@ ChunkedDecoder::Status ChunkedDecoder::feed(const char* data, size_t length, std
                 m_state = State::TrailerLineEnd;
             else if (c == '\n') {
                 if (m_trailerLineEmpty)
-                    return m_status = Status::Done;
+                    return end(length - i - 1);
                 m_trailerLineEmpty = true;
                 m_lineLength = 0;
             } else {
@@ -105,7 +105,7 @@ ChunkedDecoder::Status ChunkedDecoder::feed(const char* data, size_t length, std
             if (c != '\n')
                 return fail();
             if (m_trailerLineEmpty)
-                return m_status = Status::Done;
+                return end(length - i - 1);
             m_state = State::Trailer;
             m_trailerLineEmpty = true;
             m_lineLength = 0;

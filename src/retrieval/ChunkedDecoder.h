@@ -19,16 +19,24 @@ public:
     // nothing more is decoded.
     Status feed(const char* data, size_t length, std::string& out);
     Status status() const { return m_status; }
+    // Bytes of the call that ended the message that came after its end.
+    size_t unusedBytes() const { return m_unused; }
 
 private:
     enum class State { Size, Extension, SizeLineEnd, Data, DataEnd, DataLineEnd, Trailer, TrailerLineEnd };
 
     Status fail() { return m_status = Status::Malformed; }
+    Status end(size_t unused)
+    {
+        m_unused = unused;
+        return m_status = Status::Done;
+    }
 
     State m_state = State::Size;
     Status m_status = Status::More;
     uint64_t m_remaining = 0;
     int m_sizeDigits = 0;
     size_t m_lineLength = 0;
+    size_t m_unused = 0;
     bool m_trailerLineEmpty = true;
 };

@@ -102,6 +102,11 @@ FetchAgent::FetchAgent(const HttpSettings* settings)
 FetchAgent::~FetchAgent()
 {
     requestStop();
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_quit = true;
+    }
+    m_workChanged.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -110,8 +115,6 @@ bool FetchAgent::prepare(const URL& target)
 {
     if (state.load() != AGENT_IDLE || !target.isWeb())
         return false;
-    if (m_thread.joinable())
-        m_thread.join();
     m_stop.reset();
     stopRequested.store(0);
     callCancelled.store(0);
@@ -135,15 +138,48 @@ int FetchAgent::startFetch(const URL& target, WebPage* forPage)
     requestedUrl = target;
     dataSink = nullptr;
     sinkContext = nullptr;
-    state.store(AGENT_BUSY);
-    try {
-        m_thread = std::thread([this] { threadBody(); });
-    } catch (const std::system_error&) {
+    if (!ensureThread()) {
         errorText = "Error - Couldn't launch thread";
         state.store(AGENT_FAILED);
         return 1;
     }
+    state.store(AGENT_BUSY);
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        ++m_exchangesAsked;
+    }
+    m_workChanged.notify_all();
     return 0;
+}
+
+// The agent's thread is made once and serves every later start: making and
+// ending a thread per page costs more than many a small page's exchange.
+bool FetchAgent::ensureThread()
+{
+    if (m_thread.joinable())
+        return true;
+    try {
+        m_thread = std::thread([this] { serveExchanges(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void FetchAgent::serveExchanges()
+{
+    std::unique_lock<std::mutex> lock(m_workMutex);
+    for (;;) {
+        m_workChanged.wait(lock, [this] { return m_quit || m_exchangesEnded < m_exchangesAsked; });
+        if (m_exchangesEnded == m_exchangesAsked)
+            return;
+        const uint64_t running = m_exchangesEnded + 1;
+        lock.unlock();
+        threadBody();
+        lock.lock();
+        m_exchangesEnded = running;
+        m_workChanged.notify_all();
+    }
 }
 
 int FetchAgent::fetchNow(const URL& target)
@@ -187,8 +223,8 @@ void FetchAgent::requestStop()
 
 void FetchAgent::waitForThread()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock<std::mutex> lock(m_workMutex);
+    m_workChanged.wait(lock, [this] { return m_exchangesEnded == m_exchangesAsked; });
 }
 
 void FetchAgent::setConditional(const Str& date, const Str& copy)
@@ -201,8 +237,6 @@ void FetchAgent::recycle()
 {
     if (state.load() == AGENT_BUSY)
         return;
-    if (m_thread.joinable())
-        m_thread.join();
     page = nullptr;
     requestedUrl.clear();
     dataSink = nullptr;
@@ -218,6 +252,7 @@ void FetchAgent::recycle()
     url.clear();
     connectAttempts.clear();
     htmlOnly = false;
+    acceptCompression = true;
     pathRule = URL::kDirectoryRule;
     robotsFile = false;
     robotsBody.clear();
@@ -269,8 +304,8 @@ int FetchAgent::socketFailure(SocketResult result, const char* message)
     if (result == SocketResult::TimedOut)
         return fail("Error - Timed out waiting for host");
     // A TLS stream knows better than the caller why it failed.
-    if (m_tls && *m_tls->failureText())
-        return fail(m_tls->failureText());
+    if (m_connection && m_connection->tls && *m_connection->tls->failureText())
+        return fail(m_connection->tls->failureText());
     return fail(message);
 }
 
@@ -324,14 +359,22 @@ void FetchAgent::buildRequest(std::string& request) const
         request += static_cast<const char*>(ifModifiedSince);
         request += "\r\n";
     }
-    // The connection is not reused: asking the server to close it lets a
-    // response without a stated length end with the close (RFC 9112, 9.6).
-    request += "Connection: close\r\n";
+    // A connection that is not reused is closed by the server: a response
+    // without a stated length then ends with the close (RFC 9112, 9.6).
+    if (!settings.reuseConnections || !settings.pool)
+        request += "Connection: close\r\n";
+    if (asksForCompression())
+        request += "Accept-Encoding: gzip, deflate\r\n";
     // A file is saved as the server holds it; without this header a server
     // may compress it on the way (RFC 9110, 12.5.3).
-    if (fileDownload)
+    else if (fileDownload)
         request += "Accept-Encoding: identity\r\n";
     request += "Accept: */*\r\n\r\n";
+}
+
+bool FetchAgent::asksForCompression() const
+{
+    return acceptCompression && !dataSink;
 }
 
 // Hands one decoded piece on: to the sink with every byte (it writes files,
@@ -388,7 +431,7 @@ void FetchAgent::reserveBody(long long contentLength, size_t headLength)
     m_accumulated.reserve(headLength + static_cast<size_t>(contentLength) + 1);
 }
 
-FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
+void FetchAgent::clearResponse()
 {
     response.clear();
     robotsBody.clear();
@@ -396,18 +439,77 @@ FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
     m_textEnded = false;
     m_keepsZeroBytes = false;
     m_sinkFed = false;
+}
+
+FetchAgent::Outcome FetchAgent::exchangeOnce(int& result)
+{
+    clearResponse();
     show(Step::Resolving);
     if (stopped(result))
         return Outcome::Finished;
-    Socket socket;
-    bool received = connectToServer(socket, result) && secureConnection(socket, result)
-        && sendRequest(socket, result) && receiveResponse(socket, result);
-    // The stream refers to the socket: it goes first.
-    m_tls.reset();
-    m_tlsContext.reset();
+    bool received = requestAndReceive(result, true);
+    if (!received && m_staleConnection) {
+        // The server closed the idle connection before it saw the request: a
+        // GET may be sent again, once, on a new connection.
+        errorText.clear();
+        clearResponse();
+        received = requestAndReceive(result, false);
+    }
+    releaseConnection();
     if (!received)
         return Outcome::Finished;
     return interpretResponse(result);
+}
+
+bool FetchAgent::requestAndReceive(int& result, bool mayReuse)
+{
+    m_staleConnection = false;
+    m_keepIdleMs = 0;
+    return openConnection(result, mayReuse) && sendRequest(result) && receiveResponse(result);
+}
+
+bool FetchAgent::openConnection(int& result, bool mayReuse)
+{
+    HttpSettings::Values settings = currentSettings();
+    m_pool = settings.pool;
+    m_reuse = settings.reuseConnections && m_pool;
+    m_server = serverKey(settings);
+    m_connection.reset();
+    m_reusedConnection = false;
+    if (mayReuse && m_reuse && (m_connection = m_pool->take(m_server))) {
+        m_reusedConnection = true;
+        armSocket(m_connection->socket, settings.stallTimeoutMs);
+        return !stopped(result);
+    }
+    m_connection = std::make_unique<ServerConnection>();
+    if (!connectToServer(m_connection->socket, result))
+        return false;
+    if (m_pool)
+        m_pool->countOpened();
+    return secureConnection(m_connection->socket, result);
+}
+
+// What a connection reaches: the same key means the same server, reached the
+// same way and trusted on the same terms.
+std::string FetchAgent::serverKey(const HttpSettings::Values& settings) const
+{
+    std::string key = url.isHttps() ? "https://" : "http://";
+    key += hostWithPort(url);
+    if (settings.proxyAddress != 0)
+        key += " via " + std::to_string(settings.proxyAddress) + ":" + std::to_string(settings.proxyPort);
+    if (url.isHttps())
+        key += " trusting " + std::to_string(reinterpret_cast<uintptr_t>(settings.tls.get()));
+    return key;
+}
+
+void FetchAgent::releaseConnection()
+{
+    if (m_connection && m_reuse && m_keepIdleMs > 0 && !stopRequested.load()) {
+        m_connection->socket.setStopSignal(nullptr);
+        m_pool->give(m_server, std::move(m_connection), m_keepIdleMs);
+    }
+    m_connection.reset();
+    m_pool.reset();
 }
 
 bool FetchAgent::stopped(int& result)
@@ -461,8 +563,7 @@ bool FetchAgent::connectToServer(Socket& socket, int& result)
 SocketResult FetchAgent::connectOnce(
     Socket& socket, const SocketAddress& to, int stallTimeoutMs, bool moreToTry)
 {
-    socket.setStopSignal(&m_stop);
-    socket.setDeadline(m_deadline);
+    armSocket(socket, stallTimeoutMs);
     int limit = stallTimeoutMs;
     if (moreToTry && (limit < 0 || limit > connectAttemptMs))
         limit = connectAttemptMs;
@@ -470,6 +571,15 @@ SocketResult FetchAgent::connectOnce(
     SocketResult step = socket.connect(to);
     socket.setTimeout(stallTimeoutMs);
     return step;
+}
+
+// The agent's stop, the exchange's deadline and the stall limit govern every
+// call on the socket, on a new connection and on a reused one alike.
+void FetchAgent::armSocket(Socket& socket, int stallTimeoutMs)
+{
+    socket.setStopSignal(&m_stop);
+    socket.setDeadline(m_deadline);
+    socket.setTimeout(stallTimeoutMs);
 }
 
 // The proxy's address when one is set, else the addresses of the URL's host;
@@ -491,19 +601,19 @@ bool FetchAgent::secureConnection(Socket& socket, int& result)
     HttpSettings::Values settings = currentSettings();
     if (settings.proxyAddress != 0 && !openTunnel(socket, result))
         return false;
-    m_tlsContext = settings.tls ? settings.tls : defaultTlsContext();
-    if (!m_tlsContext) {
+    m_connection->tlsContext = settings.tls ? settings.tls : defaultTlsContext();
+    if (!m_connection->tlsContext) {
         result = fail("Error - Secure connection failed");
         return false;
     }
-    auto stream = std::make_unique<TlsStream>(socket, *m_tlsContext);
+    auto stream = std::make_unique<TlsStream>(socket, *m_connection->tlsContext);
     SocketResult step
         = stream->handshake(static_cast<const char*>(url.getHost()), static_cast<uint16_t>(url.getPort()));
     if (step != SocketResult::Ok) {
         result = step == SocketResult::Failed ? fail(stream->failureText()) : socketFailure(step, "");
         return false;
     }
-    m_tls = std::move(stream);
+    m_connection->tls = std::move(stream);
     return !stopped(result);
 }
 
@@ -539,42 +649,58 @@ bool FetchAgent::openTunnel(Socket& socket, int& result)
     return !stopped(result);
 }
 
-SocketResult FetchAgent::transmit(Socket& socket, const std::string& bytes)
+SocketResult FetchAgent::transmit(const std::string& bytes)
 {
-    return m_tls ? m_tls->sendAll(bytes.data(), bytes.size()) : socket.sendAll(bytes.data(), bytes.size());
+    ServerConnection& c = *m_connection;
+    return c.tls ? c.tls->sendAll(bytes.data(), bytes.size()) : c.socket.sendAll(bytes.data(), bytes.size());
 }
 
-SocketResult FetchAgent::take(Socket& socket, char* buffer, size_t capacity, size_t* received)
+SocketResult FetchAgent::take(char* buffer, size_t capacity, size_t* received)
 {
-    return m_tls ? m_tls->receive(buffer, capacity, received) : socket.receive(buffer, capacity, received);
+    ServerConnection& c = *m_connection;
+    return c.tls ? c.tls->receive(buffer, capacity, received) : c.socket.receive(buffer, capacity, received);
 }
 
-bool FetchAgent::sendRequest(Socket& socket, int& result)
+bool FetchAgent::sendRequest(int& result)
 {
     show(Step::Sending);
     std::string request;
     buildRequest(request);
-    SocketResult step = transmit(socket, request);
+    SocketResult step = transmit(request);
     if (step != SocketResult::Ok) {
+        m_staleConnection = m_reusedConnection && step == SocketResult::Failed;
         result = socketFailure(step, "Error - Could not send request to host");
         return false;
     }
+    if (m_pool)
+        m_pool->countExchange();
     return !stopped(result);
 }
 
 // Reads until the response's framing says it ended, the server closes, or a
 // stop is requested; the decoded response goes to the sink or into
 // `response`.
-bool FetchAgent::receiveResponse(Socket& socket, int& result)
+bool FetchAgent::receiveResponse(int& result)
 {
     show(Step::Receiving);
     ResponseDecoder decoder;
+    if (asksForCompression())
+        decoder.decodeContent(maxResponseBytes);
     std::string piece;
     char buffer[receiveBufferSize];
     bool reserved = false;
+    bool anyReceived = false;
+    bool framedEnd = false;
     for (;;) {
         size_t got = 0;
-        SocketResult step = take(socket, buffer, sizeof buffer, &got);
+        SocketResult step = take(buffer, sizeof buffer, &got);
+        if (!anyReceived && m_reusedConnection
+            && (step == SocketResult::Failed || (step == SocketResult::Ok && got == 0))) {
+            m_staleConnection = true;
+            return dropResponse(
+                result, socketFailure(SocketResult::Failed, "Error - Could not receive data from host"));
+        }
+        anyReceived = anyReceived || got > 0;
         if (step != SocketResult::Ok)
             return dropResponse(result, socketFailure(step, "Error - Could not receive data from host"));
         piece.clear();
@@ -588,19 +714,24 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
         }
         if (!deliver(piece))
             return dropResponse(result, fail("Error - Page too large"));
+        framedEnd = got > 0 && decoded == ResponseDecoder::Status::Done;
         if (headJustEnded && endsAtHead())
             break;
         if (decoded == ResponseDecoder::Status::Malformed)
             return dropResponse(result, fail("Error - Could not receive data from host"));
         if (decoded == ResponseDecoder::Status::Truncated)
             return dropResponse(result, fail("Error - Connection closed before the whole page arrived"));
+        if (decoded == ResponseDecoder::Status::Damaged)
+            return dropResponse(result, fail("Error - Compressed page is damaged"));
+        if (decoded == ResponseDecoder::Status::TooLarge)
+            return dropResponse(result, fail("Error - Page too large"));
         if (got == 0 || decoded == ResponseDecoder::Status::Done || stopRequested.load())
             break;
         // Nothing more of a robots.txt file would be kept.
         if (robotsFile && m_textEnded)
             break;
     }
-    socket.close();
+    m_keepIdleMs = idleAllowanceMs(decoder, framedEnd);
     if (!dataSink) {
         if (robotsFile) {
             std::string_view received(m_accumulated.data(), m_accumulated.size());
@@ -614,6 +745,20 @@ bool FetchAgent::receiveResponse(Socket& socket, int& result)
         std::vector<char>().swap(m_accumulated);
     }
     return true;
+}
+
+// A connection carries another exchange only when this response ended where
+// its framing said, nothing followed it, and the server did not ask to close.
+int FetchAgent::idleAllowanceMs(const ResponseDecoder& decoder, bool framedEnd) const
+{
+    if (!m_reuse || !framedEnd || decoder.overran() || !decoder.keepsConnection() || stopRequested.load())
+        return 0;
+    if (m_connection->tls && m_connection->tls->hasUnreadInput())
+        return 0;
+    const int serverSeconds = decoder.keepAliveSeconds();
+    if (serverSeconds >= 0 && serverSeconds < ConnectionPool::idleLimitMs / 1000)
+        return serverSeconds * 1000;
+    return ConnectionPool::idleLimitMs;
 }
 
 // For an htmlOnly exchange whose head names a media type other than HTML:

@@ -4,16 +4,21 @@
 #include "platform/Socket.h"
 #include "platform/TlsContext.h"
 #include "platform/TlsStream.h"
+#include "retrieval/ConnectionPool.h"
 #include "retrieval/HttpSettings.h"
 #include "url/URL.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+class ResponseDecoder;
 class WebPage;
 
 // Agent states.
@@ -42,7 +47,7 @@ public:
     // `settings` (not owned) supplies user agent, proxy, authentication and
     // credentials; without it requests go direct and carry neither.
     explicit FetchAgent(const HttpSettings* settings = nullptr);
-    ~FetchAgent(); // stops a running exchange and waits for its thread
+    ~FetchAgent(); // stops a running exchange and ends its thread
     FetchAgent(const FetchAgent&) = delete;
     FetchAgent& operator=(const FetchAgent&) = delete;
 
@@ -67,7 +72,7 @@ public:
 
     // Asks a busy agent to stop; a blocked socket call ends at once.
     void requestStop();
-    // Waits without limit for the exchange thread to end and releases it.
+    // Waits without limit until the threaded exchange started last has ended.
     void waitForThread();
     // Makes the next start a conditional request; on 304 the cached copy
     // becomes the response.
@@ -126,6 +131,12 @@ public:
     // Set before a start: how an absolute Location is parsed. Reset to the
     // directory rule by recycle().
     URL::PathRule pathRule = URL::kDirectoryRule;
+    // Set before a start: the request asks for a compressed body (gzip or
+    // deflate) and the exchange inflates it, so the response holds the text
+    // as for an uncompressed one (the head as received). The data-sink form
+    // never asks: what it hands on is written as it came. Reset to true by
+    // recycle().
+    bool acceptCompression = true;
     // Set before a start for a robots.txt file: every status is an answer
     // (the exchange fails only when no response arrives), redirects are
     // followed to any address, no credentials are sent, and the response is
@@ -147,22 +158,37 @@ private:
     enum class Outcome { Finished, Redirect };
 
     bool prepare(const URL& target);
+    bool ensureThread();
+    void serveExchanges();
     void threadBody();
     int runExchange();
     HttpSettings::Values currentSettings() const;
     // One request and its response. The steps return false when the exchange
     // ended, with its result in `result`.
     Outcome exchangeOnce(int& result);
+    void clearResponse();
+    // Opens or takes a connection, sends the request and receives the
+    // response; with `mayReuse` false a new connection is always made.
+    bool requestAndReceive(int& result, bool mayReuse);
+    bool openConnection(int& result, bool mayReuse);
+    std::string serverKey(const HttpSettings::Values& settings) const;
+    // Hands a connection that may carry another exchange to the pool, else
+    // closes it.
+    void releaseConnection();
     bool connectToServer(Socket& socket, int& result);
+    void armSocket(Socket& socket, int stallTimeoutMs);
     SocketResult connectOnce(Socket& socket, const SocketAddress& to, int stallTimeoutMs, bool moreToTry);
     std::vector<SocketAddress> serverAddresses(const HttpSettings::Values& settings) const;
     bool secureConnection(Socket& socket, int& result);
     bool openTunnel(Socket& socket, int& result);
-    // Plain or through TLS, whichever the exchange uses.
-    SocketResult transmit(Socket& socket, const std::string& bytes);
-    SocketResult take(Socket& socket, char* buffer, size_t capacity, size_t* received);
-    bool sendRequest(Socket& socket, int& result);
-    bool receiveResponse(Socket& socket, int& result);
+    // Plain or through TLS, whichever the connection uses.
+    SocketResult transmit(const std::string& bytes);
+    SocketResult take(char* buffer, size_t capacity, size_t* received);
+    bool sendRequest(int& result);
+    bool receiveResponse(int& result);
+    // How long the connection may wait for another exchange after this
+    // response (0: it is closed).
+    int idleAllowanceMs(const ResponseDecoder& decoder, bool framedEnd) const;
     bool endsAtHead();
     bool passesToSink(const std::string& piece, size_t headLength);
     Outcome interpretResponse(int& result);
@@ -175,6 +201,7 @@ private:
     int cancel();
     int socketFailure(SocketResult result, const char* message);
     void buildRequest(std::string& request) const;
+    bool asksForCompression() const;
     bool deliver(const std::string& piece);
     bool bodyIsUtf16(const std::string& piece);
     void reserveBody(long long contentLength, size_t headLength);
@@ -182,6 +209,13 @@ private:
 
     const HttpSettings* m_settings;
     std::thread m_thread;
+    // Hand-over between startFetch and the agent's thread: exchanges asked
+    // for and exchanges ended, counted, and whether the thread should end.
+    std::mutex m_workMutex;
+    std::condition_variable m_workChanged;
+    uint64_t m_exchangesAsked = 0;
+    uint64_t m_exchangesEnded = 0;
+    bool m_quit = false;
     StopSignal m_stop;
     std::atomic<int> m_step { 0 };
     int m_publishedStep = 0;
@@ -192,7 +226,16 @@ private:
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
     bool m_sinkFed = false; // the sink got the response's head and body
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
-    // While an https exchange runs: its context and stream over the socket.
-    std::shared_ptr<TlsContext> m_tlsContext;
-    std::unique_ptr<TlsStream> m_tls;
+    // The running exchange's connection, new or taken from the pool.
+    std::unique_ptr<ServerConnection> m_connection;
+    // The settings' pool: counts every exchange; holds idle connections
+    // while reuse is on.
+    std::shared_ptr<ConnectionPool> m_pool;
+    bool m_reuse = false;
+    std::string m_server; // the pool's key for m_connection
+    bool m_reusedConnection = false;
+    // The reused connection failed before any byte of a response came: the
+    // server closed it while it was idle.
+    bool m_staleConnection = false;
+    int m_keepIdleMs = 0; // > 0: the connection may carry another exchange
 };

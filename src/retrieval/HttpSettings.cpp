@@ -13,6 +13,7 @@ HttpSettings::HttpSettings()
 {
     std::string problem;
     m_values.tls = TlsContext::create("", problem);
+    m_values.pool = m_pool;
 }
 
 HttpSettings::Values HttpSettings::values() const
@@ -65,6 +66,16 @@ TlsContext::HandshakeCounts HttpSettings::handshakes() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
     return m_values.tls ? m_values.tls->handshakes() : TlsContext::HandshakeCounts {};
+}
+
+void HttpSettings::setReuseConnections(int flag)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_values.reuseConnections = flag ? 1 : 0;
+    }
+    if (!flag)
+        m_pool->closeAll();
 }
 
 Credential* HttpSettings::find(const Str& realm) const

@@ -3,6 +3,7 @@
 #include "foundation/Str.h"
 #include "platform/Socket.h"
 #include "platform/TlsContext.h"
+#include "retrieval/ConnectionPool.h"
 
 #include <memory>
 #include <mutex>
@@ -34,6 +35,13 @@ public:
         // What https exchanges verify servers with and resume sessions from;
         // never null once the settings exist.
         std::shared_ptr<TlsContext> tls;
+        // 1: a connection whose exchange ended cleanly waits in `pool` for
+        // the next exchange with the same server; 0: one connection per
+        // exchange, closed at its end.
+        int reuseConnections = 1;
+        // Idle connections and the connection counts; never null once the
+        // settings exist.
+        std::shared_ptr<ConnectionPool> pool;
     };
 
     HttpSettings();
@@ -60,6 +68,12 @@ public:
     std::string setCaFile(const std::string& path);
     // Full and resumed TLS handshakes of the exchanges so far.
     TlsContext::HandshakeCounts handshakes() const;
+    // Turning reuse off also closes the idle connections.
+    void setReuseConnections(int flag);
+    // Closes idle connections that waited their time.
+    void closeExpiredConnections() { m_pool->closeExpired(); }
+    // Connections opened and exchanges sent so far.
+    ConnectionPool::Counts connections() const { return m_pool->counts(); }
 
     // 0 when credentials for exactly `realm` (case-sensitive) exist and were
     // not refused; user and password are then copied out.
@@ -78,5 +92,6 @@ private:
 
     mutable std::mutex m_mutex;
     Values m_values;
+    const std::shared_ptr<ConnectionPool> m_pool = std::make_shared<ConnectionPool>();
     std::vector<std::unique_ptr<Credential>> m_credentials;
 };

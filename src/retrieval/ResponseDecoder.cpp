@@ -33,6 +33,22 @@ bool hasNoBody(const std::string& head)
     return code == "204" || code == "304";
 }
 
+// The number after "timeout=" in a Keep-Alive value, or -1.
+int keepAliveTimeout(const std::string& value)
+{
+    size_t at = value.find("timeout=");
+    if (at == std::string::npos)
+        return -1;
+    int seconds = 0;
+    size_t digits = 0;
+    for (size_t i = at + 8; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+        if (++digits > 6)
+            return -1;
+        seconds = seconds * 10 + (value[i] - '0');
+    }
+    return digits ? seconds : -1;
+}
+
 } // namespace
 
 void ResponseDecoder::parseHead(const std::string& head)
@@ -53,6 +69,37 @@ void ResponseDecoder::parseHead(const std::string& head)
     else if (m_contentLength >= 0)
         m_framing = Framing::Length;
     m_remaining = m_contentLength > 0 ? static_cast<unsigned long long>(m_contentLength) : 0;
+    m_keepsConnection = lower.compare(0, 9, "http/1.1 ") == 0
+        && headerValue(lower, "connection:").find("close") == std::string::npos;
+    m_keepAliveSeconds = keepAliveTimeout(headerValue(lower, "keep-alive:"));
+    ContentDecoder::Coding coding;
+    if (m_decodedLimit > 0 && m_framing != Framing::None
+        && ContentDecoder::codingOf(headerValue(lower, "content-encoding:"), coding))
+        m_content = std::make_unique<ContentDecoder>(coding, m_decodedLimit);
+}
+
+ResponseDecoder::Status ResponseDecoder::emit(const char* data, size_t length, std::string& out)
+{
+    if (!m_content) {
+        out.append(data, length);
+        return Status::More;
+    }
+    switch (m_content->feed(data, length, out)) {
+    case ContentDecoder::Status::Damaged:
+        return Status::Damaged;
+    case ContentDecoder::Status::TooLarge:
+        return Status::TooLarge;
+    default:
+        return Status::More;
+    }
+}
+
+ResponseDecoder::Status ResponseDecoder::ended(Status framing) const
+{
+    if (framing == Status::Done && m_content && m_content->receivedAny()
+        && m_content->status() != ContentDecoder::Status::Done)
+        return Status::Damaged;
+    return framing;
 }
 
 ResponseDecoder::Status ResponseDecoder::passRaw(std::string& out)
@@ -92,36 +139,54 @@ ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, s
 
 ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, std::string& out)
 {
-    if (m_phase == Phase::Complete)
+    if (m_phase == Phase::Complete) {
+        m_overran = m_overran || length > 0;
         return Status::Done;
-    if (m_phase == Phase::Raw || m_framing == Framing::UntilClose) {
+    }
+    if (m_phase == Phase::Raw) {
         out.append(data, length);
         return Status::More;
     }
+    if (m_framing == Framing::UntilClose)
+        return emit(data, length, out);
     Status status = Status::Done;
     if (m_framing == Framing::Chunked)
         status = chunkedBody(data, length, out);
     else if (m_framing == Framing::Length)
         status = lengthBody(data, length, out);
+    else
+        m_overran = length > 0;
     if (status == Status::Done)
         m_phase = Phase::Complete;
-    return status;
+    return ended(status);
 }
 
 ResponseDecoder::Status ResponseDecoder::lengthBody(const char* data, size_t length, std::string& out)
 {
     size_t take = length < m_remaining ? length : static_cast<size_t>(m_remaining);
-    out.append(data, take);
     m_remaining -= take;
+    m_overran = take < length;
+    Status emitted = emit(data, take, out);
+    if (emitted != Status::More)
+        return emitted;
     return m_remaining == 0 ? Status::Done : Status::More;
 }
 
 ResponseDecoder::Status ResponseDecoder::chunkedBody(const char* data, size_t length, std::string& out)
 {
-    switch (m_chunks.feed(data, length, out)) {
+    // A coded body is inflated once the chunks are taken apart.
+    m_chunkData.clear();
+    const ChunkedDecoder::Status chunks = m_chunks.feed(data, length, m_content ? m_chunkData : out);
+    if (m_content) {
+        Status emitted = emit(m_chunkData.data(), m_chunkData.size(), out);
+        if (emitted != Status::More)
+            return emitted;
+    }
+    switch (chunks) {
     case ChunkedDecoder::Status::More:
         return Status::More;
     case ChunkedDecoder::Status::Done:
+        m_overran = m_chunks.unusedBytes() > 0;
         return Status::Done;
     case ChunkedDecoder::Status::Malformed:
         break;
@@ -138,5 +203,5 @@ ResponseDecoder::Status ResponseDecoder::finish(std::string& out)
     }
     if (m_phase == Phase::Body && (m_framing == Framing::Chunked || m_framing == Framing::Length))
         return Status::Truncated;
-    return Status::Done;
+    return m_phase == Phase::Body ? ended(Status::Done) : Status::Done;
 }

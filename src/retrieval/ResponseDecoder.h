@@ -1,8 +1,10 @@
 #pragma once
 
 #include "retrieval/ChunkedDecoder.h"
+#include "retrieval/ContentDecoder.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // Turns the bytes of an HTTP response, as they arrive, into the response the
@@ -12,11 +14,19 @@
 // after Content-Length bytes, at once for 204 and 304, otherwise when the peer
 // closes. Text that does not begin like an HTTP response ("HTTP/"), or whose
 // head exceeds 64 KiB without ending, is passed on unchanged until the close.
+// With decodeContent(), a body in the gzip or deflate coding is also
+// inflated; the head stays as received.
 class ResponseDecoder {
 public:
     // Done: the message is complete (what follows on the connection is not
     // ours). Truncated: the peer closed before the framing said the body ends.
-    enum class Status { More, Done, Malformed, Truncated };
+    // Damaged: the compressed body is not what its coding says, or ended
+    // early. TooLarge: the inflated body would pass the limit.
+    enum class Status { More, Done, Malformed, Truncated, Damaged, TooLarge };
+
+    // Inflates gzip and deflate bodies, at most `maxDecodedBytes` of them.
+    // Called before the first feed.
+    void decodeContent(size_t maxDecodedBytes) { m_decodedLimit = maxDecodedBytes; }
 
     // Appends what can be handed on so far to `out`. Bytes after Done are
     // ignored.
@@ -32,6 +42,14 @@ public:
     // Bytes of the status line and headers, blank line included, once they
     // were read; 0 for text passed on unchanged.
     size_t headLength() const { return m_headLength; }
+    // Whether bytes arrived after the end of the message (they belong to no
+    // response of ours, so the connection cannot carry another).
+    bool overran() const { return m_overran; }
+    // Whether the head lets the connection carry another exchange: an
+    // HTTP/1.1 response whose Connection header does not say "close".
+    bool keepsConnection() const { return m_keepsConnection; }
+    // The "timeout=" of a Keep-Alive header in seconds, or -1 when none.
+    int keepAliveSeconds() const { return m_keepAliveSeconds; }
 
     static const size_t maxHeadLength = 64 * 1024;
 
@@ -44,12 +62,23 @@ private:
     Status chunkedBody(const char* data, size_t length, std::string& out);
     void parseHead(const std::string& head);
     Status passRaw(std::string& out);
+    // Hands body bytes on, inflated when the body has a content coding.
+    Status emit(const char* data, size_t length, std::string& out);
+    // At the end of the message: whether the compressed data, if any, ended
+    // too.
+    Status ended(Status framing) const;
 
     Phase m_phase = Phase::Head;
     Framing m_framing = Framing::UntilClose;
     std::string m_head;
     long long m_contentLength = -1;
     size_t m_headLength = 0;
+    bool m_overran = false;
+    bool m_keepsConnection = false;
+    int m_keepAliveSeconds = -1;
     unsigned long long m_remaining = 0;
     ChunkedDecoder m_chunks;
+    size_t m_decodedLimit = 0; // 0: bodies are handed on as they are coded
+    std::unique_ptr<ContentDecoder> m_content;
+    std::string m_chunkData;
 };

@@ -187,6 +187,7 @@ namespace {
         { "HtmlByType", &GlobalSettings::htmlByType },
         { "IgnorePathCase", &GlobalSettings::ignorePathCase },
         { "ObeyRobots", &GlobalSettings::obeyRobots },
+        { "ReuseConnections", &GlobalSettings::reuseConnections },
     };
 
     const GlobalText kGlobalTexts[] = {

@@ -74,6 +74,9 @@ struct GlobalSettings {
     // Fetch each host's robots.txt and obey it (the Options' "Obey SRE
     // standards" box).
     int obeyRobots = 0;
+    // Keep connections open between exchanges with the same server; off: one
+    // connection per exchange, closed at its end.
+    int reuseConnections = 1;
     // PEM certificates trusted for HTTPS besides the system's store (empty:
     // the system's store alone).
     Str caFile;

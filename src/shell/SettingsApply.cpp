@@ -32,6 +32,7 @@ int applyAdvanced(const GlobalSettings& settings, AgentManager& agents)
     agents.setProxy(address, port);
     agents.setUserAgent(settings.useUserAgent, settings.userAgent);
     agents.setAuthEnabled(settings.useUserPass);
+    agents.settings().setReuseConnections(settings.reuseConnections);
     return result;
 }
 

@@ -69,14 +69,15 @@ TEST_F(FetchCommand, SendsTheRequestTheOptionsAskFor)
     const Case cases[] = {
         { server.url("/a.html"),
             "GET /a.html HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\n" + host
-                + "Connection: close\r\nAccept: */*\r\n\r\n" },
+                + "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "--no-user-agent " + server.url("/a.html"),
-            "GET /a.html HTTP/1.1\r\n" + host + "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "GET /a.html HTTP/1.1\r\n" + host + "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "--no-user-agent '" + server.url("/s.asp?q=a b&n=1") + "'",
-            "GET /s.asp?q=a%20b&n=1 HTTP/1.1\r\n" + host + "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "GET /s.asp?q=a%20b&n=1 HTTP/1.1\r\n" + host
+                + "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "--user-agent 'Probe 1' --proxy " + server.hostPort() + " http://example.test:8080/d/",
             "GET http://example.test:8080/d/ HTTP/1.1\r\nUser-Agent: Probe 1\r\nHost: example.test:8080\r\n"
-            "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

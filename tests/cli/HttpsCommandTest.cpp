@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ protected:
 
 TEST_F(HttpsCommandTest, CrawlExploresTheSiteOverTlsAndResumesSessions)
 {
-    CliResult run = m_cli.run({ url("/index.html"), "--ca-file", caFile() });
+    CliResult run = m_cli.run({ url("/index.html"), "--ca-file", caFile(), "--no-keep-alive" });
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), 8u) << run.out;
@@ -50,6 +51,32 @@ TEST_F(HttpsCommandTest, CrawlExploresTheSiteOverTlsAndResumesSessions)
     EXPECT_NE(run.err.find("8 pages: 7 done, 1 failed"), std::string::npos) << run.err;
     // The start page alone makes a full handshake; every later page resumes.
     EXPECT_NE(run.err.find("\nTLS handshakes: 1 full, 7 resumed\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nConnections: 8 opened for 8 exchanges\n"), std::string::npos) << run.err;
+}
+
+TEST_F(HttpsCommandTest, KeptConnectionsCarrySeveralPagesOverHttpAndHttps)
+{
+    for (bool secure : { false, true }) {
+        SCOPED_TRACE(secure ? "https" : "http");
+        const std::string start = secure ? url("/index.html") : m_server.nginx.url("/index.html");
+        CliResult run = m_cli.run({ start, "--ca-file", caFile(), "--agents", "1,2" });
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("8 pages: 7 done, 1 failed"), std::string::npos) << run.err;
+        // Two agents need at most two connections for the eight pages.
+        long long opened = 0, exchanges = 0;
+        size_t at = run.err.find("Connections: ");
+        ASSERT_NE(at, std::string::npos) << run.err;
+        ASSERT_EQ(std::sscanf(run.err.c_str() + at, "Connections: %lld opened for %lld exchanges", &opened,
+                      &exchanges),
+            2);
+        EXPECT_EQ(exchanges, 8);
+        EXPECT_GE(opened, 1);
+        EXPECT_LE(opened, 2);
+        if (secure)
+            EXPECT_NE(run.err.find("\nTLS handshakes: 1 full, " + std::to_string(opened - 1) + " resumed\n"),
+                std::string::npos)
+                << run.err;
+    }
 }
 
 TEST_F(HttpsCommandTest, WithoutTheCaTheStartPageFailsWithTheReason)

@@ -136,7 +136,7 @@ TEST(FetchAgentAddresses, AnIPv6AddressFirstIsTheOneUsed)
     EXPECT_EQ(exchange.agent.connectAttempts,
         std::vector<std::string> { "[::1]:" + std::to_string(server.port()) });
     EXPECT_EQ(server.request(),
-        "GET /a.html HTTP/1.1\r\nHost: dual.test\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+        "GET /a.html HTTP/1.1\r\nHost: dual.test\r\nAccept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n");
     v4.stop();
     EXPECT_EQ(v4.connectionCount(), 0);
 }
@@ -155,7 +155,8 @@ TEST(FetchAgentAddresses, LiteralIPv6HostIsReachedAndNamedInHost)
     ASSERT_EQ(exchange.run("http://[::1]:" + port + "/d/p.html"), 0) << exchange.error();
     EXPECT_EQ(exchange.response(), okResponse);
     EXPECT_EQ(server.request(),
-        "GET /d/p.html HTTP/1.1\r\nHost: [::1]:" + port + "\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+        "GET /d/p.html HTTP/1.1\r\nHost: [::1]:" + port
+            + "\r\nAccept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n");
     EXPECT_EQ(calls.load(), 0); // a literal never asks the name service
 }
 
@@ -215,9 +216,8 @@ TEST(FetchAgentAddresses, ProxyIsUsedWithoutResolvingTheHost)
         std::vector<std::string> { "127.0.0.1:" + std::to_string(proxy.port()) });
     proxy.stop();
     EXPECT_EQ(proxy.lastRequest(),
-        "GET http://[2001:db8::1]:8080/a.html HTTP/1.1\r\nHost: [2001:db8::1]:8080\r\nConnection: "
-        "close\r\nAccept: "
-        "*/*\r\n\r\n");
+        "GET http://[2001:db8::1]:8080/a.html HTTP/1.1\r\nHost: [2001:db8::1]:8080\r\nAccept-Encoding: gzip, "
+        "deflate\r\nAccept: */*\r\n\r\n");
 }
 
 } // namespace

@@ -87,39 +87,38 @@ TEST(FetchAgentRequest, ExactBytes)
     // "{port}" stands for the test server's port.
     const Case cases[] = {
         { "plain", false, false, false, "", "/dir/page.html",
-            "GET /dir/page.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: "
-            "*/*\r\n\r\n" },
+            "GET /dir/page.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept-Encoding: gzip, "
+            "deflate\r\nAccept: */*\r\n\r\n" },
         { "directory", false, false, false, "", "/docs/",
-            "GET /docs/ HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n" },
-        { "query is sent, fragment is not", false, false, false, "", "/s.html?q=1&r=a/b#top",
-            "GET /s.html?q=1&r=a/b HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: "
+            "GET /docs/ HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept-Encoding: gzip, deflate\r\nAccept: "
             "*/*\r\n\r\n" },
+        { "query is sent, fragment is not", false, false, false, "", "/s.html?q=1&r=a/b#top",
+            "GET /s.html?q=1&r=a/b HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept-Encoding: gzip, "
+            "deflate\r\nAccept: */*\r\n\r\n" },
         { "user agent", false, true, false, "", "/a.html",
-            "GET /a.html HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: 127.0.0.1:{port}\r\nConnection: "
-            "close\r\n"
-            "Accept: */*\r\n\r\n" },
+            "GET /a.html HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: 127.0.0.1:{port}\r\n"
+            "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "credentials", false, false, true, "", "/a.html",
             "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAuthorization: Basic "
             "QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
-            "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "conditional", false, false, false, "Sat, 12 Dec 2026 10:00:00 GMT", "/a.html",
             "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nIf-Modified-Since: Sat, 12 Dec 2026 10:00:00 "
             "GMT\r\n"
-            "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "proxy, port 8080", true, false, false, "", "http://example.test:8080/a/b.html",
-            "GET http://example.test:8080/a/b.html HTTP/1.1\r\nHost: example.test:8080\r\nConnection: "
-            "close\r\n"
-            "Accept: */*\r\n\r\n" },
+            "GET http://example.test:8080/a/b.html HTTP/1.1\r\nHost: example.test:8080\r\n"
+            "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
         { "proxy, port 80", true, false, false, "", "http://Example.test/",
-            "GET http://Example.test/ HTTP/1.1\r\nHost: Example.test\r\nConnection: close\r\nAccept: "
-            "*/*\r\n\r\n" },
+            "GET http://Example.test/ HTTP/1.1\r\nHost: Example.test\r\nAccept-Encoding: gzip, "
+            "deflate\r\nAccept: */*\r\n\r\n" },
         { "proxy, query", true, false, false, "", "http://h.test/find.asp?q=a%20b",
-            "GET http://h.test/find.asp?q=a%20b HTTP/1.1\r\nHost: h.test\r\nConnection: close\r\nAccept: "
-            "*/*\r\n\r\n" },
+            "GET http://h.test/find.asp?q=a%20b HTTP/1.1\r\nHost: h.test\r\nAccept-Encoding: gzip, "
+            "deflate\r\nAccept: */*\r\n\r\n" },
         { "everything", true, true, true, "D", "http://h.test:81/x.htm",
             "GET http://h.test:81/x.htm HTTP/1.1\r\nUser-Agent: Trellisway/2.0\r\nHost: h.test:81\r\n"
             "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\nIf-Modified-Since: D\r\n"
-            "Connection: close\r\nAccept: */*\r\n\r\n" },
+            "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +160,8 @@ TEST(FetchAgentRequest, BytesThatMayNotStandInTheRequestLineAreEncoded)
         Exchange exchange;
         EXPECT_EQ(requestSeen(exchange, c.path),
             "GET " + c.target
-                + " HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+                + " HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept-Encoding: gzip, deflate\r\nAccept: "
+                  "*/*\r\n\r\n");
     }
 }
 
@@ -177,8 +177,8 @@ TEST(FetchAgentRequest, HeaderValuesWithControlBytesAreRefused)
     }
     EXPECT_EQ(exchange.settings.credentialCount(), 0);
     EXPECT_EQ(requestSeen(exchange, "/a.html"),
-        "GET /a.html HTTP/1.1\r\nUser-Agent: Good/1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n"
-        "Accept: */*\r\n\r\n");
+        "GET /a.html HTTP/1.1\r\nUser-Agent: Good/1\r\nHost: 127.0.0.1:{port}\r\n"
+        "Accept-Encoding: gzip, deflate\r\nAccept: */*\r\n\r\n");
 }
 
 TEST(FetchAgentRequest, CredentialsNeedTheSwitch)
@@ -188,7 +188,8 @@ TEST(FetchAgentRequest, CredentialsNeedTheSwitch)
     exchange.settings.storeCredentials(Str("Staff"), Str("u"), Str("p"));
     exchange.agent.setRealm(Str("Staff"));
     EXPECT_EQ(requestSeen(exchange, "/a.html"),
-        "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+        "GET /a.html HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept-Encoding: gzip, deflate\r\nAccept: "
+        "*/*\r\n\r\n");
 }
 
 TEST(FetchAgentResponse, Outcomes)
@@ -575,7 +576,14 @@ TEST(FetchAgentStart, RefusedStarts)
     EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
     agent.recycle();
     EXPECT_EQ(agent.state.load(), AGENT_IDLE);
-    EXPECT_FALSE(agent.hasThread());
+    // The thread outlives the exchange and serves the next start, which a
+    // stop still ends.
+    EXPECT_TRUE(agent.hasThread());
+    ASSERT_EQ(agent.startFetch(makeURL(server.url("/c.html")), nullptr), 0);
+    agent.requestStop();
+    agent.waitForThread();
+    EXPECT_EQ(agent.state.load(), AGENT_CANCELLED);
+    agent.recycle();
 }
 
 TEST(FetchAgentStop, EndsEveryBlockedStep)
@@ -665,7 +673,8 @@ TEST(FetchAgentRobots, SendsNoCredentials)
     exchange.agent.setRealm(Str("Staff"));
     exchange.agent.robotsFile = true;
     EXPECT_EQ(requestSeen(exchange, "/robots.txt"),
-        "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\nAccept: */*\r\n\r\n");
+        "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAccept-Encoding: gzip, deflate\r\nAccept: "
+        "*/*\r\n\r\n");
     exchange.agent.recycle();
     EXPECT_FALSE(exchange.agent.robotsFile);
 }

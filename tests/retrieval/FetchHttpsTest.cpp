@@ -18,13 +18,6 @@
 
 namespace {
 
-URL makeURL(const std::string& text)
-{
-    URL url;
-    url.setURL(Str(text.c_str()));
-    return url;
-}
-
 // nginx listens plainly and with TLS; its TLS listeners serve, in this order,
 // the valid, wrong-host, expired and untrusted certificates.
 class FetchHttps : public ::testing::Test {
@@ -74,6 +67,7 @@ NginxServer* FetchHttps::s_nginx = nullptr;
 
 TEST_F(FetchHttps, PageOverTlsAndTheSecondFetchResumes)
 {
+    settings.setReuseConnections(0);
     ASSERT_EQ(fetch(s_nginx->tlsUrl("/index.html")), 0) << str(agent.errorText);
     EXPECT_EQ(agent.statusCode, 200);
     EXPECT_EQ(body(agent.response), "<html>index</html>\n");
@@ -96,9 +90,22 @@ TEST_F(FetchHttps, RedirectsLeadFromHttpToHttpsAndBack)
     ASSERT_EQ(fetch(s_nginx->tlsUrl("/to-http.html")), 0) << str(agent.errorText);
     EXPECT_TRUE(agent.url.isHttp());
     EXPECT_EQ(body(agent.response), "<html>index</html>\n");
-    // Both https connections went to one server: the second resumed.
+    // One connection to each port carried both of its exchanges.
     EXPECT_EQ(settings.handshakes().full, 1);
-    EXPECT_EQ(settings.handshakes().resumed, 1);
+    EXPECT_EQ(settings.handshakes().resumed, 0);
+    EXPECT_EQ(settings.connections().opened, 2);
+    EXPECT_EQ(settings.connections().exchanges, 4);
+}
+
+TEST_F(FetchHttps, KeptConnectionCarriesTheNextExchangeWithoutAHandshake)
+{
+    for (const char* path : { "/index.html", "/docs/new.html", "/index.html" })
+        ASSERT_EQ(fetch(s_nginx->tlsUrl(path)), 0) << str(agent.errorText);
+    EXPECT_EQ(body(agent.response), "<html>index</html>\n");
+    EXPECT_EQ(settings.handshakes().full, 1);
+    EXPECT_EQ(settings.handshakes().resumed, 0);
+    EXPECT_EQ(settings.connections().opened, 1);
+    EXPECT_EQ(settings.connections().exchanges, 3);
 }
 
 TEST_F(FetchHttps, RefusedCertificatesFailWithoutSendingTheRequest)
@@ -141,6 +148,9 @@ TEST_F(FetchHttps, ThroughAProxyTheRequestTravelsOnlyInsideTheTunnel)
     settings.setProxy(htonl(INADDR_LOOPBACK), proxy.port());
     ASSERT_EQ(fetch(s_nginx->tlsUrl("/docs/new.html")), 0) << str(agent.errorText);
     EXPECT_EQ(body(agent.response), "<html>new</html>\n");
+    // The next page travels through the same tunnel.
+    ASSERT_EQ(fetch(s_nginx->tlsUrl("/index.html")), 0) << str(agent.errorText);
+    EXPECT_EQ(body(agent.response), "<html>index</html>\n");
     proxy.stop();
 
     std::string authority = "127.0.0.1:" + std::to_string(tlsPort);

@@ -3,6 +3,8 @@
 #include "retrieval/ResponseDecoder.h"
 #include "retrieval/ChunkedDecoder.h"
 
+#include "Compressed.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,14 +23,18 @@ Chunked decodeChunked(const std::string& input, size_t step, std::string& out)
     return status;
 }
 
-std::string decodeResponse(const std::string& input, size_t step, ResponseDecoder::Status* last = nullptr)
+std::string decodeResponse(
+    const std::string& input, size_t step, ResponseDecoder::Status* last = nullptr, size_t inflateLimit = 0)
 {
     ResponseDecoder decoder;
+    if (inflateLimit)
+        decoder.decodeContent(inflateLimit);
     std::string out;
     ResponseDecoder::Status status = ResponseDecoder::Status::More;
-    for (size_t i = 0; i < input.size(); i += step)
+    for (size_t i = 0; i < input.size() && status == ResponseDecoder::Status::More; i += step)
         status = decoder.feed(input.data() + i, std::min(step, input.size() - i), out);
-    decoder.finish(out);
+    if (status == ResponseDecoder::Status::More)
+        status = decoder.finish(out);
     if (last)
         *last = status;
     return out;
@@ -169,4 +175,93 @@ TEST(ResponseDecoder, OversizedHeadIsPassedThrough)
     std::string input = "HTTP/1.1 200 OK\r\nX: " + std::string(ResponseDecoder::maxHeadLength, 'x')
         + "\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n";
     EXPECT_TRUE(decodeResponse(input, 4096) == input);
+}
+
+TEST(ResponseDecoder, InflatesCompressedBodiesInAnySplit)
+{
+    const std::string text = "<html><body>" + std::string(3000, 'x') + "</body></html>";
+    const std::string gzip = gzipped(text);
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string body;
+    } cases[] = {
+        { "gzip, length", "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()), gzip },
+        { "x-gzip, to the close", "Content-Encoding: x-gzip", gzip },
+        { "deflate in the zlib format", "Content-Encoding: deflate", compressed(text, MAX_WBITS) },
+        { "bare deflate data", "Content-Encoding: Deflate", compressed(text, -MAX_WBITS) },
+    };
+    for (const Case& c : cases) {
+        for (size_t step : { size_t(1), size_t(5), size_t(4096) }) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(step));
+            const std::string head = "HTTP/1.1 200 OK\r\n" + c.head + "\r\n\r\n";
+            ResponseDecoder::Status last;
+            EXPECT_EQ(decodeResponse(head + c.body, step, &last, 1 << 20), head + text);
+            EXPECT_EQ(last, ResponseDecoder::Status::Done);
+        }
+    }
+}
+
+TEST(ResponseDecoder, InflatesAChunkedGzipBody)
+{
+    const std::string text = "<p>chunked and compressed</p>";
+    const std::string gzip = gzipped(text);
+    std::string body;
+    for (size_t i = 0; i < gzip.size(); i += 5) {
+        const std::string piece = gzip.substr(i, 5);
+        body += std::to_string(piece.size()) + "\r\n" + piece + "\r\n";
+    }
+    body += "0\r\n\r\n";
+    const std::string head
+        = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n";
+    for (size_t step : { size_t(1), size_t(3), size_t(4096) }) {
+        ResponseDecoder::Status last;
+        EXPECT_EQ(decodeResponse(head + body, step, &last, 1 << 20), head + text) << step;
+        EXPECT_EQ(last, ResponseDecoder::Status::Done);
+    }
+}
+
+TEST(ResponseDecoder, CompressedBodiesThatCannotBeInflated)
+{
+    const std::string text(100000, 'a');
+    const std::string gzip = gzipped(text);
+    const std::string cut = gzip.substr(0, gzip.size() / 2);
+    struct Case {
+        const char* name;
+        std::string response;
+        size_t limit;
+        ResponseDecoder::Status expected;
+    } cases[] = {
+        { "gzip cut short, length matches",
+            "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(cut.size())
+                + "\r\n\r\n" + cut,
+            1 << 20, ResponseDecoder::Status::Damaged },
+        { "gzip cut short by the close", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + cut, 1 << 20,
+            ResponseDecoder::Status::Damaged },
+        { "says gzip but is not", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n<html>plain</html>",
+            1 << 20, ResponseDecoder::Status::Damaged },
+        { "inflates beyond the limit", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzip, 50000,
+            ResponseDecoder::Status::TooLarge },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResponseDecoder::Status last;
+        std::string out = decodeResponse(c.response, 512, &last, c.limit);
+        EXPECT_EQ(last, c.expected);
+        EXPECT_LE(out.size(), c.response.find("\r\n\r\n") + 4 + c.limit);
+    }
+}
+
+TEST(ResponseDecoder, LeavesCodedBodiesAloneUnlessAsked)
+{
+    const std::string gzip = gzipped("<html>x</html>");
+    const std::string response = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzip;
+    EXPECT_EQ(decodeResponse(response, 4096), response);
+    const std::string unknown = "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\n\r\nbrotli bytes";
+    EXPECT_EQ(decodeResponse(unknown, 4096, nullptr, 1 << 20), unknown);
+    // An empty body is no compressed stream, hence not a damaged one.
+    const std::string empty = "HTTP/1.1 301 Moved\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n";
+    ResponseDecoder::Status last;
+    EXPECT_EQ(decodeResponse(empty, 4096, &last, 1 << 20), empty);
+    EXPECT_EQ(last, ResponseDecoder::Status::Done);
 }

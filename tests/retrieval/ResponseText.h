@@ -1,10 +1,18 @@
 #pragma once
 
-// Helpers the exchange tests share: a Str as std::string, and the body of a
-// raw response.
+// Helpers the exchange tests share: an address from text, a Str as
+// std::string, and the body of a raw response.
 #include "foundation/Str.h"
+#include "url/URL.h"
 
 #include <string>
+
+inline URL makeURL(const std::string& text)
+{
+    URL url;
+    url.setURL(Str(text.c_str()));
+    return url;
+}
 
 inline std::string str(const Str& s)
 {

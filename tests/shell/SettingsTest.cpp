@@ -75,6 +75,7 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsCreatesTheCacheFolderAndWritesNothing)
     EXPECT_STREQ(settings.userAgent, "Trellisway/2.0");
     EXPECT_EQ(settings.numLevels, 3);
     EXPECT_EQ(settings.numPages, 1000);
+    EXPECT_EQ(settings.reuseConnections, 1);
     CrawlLimits limits = Settings::crawlLimits(settings);
     EXPECT_EQ(limits.scope, 0);
     EXPECT_EQ(limits.maxLevels, 0);
@@ -104,6 +105,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     saved.proxyServer = "proxy.local";
     saved.htmlByType = 1;
     saved.obeyRobots = 1;
+    saved.reuseConnections = 0;
     Settings::saveGlobal(*m_store, saved);
 
     {
@@ -149,6 +151,9 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     EXPECT_EQ(Settings::crawlLimits(loaded).obeyRobots, 1);
     EXPECT_EQ(store.getDword(Settings::kGlobalKey, "ObeyRobots", stored), 0);
     EXPECT_EQ(stored, 1u);
+    EXPECT_EQ(loaded.reuseConnections, 0);
+    EXPECT_EQ(store.getDword(Settings::kGlobalKey, "ReuseConnections", stored), 0);
+    EXPECT_EQ(stored, 0u);
     EXPECT_STREQ(cache.folder, (m_dir + "/mine/").c_str());
     EXPECT_EQ(cache.maxBytes, 20 << 20);
     EXPECT_EQ(cache.persistent, 0);

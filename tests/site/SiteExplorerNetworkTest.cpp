@@ -138,8 +138,11 @@ TEST(SiteExplorerHttps, CrawlFindsEveryPageOfTheSiteServedOverTls)
     Crawl crawl(1);
     ASSERT_EQ(crawl.agents.settings().setCaFile(server.certs.caFile()), "");
     expectExampleSite(crawl, server.nginx.tlsUrl(""));
+    // One agent keeps one connection for all eight pages: one handshake.
     EXPECT_EQ(crawl.agents.settings().handshakes().full, 1);
-    EXPECT_EQ(crawl.agents.settings().handshakes().resumed, 7);
+    EXPECT_EQ(crawl.agents.settings().handshakes().resumed, 0);
+    EXPECT_EQ(crawl.agents.settings().connections().opened, 1);
+    EXPECT_EQ(crawl.agents.settings().connections().exchanges, 8);
 }
 
 TEST_F(ExampleSiteIPv6Test, CrawlsASiteServedOnIPv6LoopbackOnly)

@@ -49,6 +49,7 @@ struct OptionsForm {
     bool sendUserAgent = false;
     std::string userAgent;
     bool obeyRobots = false;
+    bool keepConnections = true;
     std::string caFile;
     // Fonts
     FontChoice treeFont;

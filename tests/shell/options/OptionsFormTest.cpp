@@ -60,6 +60,7 @@ TEST(OptionsForm, ReadShowsTheSettingsAsThePagesOpen)
     EXPECT_EQ(form.browser, "Use Default");
     EXPECT_EQ(form.userAgent, "Trellisway/2.0");
     EXPECT_FALSE(form.obeyRobots);
+    EXPECT_TRUE(form.keepConnections);
     EXPECT_TRUE(form.ignorePathCase);
 }
 
@@ -192,6 +193,8 @@ TEST(OptionsForm, AdvancedPageProxyUserAgentRobotsAndTrust)
             [](const GlobalSettings& s) { EXPECT_EQ(s.userAgent, Str("Trellisway/2.0")); } },
         { "robots box", kOptionsAdvanced, [](OptionsForm& f) { f.obeyRobots = true; }, "",
             [](const GlobalSettings& s) { EXPECT_EQ(s.obeyRobots, 1); } },
+        { "keep-connections box cleared", kOptionsAdvanced, [](OptionsForm& f) { f.keepConnections = false; },
+            "", [](const GlobalSettings& s) { EXPECT_EQ(s.reuseConnections, 0); } },
         { "missing CA file", kOptionsAdvanced, [](OptionsForm& f) { f.caFile = "/nonexistent/ca.pem"; },
             "The CA certificate file cannot be used: ", nullptr },
     };
@@ -305,6 +308,7 @@ TEST_F(OptionsApplyTest, AppliedPagesAreWrittenAndHandedToTheCrawl)
 {
     OptionsForm form = OptionsForm::read(m_app->settings());
     form.obeyRobots = true;
+    form.keepConnections = false;
     form.limitPages = true;
     form.pages = "25";
     std::vector<bool> shown(kOptionsPageCount, true);
@@ -312,9 +316,11 @@ TEST_F(OptionsApplyTest, AppliedPagesAreWrittenAndHandedToTheCrawl)
     ASSERT_EQ(Options::applyOptions(*m_app, form, shown, effects).text, "");
     EXPECT_EQ(m_app->explorer().obeyRobots, 1);
     EXPECT_EQ(m_app->explorer().maxPages, 25);
+    EXPECT_EQ(m_app->session().agents().settings().values().reuseConnections, 0);
     GlobalSettings stored;
     ASSERT_TRUE(Settings::loadGlobal(m_app->store(), stored));
     EXPECT_EQ(stored.obeyRobots, 1);
+    EXPECT_EQ(stored.reuseConnections, 0);
     EXPECT_EQ(stored.numPages, 25);
 }
 

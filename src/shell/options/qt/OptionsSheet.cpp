@@ -281,6 +281,8 @@ QWidget* OptionsSheet::createAdvanced()
     });
     m_c.obeyRobots = addCheck(page, "Obey SRE standards for browsing websites", m_start.obeyRobots);
     m_c.obeyRobots->setToolTip("Read each host's robots.txt and leave out the pages it disallows");
+    m_c.keepConnections = addCheck(page, "&Keep connections open", m_start.keepConnections);
+    m_c.keepConnections->setToolTip("Send the next request to a server over the connection of the last one");
     m_c.caFile = new QLineEdit(qs(m_start.caFile));
     auto* browse = new QPushButton("B&rowse...");
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -314,6 +316,7 @@ QWidget* OptionsSheet::createAdvanced()
     form->addRow(m_c.sendUserAgent);
     form->addRow(agentLabel, agentRow);
     form->addRow(m_c.obeyRobots);
+    form->addRow(m_c.keepConnections);
     form->addRow(caLabel, caRow);
     enableWhile(m_c.useProxy, { serverLabel, m_c.proxyServer, portLabel, m_c.proxyPort });
     enableWhile(m_c.sendUserAgent, { agentLabel, m_c.userAgent, defaultAgent });
@@ -464,6 +467,7 @@ OptionsForm OptionsSheet::form() const
     f.sendUserAgent = m_c.sendUserAgent->isChecked();
     f.userAgent = ss(m_c.userAgent->text());
     f.obeyRobots = m_c.obeyRobots->isChecked();
+    f.keepConnections = m_c.keepConnections->isChecked();
     f.caFile = ss(m_c.caFile->text());
     f.browser = ss(m_c.browsers->topLevelItem(0)->text(1));
     return f;

@@ -89,6 +89,7 @@ private:
         QCheckBox* sendUserAgent = nullptr;
         QLineEdit* userAgent = nullptr;
         QCheckBox* obeyRobots = nullptr;
+        QCheckBox* keepConnections = nullptr;
         QLineEdit* caFile = nullptr;
         QTreeWidget* browsers = nullptr;
     } m_c;

@@ -94,6 +94,7 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
         QCheckBox* robots = control<QCheckBox>(page(sheet, 3), "Obey SRE standards for browsing websites");
         EXPECT_TRUE(robots->isEnabled());
         robots->setChecked(true);
+        control<QCheckBox>(page(sheet, 3), "&Keep connections open")->setChecked(false);
 
         control<QPushButton>(page(sheet, 4), "&Reset All")->click();
 
@@ -116,6 +117,7 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
     EXPECT_EQ(s.numPages, 25);
     EXPECT_EQ(s.cacheSize, 20);
     EXPECT_EQ(s.obeyRobots, 1);
+    EXPECT_EQ(s.reuseConnections, 0);
     EXPECT_EQ(s.treeFont.face, Str(""));
     EXPECT_EQ(s.defaultWebBrowser, Str(""));
     EXPECT_EQ(m_app->explorer().obeyRobots, 1);
