@@ -72,10 +72,11 @@ TEST_F(HttpsCommandTest, KeptConnectionsCarrySeveralPagesOverHttpAndHttps)
         EXPECT_EQ(exchanges, 8);
         EXPECT_GE(opened, 1);
         EXPECT_LE(opened, 2);
-        if (secure)
+        if (secure) {
             EXPECT_NE(run.err.find("\nTLS handshakes: 1 full, " + std::to_string(opened - 1) + " resumed\n"),
                 std::string::npos)
                 << run.err;
+        }
     }
 }
 
