@@ -2,7 +2,9 @@
 // prints one line per finished page.
 #include "CliCommand.h"
 #include "CrawlRun.h"
+#include "ExportOptions.h"
 #include "MapSaveOptions.h"
+#include "OutputFile.h"
 #include "PageListing.h"
 
 #include <cstdio>
@@ -29,18 +31,38 @@ const char* const kUsageTail
       "  --author TEXT        author stored in the map (at most 40 characters)\n"
       "  --description TEXT   description stored in the map (at most 100\n"
       "                       characters; default \"Trellisway Site map\")\n"
+      "  --export FILE        when the crawl ends, write the pages to FILE in the\n"
+      "                       --format given (csv, json, jsonl or sitemap; with\n"
+      "                       --links, csv lists the links and json/jsonl nest them)\n"
+      "  --format FORMAT      the format of --export\n"
       "  --help               show this help\n"
       "\n"
       "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
       "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
       "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
-      "first Ctrl-C stopped it), 1 when the site map could not be saved, 130 when\n"
+      "first Ctrl-C stopped it), 1 when the site map or export could not be saved, 130 when\n"
       "a second Ctrl-C ended it at once, 2 for unusable arguments or settings.\n";
 
 struct Options {
     bool links = false;
     MapSaveOptions map;
+    std::string exportPath;
+    ExportOptions exportAs;
 };
+
+// --export and --format, checked once all options are read: the format is
+// needed, and the tree's html is written by 'export' from a saved map.
+std::string exportProblem(const Options& options)
+{
+    if (options.exportPath.empty())
+        return options.exportAs.formatGiven ? "--format needs --export FILE" : "";
+    if (!options.exportAs.formatGiven)
+        return "--export needs --format csv, json, jsonl or sitemap";
+    if (options.exportAs.format == ExportFormat::Html)
+        return "--export writes csv, json, jsonl or sitemap; for the html tree save a map with --save-map "
+               "and use 'trellisway-cli export'";
+    return outputFileProblem("the export", options.exportPath);
+}
 
 // Reads the options into the run. Returns -1 to go on, or the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRun& crawl)
@@ -55,6 +77,13 @@ int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRu
             return 0;
         } else if (arg == "--links") {
             options.links = true;
+        } else if (arg == "--export") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return crawl.fail("--export needs a file name");
+            options.exportPath = args[++i];
+        } else if (int took = options.exportAs.take(args, i, text); took != 0) {
+            if (took < 0)
+                return crawl.fail(text);
         } else if (int took = crawl.takeOption(args, i, text); took != 0) {
             if (took < 0)
                 return crawl.fail(text);
@@ -74,6 +103,9 @@ int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRu
     std::string mapProblem;
     if (!options.map.complete(mapProblem))
         return crawl.fail(mapProblem);
+    if (std::string problem = exportProblem(options); !problem.empty())
+        return crawl.fail(problem);
+    options.exportAs.links = options.links;
     return -1;
 }
 
@@ -89,7 +121,10 @@ int runCrawl(const std::vector<std::string>& args)
         std::fflush(stdout);
         printCrawlSummary(explorer, interrupted, seconds);
         printHandshakeSummary(http);
-        return options.map.path.empty() ? 0 : options.map.save(explorer);
+        int status = options.map.path.empty() ? 0 : options.map.save(explorer);
+        if (!options.exportPath.empty() && options.exportAs.write(explorer, options.exportPath, "crawl") != 0)
+            status = 1;
+        return status;
     });
 }
 

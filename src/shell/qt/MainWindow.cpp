@@ -6,6 +6,7 @@
 #include "shell/Application.h"
 #include "shell/BrowserLaunch.h"
 #include "shell/CommandTable.h"
+#include "shell/DataExport.h"
 #include "shell/HelpLinks.h"
 #include "shell/MenuEnabling.h"
 #include "shell/OpenLocationHistory.h"
@@ -829,6 +830,13 @@ void MainWindow::saveAs()
     std::string path = m_dialogs.chooseExportFile();
     if (path.empty())
         return;
+    const ExportFormat format = ExportFormats::forFileName(path);
+    if (format != ExportFormat::Html) {
+        if (DataExport::write(m_app.explorer(), format, false, path) != 0)
+            m_dialogs.showMessage(
+                WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
+        return;
+    }
     if (TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path) != 0) {
         m_dialogs.showMessage(
             WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
