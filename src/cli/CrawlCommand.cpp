@@ -90,16 +90,12 @@ int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRu
         } else if (int took = options.map.take(args, i, text); took != 0) {
             if (took < 0)
                 return crawl.fail(text);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return crawl.fail("unknown option '" + arg + "'; see 'trellisway-cli crawl --help'");
-        } else if (crawl.address.empty()) {
-            crawl.address = arg;
-        } else {
-            return crawl.fail("only one start address may be given");
+        } else if (int status = crawl.takeOperand(arg); status >= 0) {
+            return status;
         }
     }
-    if (crawl.address.empty())
-        return crawl.fail("no start address; see 'trellisway-cli crawl --help'");
+    if (int status = crawl.requireAddress(); status >= 0)
+        return status;
     std::string mapProblem;
     if (!options.map.complete(mapProblem))
         return crawl.fail(mapProblem);

@@ -195,6 +195,28 @@ CrawlRun::CrawlRun(const char* command)
     Settings::startupLoad(store, settings, m_cache);
 }
 
+int CrawlRun::takeOperand(const std::string& arg)
+{
+    if (arg.size() > 1 && arg[0] == '-')
+        return fail("unknown option '" + arg + "'; see 'trellisway-cli " + m_command + " --help'");
+    if (!address.empty())
+        return fail("only one start address may be given");
+    address = arg;
+    return -1;
+}
+
+int CrawlRun::requireAddress() const
+{
+    if (!address.empty())
+        return -1;
+    return fail(std::string("no start address; see 'trellisway-cli ") + m_command + " --help'");
+}
+
+bool CrawlRun::interrupted()
+{
+    return g_interrupts.load() > 0;
+}
+
 int CrawlRun::fail(const std::string& message, int status) const
 {
     std::fprintf(stderr, "trellisway-cli %s: %s\n", m_command, message.c_str());

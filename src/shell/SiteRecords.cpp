@@ -19,9 +19,12 @@ std::string plain(const Str& text)
     return std::string(static_cast<const char*>(text), static_cast<size_t>(text.len()));
 }
 
-// The outcome of the page the link leads to, when the crawl has it.
+// What a check of the link found, else the outcome of the page it leads to
+// when the crawl has it.
 std::string targetOutcome(const SiteExplorer& explorer, const WebLink& link)
 {
+    if (link.checkText.len() > 0)
+        return plain(link.checkText);
     const WebPage* target = link.isPageLink() ? explorer.findPage(link.url, 1, 0) : nullptr;
     if (!target)
         return std::string();

@@ -26,8 +26,8 @@ struct LinkRecord {
     std::string to; // its target, bookmark included
     std::string name;
     std::string type; // "Html Page", "Image", ...
-    // What became of the target: "done" or the failure of a page of the
-    // crawl; empty when the crawl did not fetch it.
+    // What became of the target: what a link check found, else "done" or the
+    // failure of a page of the crawl; empty when neither fetched it.
     std::string checked;
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+class HttpSettings;
+class SiteExplorer;
+class URL;
+
+// Checks the links of a finished crawl whose targets the crawl did not
+// fetch: the links inside the site to what is not an HTML page (images,
+// style sheets, scripts, documents) and, when asked, the http and https
+// links that leave the site. Each target is asked once (LinkChecker), and
+// every link gets what its target answered (WebLink::checkText); a link to a
+// page of the crawl gets how that page ended.
+class LinkCheckRun {
+public:
+    struct Options {
+        bool external = false;
+        int workers = 4;
+        // The Crawl-delay of a host's robots.txt in milliseconds, or -1; null
+        // when delays are not obeyed.
+        std::function<int(const URL&)> hostDelay;
+    };
+
+    // Returns the number of addresses checked over the network. `keepGoing`
+    // is polled while the checks run; once it says no they are stopped.
+    static int run(SiteExplorer& explorer, const HttpSettings* settings, const Options& options,
+        const std::function<bool()>& keepGoing);
+
+    // True when `to` belongs to the site of the page at `from` by the crawl's
+    // scope: the same domain (scope 0), host (1 and 2) or any (3).
+    static bool insideSite(int scope, const URL& from, const URL& to);
+};
