@@ -28,9 +28,7 @@ const char* const kUsageHead
       "\n"
       "Options:\n";
 const char* const kUsageTail
-    = "  --check-external     also check the http and https links that leave the site\n"
-      "                       (never explored)\n"
-      "  --format FORMAT      text (default: 'status TAB target', then 'TAB page TAB\n"
+    = "  --format FORMAT      text (default: 'status TAB target', then 'TAB page TAB\n"
       "                       link name' per link), csv or json\n"
       "  --output FILE        write the report to FILE instead of standard output\n"
       "  --help               show this help\n"
@@ -44,16 +42,11 @@ enum class ReportFormat { Text, Csv, Json };
 struct Options {
     ReportFormat format = ReportFormat::Text;
     std::string output;
-    bool external = false;
 };
 
 int takeReportOption(const std::vector<std::string>& args, size_t& i, Options& options, std::string& problem)
 {
     const std::string& arg = args[i];
-    if (arg == "--check-external") {
-        options.external = true;
-        return 1;
-    }
     if (arg != "--format" && arg != "--output")
         return 0;
     if (i + 1 >= args.size() || args[i + 1].empty()) {
@@ -137,12 +130,9 @@ int runCheck(const std::vector<std::string>& args)
     int status = parseOptions(args, options, crawl);
     if (status >= 0)
         return status;
-    const int workers = crawl.settings.numBGAgents + crawl.settings.numFGAgents;
     return crawl.run([&](SiteExplorer& explorer, const HttpSettings& http, bool interrupted, double seconds) {
         printCrawlSummary(explorer, interrupted, seconds);
-        LinkCheckRun::Options check;
-        check.external = options.external;
-        check.workers = workers;
+        const LinkCheckRun::Options check = LinkCheckRun::fromSettings(crawl.settings);
         const int checked = interrupted
             ? 0
             : LinkCheckRun::run(explorer, &http, check, [] { return !CrawlRun::interrupted(); });

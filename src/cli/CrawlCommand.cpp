@@ -7,6 +7,8 @@
 #include "OutputFile.h"
 #include "PageListing.h"
 
+#include "shell/linkcheck/LinkCheckRun.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,6 +107,15 @@ int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRu
     return -1;
 }
 
+// The links the crawl did not follow, checked so that the export's checked
+// status holds their answers.
+void checkLinks(SiteExplorer& explorer, const HttpSettings& http, const GlobalSettings& settings)
+{
+    const int checked = LinkCheckRun::run(
+        explorer, &http, LinkCheckRun::fromSettings(settings), [] { return !CrawlRun::interrupted(); });
+    std::fprintf(stderr, "%d links checked\n", checked);
+}
+
 int runCrawl(const std::vector<std::string>& args)
 {
     CrawlRun crawl("crawl");
@@ -113,6 +124,8 @@ int runCrawl(const std::vector<std::string>& args)
     if (status >= 0)
         return status;
     return crawl.run([&](SiteExplorer& explorer, const HttpSettings& http, bool interrupted, double seconds) {
+        if (crawl.settings.checkExternal && !interrupted)
+            checkLinks(explorer, http, crawl.settings);
         printPages(explorer, options.links);
         std::fflush(stdout);
         printCrawlSummary(explorer, interrupted, seconds);

@@ -47,6 +47,8 @@ const char* const CrawlRun::kOptionsHelp
       "  --robots             fetch each host's robots.txt first and obey it: excluded\n"
       "                       pages are not fetched, Crawl-delay spaces the requests\n"
       "                       (saved: ObeyRobots)\n"
+      "  --check-external     check the http and https links that leave the site\n"
+      "                       (never explored; saved: CheckExternal)\n"
       "  --timeout SECONDS    fail a page whose exchange takes longer than this\n"
       "                       (default 60, 0: wait for ever)\n";
 
@@ -245,6 +247,8 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
         settings.ignorePathCase = 1;
     } else if (arg == "--robots") {
         settings.obeyRobots = 1;
+    } else if (arg == "--check-external") {
+        settings.checkExternal = 1;
     } else if (arg == "--no-user-agent") {
         settings.useUserAgent = 0;
     } else if (arg == "--scope") {

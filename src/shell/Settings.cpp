@@ -187,6 +187,7 @@ namespace {
         { "HtmlByType", &GlobalSettings::htmlByType },
         { "IgnorePathCase", &GlobalSettings::ignorePathCase },
         { "ObeyRobots", &GlobalSettings::obeyRobots },
+        { "CheckExternal", &GlobalSettings::checkExternal },
     };
 
     const GlobalText kGlobalTexts[] = {

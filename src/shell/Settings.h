@@ -74,6 +74,9 @@ struct GlobalSettings {
     // Fetch each host's robots.txt and obey it (the Options' "Obey SRE
     // standards" box).
     int obeyRobots = 0;
+    // After a crawl whose links are checked, also check the http and https
+    // links that leave the site (never explored).
+    int checkExternal = 0;
     // PEM certificates trusted for HTTPS besides the system's store (empty:
     // the system's store alone).
     Str caFile;

@@ -2,6 +2,8 @@
 
 #include "retrieval/FetchAgent.h"
 #include "retrieval/ResponseHelpers.h"
+#include "site/RobotsRules.h"
+#include "site/SiteExplorer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,9 @@ struct LinkChecker::Target {
 };
 
 struct LinkChecker::Host {
+    enum class Robots { Unread, Reading, Read };
+    URL robotsFile;
+    Robots robots = Robots::Unread;
     std::deque<Target*> pending;
     int busy = 0;
     int delayMs = 0;
@@ -76,20 +81,14 @@ bool LinkChecker::add(const URL& url)
     auto target = std::make_unique<Target>();
     target->url = url;
     std::unique_ptr<Host>& host = m_hosts[hostKey(url)];
-    if (!host)
+    if (!host) {
         host = std::make_unique<Host>();
+        host->robotsFile.setURL(url, Str("/robots.txt"));
+    }
     target->host = host.get();
     host->pending.push_back(target.get());
     m_targets.push_back(std::move(target));
     return true;
-}
-
-void LinkChecker::setHostDelay(const URL& url, int milliseconds)
-{
-    std::unique_ptr<Host>& host = m_hosts[hostKey(url)];
-    if (!host)
-        host = std::make_unique<Host>();
-    host->delayMs = milliseconds;
 }
 
 const LinkChecker::Outcome* LinkChecker::outcome(const URL& url) const
@@ -98,22 +97,30 @@ const LinkChecker::Outcome* LinkChecker::outcome(const URL& url) const
     return found == m_index.end() ? nullptr : &m_targets[found->second]->outcome;
 }
 
-// The next target whose host may be asked now, taken from its host's queue;
-// null when none may (m_mutex held).
-LinkChecker::Target* LinkChecker::nextTarget()
+// The next piece of work for a host that may be asked now: its robots.txt
+// when that is to be read first, else its next target. Empty when no host may
+// be asked now (m_mutex held).
+LinkChecker::Job LinkChecker::nextJob()
 {
     const Clock::time_point now = Clock::now();
     for (auto& entry : m_hosts) {
         Host& host = *entry.second;
         if (host.pending.empty() || host.busy >= m_perHost || host.nextStart > now)
             continue;
+        if (m_obeyCrawlDelay && host.robots != Host::Robots::Read) {
+            if (host.robots == Host::Robots::Reading)
+                continue;
+            host.robots = Host::Robots::Reading;
+            ++host.busy;
+            return { nullptr, &host };
+        }
         Target* target = host.pending.front();
         host.pending.pop_front();
         ++host.busy;
         host.nextStart = now + std::chrono::milliseconds(host.delayMs);
-        return target;
+        return { target, nullptr };
     }
-    return nullptr;
+    return {};
 }
 
 LinkChecker::Outcome LinkChecker::outcomeOf(const FetchAgent& agent)
@@ -138,28 +145,56 @@ LinkChecker::Outcome LinkChecker::outcomeOf(const FetchAgent& agent)
     return outcome;
 }
 
+void LinkChecker::check(FetchAgent& agent, Target& target)
+{
+    agent.recycle();
+    agent.linkCheck = true;
+    agent.fetchNow(target.url);
+    Outcome outcome = outcomeOf(agent);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    target.outcome = std::move(outcome);
+    --target.host->busy;
+    ++m_finished;
+}
+
+// A robots.txt that cannot be read sets no delay: the links are checked as
+// they would be without it.
+void LinkChecker::readRobots(FetchAgent& agent, Host& host)
+{
+    agent.recycle();
+    agent.robotsFile = true;
+    int delayMs = 0;
+    if (agent.fetchNow(host.robotsFile) == 0 && agent.statusCode >= 200 && agent.statusCode < 300) {
+        RobotsRules rules;
+        rules.parse(agent.robotsBody, SiteExplorer::kRobotsToken);
+        delayMs = static_cast<int>(rules.crawlDelay() * 1000);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    host.delayMs = delayMs;
+    host.robots = Host::Robots::Read;
+    --host.busy;
+}
+
 void LinkChecker::work(FetchAgent& agent)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         if (m_stopping || m_next == m_targets.size())
             return;
-        Target* target = nextTarget();
-        if (!target) {
+        const Job job = nextJob();
+        if (!job.target && !job.robotsOf) {
             // Every host with addresses left is busy or held back by its delay.
             m_changed.wait_for(lock, std::chrono::milliseconds(50));
             continue;
         }
-        ++m_next;
+        if (job.target)
+            ++m_next;
         lock.unlock();
-        agent.recycle();
-        agent.linkCheck = true;
-        agent.fetchNow(target->url);
-        Outcome outcome = outcomeOf(agent);
+        if (job.target)
+            check(agent, *job.target);
+        else
+            readRobots(agent, *job.robotsOf);
         lock.lock();
-        target->outcome = std::move(outcome);
-        --target->host->busy;
-        ++m_finished;
         m_changed.notify_all();
     }
 }

@@ -38,9 +38,9 @@ public:
     // Queues a web address unless it is queued already (the bookmark does not
     // count). True when it was new.
     bool add(const URL& url);
-    // The least time between the starts of two requests to the host of
-    // `url` (its robots.txt Crawl-delay).
-    void setHostDelay(const URL& url, int milliseconds);
+    // Reads each host's robots.txt first and keeps its Crawl-delay; before
+    // run().
+    void setObeyCrawlDelay(bool obey) { m_obeyCrawlDelay = obey; }
     // Checks every queued address and returns when all are answered, or once
     // `keepGoing` (polled on this thread a few times a second) says no: the
     // running checks are then stopped and the rest left unchecked.
@@ -60,13 +60,22 @@ public:
 private:
     struct Target;
     struct Host;
+    // One piece of work: a target to check, or a host whose robots.txt is
+    // read first.
+    struct Job {
+        Target* target = nullptr;
+        Host* robotsOf = nullptr;
+    };
     void work(FetchAgent& agent);
-    Target* nextTarget();
+    Job nextJob();
+    void check(FetchAgent& agent, Target& target);
+    void readRobots(FetchAgent& agent, Host& host);
     static Outcome outcomeOf(const FetchAgent& agent);
 
     const HttpSettings* m_settings;
     int m_workers;
     int m_perHost;
+    bool m_obeyCrawlDelay = false;
     std::vector<std::unique_ptr<Target>> m_targets;
     std::unordered_map<std::string, size_t> m_index;
     std::unordered_map<std::string, std::unique_ptr<Host>> m_hosts;

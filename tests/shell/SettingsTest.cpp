@@ -104,6 +104,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     saved.proxyServer = "proxy.local";
     saved.htmlByType = 1;
     saved.obeyRobots = 1;
+    saved.checkExternal = 1;
     Settings::saveGlobal(*m_store, saved);
 
     {
@@ -148,6 +149,9 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     EXPECT_EQ(loaded.obeyRobots, 1);
     EXPECT_EQ(Settings::crawlLimits(loaded).obeyRobots, 1);
     EXPECT_EQ(store.getDword(Settings::kGlobalKey, "ObeyRobots", stored), 0);
+    EXPECT_EQ(stored, 1u);
+    EXPECT_EQ(loaded.checkExternal, 1);
+    EXPECT_EQ(store.getDword(Settings::kGlobalKey, "CheckExternal", stored), 0);
     EXPECT_EQ(stored, 1u);
     EXPECT_STREQ(cache.folder, (m_dir + "/mine/").c_str());
     EXPECT_EQ(cache.maxBytes, 20 << 20);

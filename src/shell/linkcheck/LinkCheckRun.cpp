@@ -1,6 +1,7 @@
 #include "shell/linkcheck/LinkCheckRun.h"
 
 #include "shell/PageState.h"
+#include "shell/Settings.h"
 #include "site/LinkChecker.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
@@ -76,6 +77,15 @@ void applyOutcome(WebLink& link, const LinkChecker::Outcome* outcome)
 
 } // namespace
 
+LinkCheckRun::Options LinkCheckRun::fromSettings(const GlobalSettings& settings)
+{
+    Options options;
+    options.external = settings.checkExternal != 0;
+    options.obeyCrawlDelay = settings.obeyRobots != 0;
+    options.workers = settings.numBGAgents + settings.numFGAgents;
+    return options;
+}
+
 bool LinkCheckRun::insideSite(int scope, const URL& from, const URL& to)
 {
     switch (scope) {
@@ -92,16 +102,14 @@ int LinkCheckRun::run(SiteExplorer& explorer, const HttpSettings* settings, cons
     const std::function<bool()>& keepGoing)
 {
     LinkChecker checker(settings, options.workers);
+    checker.setObeyCrawlDelay(options.obeyCrawlDelay);
     const std::vector<WebPage*> pages = donePages(explorer);
     for (WebPage* page : pages) {
         for (WebLink* link : linksOf(*page)) {
-            if (takePageOutcome(explorer, *link) || !wanted(explorer, *page, *link, options.external))
-                continue;
-            if (checker.add(link->url) && options.hostDelay) {
-                const int delay = options.hostDelay(link->url);
-                if (delay > 0)
-                    checker.setHostDelay(link->url, delay);
-            }
+            if (options.external && !link->url.isWeb() && link->url.isValid() && link->url.getType() != 0)
+                link->checkText = kNotChecked;
+            else if (!takePageOutcome(explorer, *link) && wanted(explorer, *page, *link, options.external))
+                checker.add(link->url);
         }
     }
     checker.run(keepGoing);

@@ -3,6 +3,7 @@
 #include <functional>
 
 class HttpSettings;
+struct GlobalSettings;
 class SiteExplorer;
 class URL;
 
@@ -11,16 +12,25 @@ class URL;
 // style sheets, scripts, documents) and, when asked, the http and https
 // links that leave the site. Each target is asked once (LinkChecker), and
 // every link gets what its target answered (WebLink::checkText); a link to a
-// page of the crawl gets how that page ended.
+// page of the crawl gets how that page ended. When links leaving the site are
+// checked, those of other schemes (mailto, ftp, news) are marked "Not
+// checked".
 class LinkCheckRun {
 public:
     struct Options {
         bool external = false;
         int workers = 4;
-        // The Crawl-delay of a host's robots.txt in milliseconds, or -1; null
-        // when delays are not obeyed.
-        std::function<int(const URL&)> hostDelay;
+        // Read each host's robots.txt first and space its requests by its
+        // Crawl-delay.
+        bool obeyCrawlDelay = false;
     };
+
+    // The options the saved settings give: CheckExternal, ObeyRobots, and
+    // as many checks at a time as the crawl has agents.
+    static Options fromSettings(const GlobalSettings& settings);
+
+    // What a link of a scheme that is not fetched is marked with.
+    static constexpr const char* kNotChecked = "Not checked";
 
     // Returns the number of addresses checked over the network. `keepGoing`
     // is polled while the checks run; once it says no they are stopped.
