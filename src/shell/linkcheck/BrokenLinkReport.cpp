@@ -48,12 +48,32 @@ private:
     std::unordered_map<std::string, size_t> m_index;
 };
 
+// A page robots.txt kept the crawl from: not broken, only not visited.
+bool excludedByRobots(const WebPage& page)
+{
+    return page.text.cmp(SiteExplorer::kExcludedText) == 0
+        || page.text.cmp(SiteExplorer::kUnreachableText) == 0;
+}
+
 // A failed page that no link names broken: a start page.
 bool unlinkedFailure(const WebPage& page)
 {
-    return page.state == WebPage::kError && page.referrers.len() == 0
-        && page.text.cmp(SiteExplorer::kExcludedText) != 0
-        && page.text.cmp(SiteExplorer::kUnreachableText) != 0;
+    return page.state == WebPage::kError && page.referrers.len() == 0 && !excludedByRobots(page);
+}
+
+// Whether the link is broken, and why: what its check found, else (before
+// any check) the failure of the page of the crawl it leads to.
+bool brokenLink(const SiteExplorer& explorer, const WebLink& link, std::string& status)
+{
+    if (link.checkText.len() > 0) {
+        status = plain(link.checkText);
+        return link.checkBroken;
+    }
+    const WebPage* target = link.isPageLink() ? explorer.findPage(link.url, 1, 0) : nullptr;
+    if (!target || target->state != WebPage::kError || excludedByRobots(*target))
+        return false;
+    status = PageState::reason(*target);
+    return true;
 }
 
 void csvField(std::string& out, const std::string& text)
@@ -119,10 +139,10 @@ std::vector<BrokenTarget> BrokenLinkReport::collect(const SiteExplorer& explorer
         page->url.getURLString(from, 0);
         for (int k = 0; k < page->links.len(); ++k) {
             const WebLink* link = static_cast<const WebLink*>(page->links.get(k));
-            if (!link->checkBroken)
-                continue;
-            grouping.target(LinkChecker::key(link->url), plain(link->checkText))
-                .links.push_back({ plain(from), plain(link->name) });
+            std::string status;
+            if (brokenLink(explorer, *link, status))
+                grouping.target(LinkChecker::key(link->url), status)
+                    .links.push_back({ plain(from), plain(link->name) });
         }
     }
     return grouping.take();

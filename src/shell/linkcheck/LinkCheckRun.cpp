@@ -98,13 +98,10 @@ bool LinkCheckRun::insideSite(int scope, const URL& from, const URL& to)
     }
 }
 
-int LinkCheckRun::run(SiteExplorer& explorer, const HttpSettings* settings, const Options& options,
-    const std::function<bool()>& keepGoing)
+void LinkCheckRun::queue(SiteExplorer& explorer, const Options& options, LinkChecker& checker)
 {
-    LinkChecker checker(settings, options.workers);
     checker.setObeyCrawlDelay(options.obeyCrawlDelay);
-    const std::vector<WebPage*> pages = donePages(explorer);
-    for (WebPage* page : pages) {
+    for (WebPage* page : donePages(explorer)) {
         for (WebLink* link : linksOf(*page)) {
             if (options.external && !link->url.isWeb() && link->url.isValid() && link->url.getType() != 0)
                 link->checkText = kNotChecked;
@@ -112,12 +109,24 @@ int LinkCheckRun::run(SiteExplorer& explorer, const HttpSettings* settings, cons
                 checker.add(link->url);
         }
     }
-    checker.run(keepGoing);
-    for (WebPage* page : pages) {
+}
+
+void LinkCheckRun::apply(SiteExplorer& explorer, const Options& options, const LinkChecker& checker)
+{
+    for (WebPage* page : donePages(explorer)) {
         for (WebLink* link : linksOf(*page)) {
             if (wanted(explorer, *page, *link, options.external))
                 applyOutcome(*link, checker.outcome(link->url));
         }
     }
+}
+
+int LinkCheckRun::run(SiteExplorer& explorer, const HttpSettings* settings, const Options& options,
+    const std::function<bool()>& keepGoing)
+{
+    LinkChecker checker(settings, options.workers);
+    queue(explorer, options, checker);
+    checker.run(keepGoing);
+    apply(explorer, options, checker);
     return static_cast<int>(checker.size());
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class HttpSettings;
+class LinkChecker;
 struct GlobalSettings;
 class SiteExplorer;
 class URL;
@@ -31,6 +32,13 @@ public:
 
     // What a link of a scheme that is not fetched is marked with.
     static constexpr const char* kNotChecked = "Not checked";
+
+    // The two halves of run(), for a caller that runs the checker on a
+    // thread of its own: queue() marks what needs no network and queues the
+    // rest in `checker`; apply() gives the links what the checker found.
+    // Both on the thread that owns the pages.
+    static void queue(SiteExplorer& explorer, const Options& options, LinkChecker& checker);
+    static void apply(SiteExplorer& explorer, const Options& options, const LinkChecker& checker);
 
     // Returns the number of addresses checked over the network. `keepGoing`
     // is polled while the checks run; once it says no they are stopped.

@@ -20,6 +20,7 @@
 #include "shell/WindowLayout.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
+#include "shell/linkcheck/qt/BrokenLinksWindow.h"
 #include "shell/options/qt/OptionsSheet.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/ElidedLabel.h"
@@ -623,6 +624,9 @@ bool MainWindow::runFileCommand(int id)
         return true;
     case kCmdFindWizard:
         FindWizard::run(m_app, m_dialogs, this);
+        return true;
+    case kCmdBrokenLinks:
+        BrokenLinksWindow::open(m_app, m_dialogs, this);
         return true;
     case kCmdScheduler:
         SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
