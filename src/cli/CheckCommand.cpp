@@ -11,6 +11,7 @@
 #include "shell/linkcheck/LinkCheckRun.h"
 #include "site/SiteExplorer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -133,9 +134,13 @@ int runCheck(const std::vector<std::string>& args)
     return crawl.run([&](SiteExplorer& explorer, const HttpSettings& http, bool interrupted, double seconds) {
         printCrawlSummary(explorer, interrupted, seconds);
         const LinkCheckRun::Options check = LinkCheckRun::fromSettings(crawl.settings);
+        const auto started = std::chrono::steady_clock::now();
         const int checked = interrupted
             ? 0
             : LinkCheckRun::run(explorer, &http, check, [] { return !CrawlRun::interrupted(); });
+        const double checking
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "Links checked in %.2f s\n", checking);
         const std::vector<BrokenTarget> broken = BrokenLinkReport::collect(explorer);
         size_t links = 0;
         for (const BrokenTarget& target : broken)
