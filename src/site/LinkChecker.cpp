@@ -179,8 +179,11 @@ void LinkChecker::work(FetchAgent& agent)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        if (m_stopping || m_next == m_targets.size())
+        if (m_stopping || m_next == m_targets.size()) {
+            --m_active;
+            m_changed.notify_all();
             return;
+        }
         const Job job = nextJob();
         if (!job.target && !job.robotsOf) {
             // Every host with addresses left is busy or held back by its delay.
@@ -206,21 +209,25 @@ void LinkChecker::run(const std::function<bool()>& keepGoing)
     const size_t count = std::min(static_cast<size_t>(m_workers), m_targets.size() - m_next);
     for (size_t i = 0; i < count; ++i)
         m_agents.push_back(std::make_unique<FetchAgent>(m_settings));
+    m_active = count;
     for (size_t i = 0; i < count; ++i)
         threads.emplace_back([this, agent = m_agents[i].get()] { work(*agent); });
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (m_finished < m_targets.size() && !threads.empty()) {
+        while (m_finished < m_targets.size() && m_active > 0) {
             m_changed.wait_for(lock, std::chrono::milliseconds(100));
-            if (keepGoing && !keepGoing()) {
-                m_stopping = true;
-                for (auto& agent : m_agents)
-                    agent->requestStop();
+            if (keepGoing && !keepGoing())
                 break;
-            }
         }
         m_stopping = true;
         m_changed.notify_all();
+        // An agent between two checks misses a stop, so it is asked again
+        // until every worker has ended.
+        while (m_active > 0) {
+            for (auto& agent : m_agents)
+                agent->requestStop();
+            m_changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -84,5 +84,6 @@ private:
     std::condition_variable m_changed;
     size_t m_next = 0; // targets before it are taken
     size_t m_finished = 0;
+    size_t m_active = 0; // workers still running
     bool m_stopping = false;
 };
