@@ -201,6 +201,7 @@ namespace {
         if (form.sendUserAgent)
             s.userAgent = form.userAgent.empty() ? Settings::kDefaultUserAgent : form.userAgent.c_str();
         s.obeyRobots = form.obeyRobots;
+        s.checkExternal = form.checkExternal;
         effects.caFileChanged = text(s.caFile) != form.caFile;
         s.caFile = form.caFile.c_str();
         effects.network = true; // the robots switch is a crawl setting
@@ -305,6 +306,7 @@ OptionsForm OptionsForm::read(const GlobalSettings& s)
     form.sendUserAgent = s.useUserAgent != 0;
     form.userAgent = static_cast<const char*>(s.userAgent);
     form.obeyRobots = s.obeyRobots != 0;
+    form.checkExternal = s.checkExternal != 0;
     form.caFile = static_cast<const char*>(s.caFile);
     form.treeFont = s.treeFont;
     form.listFont = s.listFont;

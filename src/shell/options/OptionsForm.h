@@ -48,6 +48,7 @@ struct OptionsForm {
     bool sendUserAgent = false;
     std::string userAgent;
     bool obeyRobots = false;
+    bool checkExternal = false;
     std::string caFile;
     // Fonts
     FontChoice treeFont;

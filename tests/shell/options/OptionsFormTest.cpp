@@ -192,6 +192,8 @@ TEST(OptionsForm, AdvancedPageProxyUserAgentRobotsAndTrust)
             [](const GlobalSettings& s) { EXPECT_EQ(s.userAgent, Str("Trellisway/2.0")); } },
         { "robots box", kOptionsAdvanced, [](OptionsForm& f) { f.obeyRobots = true; }, "",
             [](const GlobalSettings& s) { EXPECT_EQ(s.obeyRobots, 1); } },
+        { "outside links box", kOptionsAdvanced, [](OptionsForm& f) { f.checkExternal = true; }, "",
+            [](const GlobalSettings& s) { EXPECT_EQ(s.checkExternal, 1); } },
         { "missing CA file", kOptionsAdvanced, [](OptionsForm& f) { f.caFile = "/nonexistent/ca.pem"; },
             "The CA certificate file cannot be used: ", nullptr },
     };

@@ -278,6 +278,9 @@ QWidget* OptionsSheet::createAdvanced()
     });
     m_c.obeyRobots = addCheck(page, "Obey SRE standards for browsing websites", m_start.obeyRobots);
     m_c.obeyRobots->setToolTip("Read each host's robots.txt and leave out the pages it disallows");
+    m_c.checkExternal = addCheck(page, "Check links that leave the site", m_start.checkExternal);
+    m_c.checkExternal->setToolTip(
+        "Broken Links' Check Links also asks about the http and https links to other sites");
     m_c.caFile = new QLineEdit(qs(m_start.caFile));
     auto* browse = new QPushButton("B&rowse...");
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -311,6 +314,7 @@ QWidget* OptionsSheet::createAdvanced()
     form->addRow(m_c.sendUserAgent);
     form->addRow(agentLabel, agentRow);
     form->addRow(m_c.obeyRobots);
+    form->addRow(m_c.checkExternal);
     form->addRow(caLabel, caRow);
     enableWhile(m_c.useProxy, { serverLabel, m_c.proxyServer, portLabel, m_c.proxyPort });
     enableWhile(m_c.sendUserAgent, { agentLabel, m_c.userAgent, defaultAgent });
@@ -453,6 +457,7 @@ OptionsForm OptionsSheet::form() const
     f.sendUserAgent = m_c.sendUserAgent->isChecked();
     f.userAgent = ss(m_c.userAgent->text());
     f.obeyRobots = m_c.obeyRobots->isChecked();
+    f.checkExternal = m_c.checkExternal->isChecked();
     f.caFile = ss(m_c.caFile->text());
     f.browser = ss(m_c.browsers->topLevelItem(0)->text(1));
     return f;

@@ -84,6 +84,7 @@ private:
         QCheckBox* sendUserAgent = nullptr;
         QLineEdit* userAgent = nullptr;
         QCheckBox* obeyRobots = nullptr;
+        QCheckBox* checkExternal = nullptr;
         QLineEdit* caFile = nullptr;
         QTreeWidget* browsers = nullptr;
     } m_c;
