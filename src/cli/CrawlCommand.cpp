@@ -2,8 +2,12 @@
 // prints one line per finished page.
 #include "CliCommand.h"
 #include "CrawlRun.h"
+#include "ExportOptions.h"
 #include "MapSaveOptions.h"
+#include "OutputFile.h"
 #include "PageListing.h"
+
+#include "shell/linkcheck/LinkCheckRun.h"
 
 #include <cstdio>
 #include <string>
@@ -32,18 +36,38 @@ const char* const kUsageTail
       "  --author TEXT        author stored in the map (at most 40 characters)\n"
       "  --description TEXT   description stored in the map (at most 100\n"
       "                       characters; default \"Trellisway Site map\")\n"
+      "  --export FILE        when the crawl ends, write the pages to FILE in the\n"
+      "                       --format given (csv, json, jsonl or sitemap; with\n"
+      "                       --links, csv lists the links and json/jsonl nest them)\n"
+      "  --format FORMAT      the format of --export\n"
       "  --help               show this help\n"
       "\n"
       "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
       "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
       "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
-      "first Ctrl-C stopped it), 1 when the site map could not be saved, 130 when\n"
+      "first Ctrl-C stopped it), 1 when the site map or export could not be saved, 130 when\n"
       "a second Ctrl-C ended it at once, 2 for unusable arguments or settings.\n";
 
 struct Options {
     bool links = false;
     MapSaveOptions map;
+    std::string exportPath;
+    ExportOptions exportAs;
 };
+
+// --export and --format, checked once all options are read: the format is
+// needed, and the tree's html is written by 'export' from a saved map.
+std::string exportProblem(const Options& options)
+{
+    if (options.exportPath.empty())
+        return options.exportAs.formatGiven ? "--format needs --export FILE" : "";
+    if (!options.exportAs.formatGiven)
+        return "--export needs --format csv, json, jsonl or sitemap";
+    if (options.exportAs.format == ExportFormat::Html)
+        return "--export writes csv, json, jsonl or sitemap; for the html tree save a map with --save-map "
+               "and use 'trellisway-cli export'";
+    return outputFileProblem("the export", options.exportPath);
+}
 
 // Reads the options into the run. Returns -1 to go on, or the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRun& crawl)
@@ -58,26 +82,41 @@ int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRu
             return 0;
         } else if (arg == "--links") {
             options.links = true;
+        } else if (arg == "--export") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return crawl.fail("--export needs a file name");
+            options.exportPath = args[++i];
+        } else if (int took = options.exportAs.take(args, i, text); took != 0) {
+            if (took < 0)
+                return crawl.fail(text);
         } else if (int took = crawl.takeOption(args, i, text); took != 0) {
             if (took < 0)
                 return crawl.fail(text);
         } else if (int took = options.map.take(args, i, text); took != 0) {
             if (took < 0)
                 return crawl.fail(text);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return crawl.fail("unknown option '" + arg + "'; see 'trellisway-cli crawl --help'");
-        } else if (crawl.address.empty()) {
-            crawl.address = arg;
-        } else {
-            return crawl.fail("only one start address may be given");
+        } else if (int status = crawl.takeOperand(arg); status >= 0) {
+            return status;
         }
     }
-    if (crawl.address.empty())
-        return crawl.fail("no start address; see 'trellisway-cli crawl --help'");
+    if (int status = crawl.requireAddress(); status >= 0)
+        return status;
     std::string mapProblem;
     if (!options.map.complete(mapProblem))
         return crawl.fail(mapProblem);
+    if (std::string problem = exportProblem(options); !problem.empty())
+        return crawl.fail(problem);
+    options.exportAs.links = options.links;
     return -1;
+}
+
+// The links the crawl did not follow, checked so that the export's checked
+// status holds their answers.
+void checkLinks(SiteExplorer& explorer, const HttpSettings& http, const GlobalSettings& settings)
+{
+    const int checked = LinkCheckRun::run(
+        explorer, &http, LinkCheckRun::fromSettings(settings), [] { return !CrawlRun::interrupted(); });
+    std::fprintf(stderr, "%d links checked\n", checked);
 }
 
 int runCrawl(const std::vector<std::string>& args)
@@ -88,12 +127,17 @@ int runCrawl(const std::vector<std::string>& args)
     if (status >= 0)
         return status;
     return crawl.run([&](SiteExplorer& explorer, const HttpSettings& http, bool interrupted, double seconds) {
+        if (crawl.settings.checkExternal && !interrupted)
+            checkLinks(explorer, http, crawl.settings);
         printPages(explorer, options.links);
         std::fflush(stdout);
         printCrawlSummary(explorer, interrupted, seconds);
         printHandshakeSummary(http);
         printConnectionSummary(http);
-        return options.map.path.empty() ? 0 : options.map.save(explorer);
+        int status = options.map.path.empty() ? 0 : options.map.save(explorer);
+        if (!options.exportPath.empty() && options.exportAs.write(explorer, options.exportPath, "crawl") != 0)
+            status = 1;
+        return status;
     });
 }
 

@@ -50,6 +50,8 @@ const char* const CrawlRun::kOptionsHelp
       "  --robots             fetch each host's robots.txt first and obey it: excluded\n"
       "                       pages are not fetched, Crawl-delay spaces the requests\n"
       "                       (saved: ObeyRobots)\n"
+      "  --check-external     check the http and https links that leave the site\n"
+      "                       (never explored; saved: CheckExternal)\n"
       "  --timeout SECONDS    fail a page whose exchange takes longer than this\n"
       "                       (default 60, 0: wait for ever)\n";
 
@@ -210,6 +212,28 @@ CrawlRun::CrawlRun(const char* command)
     ratings.publish();
 }
 
+int CrawlRun::takeOperand(const std::string& arg)
+{
+    if (arg.size() > 1 && arg[0] == '-')
+        return fail("unknown option '" + arg + "'; see 'trellisway-cli " + m_command + " --help'");
+    if (!address.empty())
+        return fail("only one start address may be given");
+    address = arg;
+    return -1;
+}
+
+int CrawlRun::requireAddress() const
+{
+    if (!address.empty())
+        return -1;
+    return fail(std::string("no start address; see 'trellisway-cli ") + m_command + " --help'");
+}
+
+bool CrawlRun::interrupted()
+{
+    return g_interrupts.load() > 0;
+}
+
 int CrawlRun::fail(const std::string& message, int status) const
 {
     std::fprintf(stderr, "trellisway-cli %s: %s\n", m_command, message.c_str());
@@ -238,6 +262,8 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
         settings.ignorePathCase = 1;
     } else if (arg == "--robots") {
         settings.obeyRobots = 1;
+    } else if (arg == "--check-external") {
+        settings.checkExternal = 1;
     } else if (arg == "--no-user-agent") {
         settings.useUserAgent = 0;
     } else if (arg == "--no-keep-alive") {

@@ -38,6 +38,17 @@ public:
     // address, settings or cache are unusable.
     int run(const Finished& finished);
 
+    // An argument that no option took: the start address. -1 when it was
+    // taken, else 2 after a message (an unknown option, a second address).
+    int takeOperand(const std::string& arg);
+    // Once all arguments are read: -1 when a start address was given, else 2
+    // after a message.
+    int requireAddress() const;
+
+    // True once Ctrl-C was pressed during the run; for work the command does
+    // after the crawl.
+    static bool interrupted();
+
     // Prints an error message for the command and returns `status`.
     int fail(const std::string& message, int status = 2) const;
 

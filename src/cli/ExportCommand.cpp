@@ -1,7 +1,9 @@
-// trellisway-cli export FILE.web OUT.html: opens a site map offline and writes
-// its tree as an HTML document of nested lists, as the window's Save As does.
+// trellisway-cli export FILE.web OUT: opens a site map offline and writes its
+// tree as an HTML document of nested lists, as the window's Save As does, or
+// its pages as CSV, JSON, JSON Lines or a sitemap.
 #include "CliCommand.h"
 #include "CommandCache.h"
+#include "ExportOptions.h"
 #include "OpenedMap.h"
 #include "OutputFile.h"
 #include "TerminalText.h"
@@ -15,28 +17,31 @@
 
 namespace {
 
-const char* const kUsage = "Usage: trellisway-cli export [OPTIONS] FILE.web OUT.html\n"
-                           "\n"
-                           "Opens a site map without the network and writes its site tree to OUT.html as\n"
-                           "nested lists of links: every site, or the tree below one page. OUT.html is\n"
-                           "replaced whole (a link is followed, its permissions are kept); a pipe or\n"
-                           "/dev/stdout is written through.\n"
-                           "\n"
-                           "Options:\n"
-                           "  --from URL       start at the page with this address (its first place in\n"
-                           "                   the tree) instead of the whole tree\n"
-                           "  --cache-dir DIR  page cache folder (created when missing)\n"
-                           "  --help           show this help\n"
-                           "\n"
-                           "Exit status: 0 when the file was written, 1 when the map could not be opened,\n"
-                           "the page was not found or the file could not be written, 2 for unusable\n"
-                           "arguments.\n";
+const char* const kUsageHead = "Usage: trellisway-cli export [OPTIONS] FILE.web OUT\n"
+                               "\n"
+                               "Opens a site map without the network and writes it to OUT: by default its\n"
+                               "site tree as an HTML document of nested lists of links (every site, or the\n"
+                               "tree below one page), or its pages in a data format. OUT is replaced whole\n"
+                               "(a link is followed, its permissions are kept); a pipe or /dev/stdout is\n"
+                               "written through.\n"
+                               "\n"
+                               "Options:\n";
+const char* const kUsageTail
+    = "  --from URL           html: start at the page with this address (its first\n"
+      "                       place in the tree) instead of the whole tree\n"
+      "  --cache-dir DIR      page cache folder (created when missing)\n"
+      "  --help               show this help\n"
+      "\n"
+      "Exit status: 0 when the file was written, 1 when the map could not be opened,\n"
+      "the page was not found or the file could not be written, 2 for unusable\n"
+      "arguments.\n";
 
 struct Options {
     std::string mapPath;
     std::string outPath;
     std::string from;
     std::string cacheDir;
+    ExportOptions format;
 };
 
 int fail(int status, const std::string& message)
@@ -50,9 +55,15 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        std::string problem;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kUsageHead, stdout);
+            std::fputs(ExportOptions::kHelp, stdout);
+            std::fputs(kUsageTail, stdout);
             return 0;
+        } else if (int took = options.format.take(args, i, problem); took != 0) {
+            if (took < 0)
+                return fail(2, problem);
         } else if (arg == "--from" || arg == "--cache-dir") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return fail(2, arg + " needs a value");
@@ -69,7 +80,13 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
     }
     if (options.outPath.empty())
         return fail(2, "give a site map and an output file; see 'trellisway-cli export --help'");
-    if (std::string problem = outputFileProblem("the HTML file", options.outPath, { options.mapPath });
+    if (std::string problem; !options.format.complete(problem))
+        return fail(2, problem);
+    if (!options.from.empty() && options.format.format != ExportFormat::Html)
+        return fail(2, "--from goes with the html format only");
+    if (std::string problem
+        = outputFileProblem(options.format.format == ExportFormat::Html ? "the HTML file" : "the export",
+            options.outPath, { options.mapPath });
         !problem.empty())
         return fail(2, problem);
     return -1;
@@ -82,6 +99,8 @@ int exportMap(const Options& options, bool dupChildren)
     std::string error;
     if (map.open(options.mapPath, error) != 0)
         return fail(1, error);
+    if (options.format.format != ExportFormat::Html)
+        return options.format.write(map.explorer(), options.outPath, "export");
     const TreeItem* start = options.from.empty() ? map.model().root() : map.pageItem(options.from, error);
     if (!start)
         return fail(1, error);
@@ -100,6 +119,7 @@ int runExport(const std::vector<std::string>& args)
         [&](const GlobalSettings& settings) { return exportMap(options, settings.dupChildren != 0); });
 }
 
-CliCommandRegistration registration({ "export", "write a site map's tree as an HTML document", runExport });
+CliCommandRegistration registration(
+    { "export", "write a site map as HTML, CSV, JSON or a sitemap", runExport });
 
 } // namespace

@@ -92,6 +92,12 @@ bool isFetchableLocation(const Str& location)
         || (schemeEnd == 5 && strncasecmp(text, "https", 5) == 0);
 }
 
+// The redirects a checked link follows: all of them.
+bool isAnyRedirect(int code)
+{
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
 } // namespace
 
 FetchAgent::FetchAgent(const HttpSettings* settings)
@@ -127,6 +133,7 @@ bool FetchAgent::prepare(const URL& target)
     errorText.clear();
     authRealm.clear();
     connectAttempts.clear();
+    m_headRefused = false;
     return true;
 }
 
@@ -255,6 +262,7 @@ void FetchAgent::recycle()
     acceptCompression = true;
     pathRule = URL::kDirectoryRule;
     robotsFile = false;
+    linkCheck = false;
     robotsBody.clear();
     fileDownload = false;
     m_realm.clear();
@@ -339,7 +347,8 @@ void FetchAgent::buildRequest(std::string& request) const
     HttpSettings::Values settings = currentSettings();
     // Through a tunnel the request goes to the server itself: origin form.
     bool absoluteForm = settings.proxyAddress != 0 && !url.isHttps();
-    request = "GET " + requestTarget(url, absoluteForm) + " HTTP/1.1\r\n";
+    request = (linkCheck && !m_headRefused ? "HEAD " : "GET ") + requestTarget(url, absoluteForm)
+        + " HTTP/1.1\r\n";
     if (settings.sendUserAgent) {
         request += "User-Agent: ";
         request += static_cast<const char*>(settings.userAgent);
@@ -765,6 +774,13 @@ int FetchAgent::idleAllowanceMs(const ResponseDecoder& decoder, bool framedEnd) 
 // keeps only the head of what was received, so the body is never read.
 bool FetchAgent::endsAtHead()
 {
+    if (linkCheck && !dataSink) {
+        // A HEAD response has no body whatever its Content-Length says, and
+        // the body of a GET is not wanted.
+        Str received(std::string(m_accumulated.begin(), m_accumulated.end()).c_str());
+        m_accumulated.resize(static_cast<size_t>(responseBodyStart(received)));
+        return true;
+    }
     if (!htmlOnly || dataSink)
         return false;
     Str received(std::string(m_accumulated.begin(), m_accumulated.end()).c_str());
@@ -805,6 +821,8 @@ FetchAgent::Outcome FetchAgent::interpretResponse(int& result)
     }
     if (robotsFile)
         return interpretRobotsFile(result);
+    if (linkCheck)
+        return interpretCheckedLink(result);
     if (classifyResponse(response, errorText, statusCode)) {
         if (statusCode == 401)
             extractRealm(response, authRealm);
@@ -853,6 +871,22 @@ FetchAgent::Outcome FetchAgent::interpretRobotsFile(int& result)
     }
 }
 
+// A checked link's status is the answer, except that a redirect is followed
+// and a refused HEAD is asked again as GET.
+FetchAgent::Outcome FetchAgent::interpretCheckedLink(int& result)
+{
+    statusCode = parseStatusCode(response);
+    if ((statusCode == 405 || statusCode == 501) && !m_headRefused) {
+        m_headRefused = true;
+        return Outcome::Redirect;
+    }
+    if (isAnyRedirect(statusCode))
+        return followRedirect(result);
+    m_finalState = AGENT_DONE;
+    result = 0;
+    return Outcome::Finished;
+}
+
 // A redirect is followed only to an http or https address of an HTML page
 // (of any resource for a robots.txt file); any other target fails the page,
 // so that neither the crawl nor the cache takes the redirect itself for the
@@ -867,7 +901,7 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
         result = failWithoutCopy("Error - Redirect to an address that cannot be fetched");
         return Outcome::Finished;
     }
-    if (!robotsFile && !fileDownload && !target.isHtml()
+    if (!robotsFile && !fileDownload && !linkCheck && !target.isHtml()
         && !(htmlOnly && PageCandidate::isCandidate(target))) {
         result = failWithoutCopy("Error - Redirect to a page that is not HTML");
         return Outcome::Finished;

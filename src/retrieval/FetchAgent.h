@@ -152,6 +152,13 @@ public:
     // the request asks for the content without compression. Cleared by
     // recycle().
     bool fileDownload = false;
+    // Set before a start for a link whose target is only checked: the
+    // request is HEAD (asked again as GET when the server answers 405 or
+    // 501), only the head of the response is read, redirects of every kind
+    // are followed to any web address, and every other status is the
+    // answer (statusCode; the exchange fails only when none arrives).
+    // Cleared by recycle().
+    bool linkCheck = false;
 
 private:
     enum class Step { Resolving = 1, Connecting, Sending, Receiving };
@@ -193,6 +200,7 @@ private:
     bool passesToSink(const std::string& piece, size_t headLength);
     Outcome interpretResponse(int& result);
     Outcome interpretRobotsFile(int& result);
+    Outcome interpretCheckedLink(int& result);
     Outcome followRedirect(int& result);
     bool stopped(int& result);
     int fail(const char* message);
@@ -221,6 +229,7 @@ private:
     int m_publishedStep = 0;
     int m_finalState = AGENT_IDLE;
     Str m_realm;
+    bool m_headRefused = false; // a link check's HEAD was refused: GET instead
     std::vector<char> m_accumulated;
     bool m_textEnded = false; // a zero byte ended the accumulated text
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete

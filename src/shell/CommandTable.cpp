@@ -104,7 +104,9 @@ std::vector<CommandSpec> toolsMenu()
         = command(kCmdFindWizard, "Find &Wizard...", "Ctrl+W", "Find Wizard", "tools-wizard", M::kTools);
     CommandSpec scheduler
         = command(kCmdScheduler, "&Scheduler...", "Ctrl+S", "Scheduler", "appointment-new", M::kTools);
-    return { onToolbar(find, 10, true), onToolbar(wizard, 11), onToolbar(scheduler, 12) };
+    CommandSpec brokenLinks = command(kCmdBrokenLinks, "&Broken Links...", "",
+        "List the links whose targets failed", "dialog-warning", M::kTools);
+    return { onToolbar(find, 10, true), onToolbar(wizard, 11), onToolbar(scheduler, 12), brokenLinks };
 }
 
 std::vector<CommandSpec> helpMenu()

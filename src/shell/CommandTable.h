@@ -17,6 +17,7 @@ enum WindowCommand {
     kCmdFaq = 40125,
     kCmdFindWizard = 40129,
     kCmdScheduler = 40136,
+    kCmdBrokenLinks = 40301,
     // The pane's commands under the names the window's table uses.
     kCmdList = kCmdListView,
     kCmdSortByLink = kCmdArrangeByLink,

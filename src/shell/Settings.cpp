@@ -188,6 +188,7 @@ namespace {
         { "IgnorePathCase", &GlobalSettings::ignorePathCase },
         { "ObeyRobots", &GlobalSettings::obeyRobots },
         { "ReuseConnections", &GlobalSettings::reuseConnections },
+        { "CheckExternal", &GlobalSettings::checkExternal },
     };
 
     const GlobalText kGlobalTexts[] = {

@@ -77,6 +77,9 @@ struct GlobalSettings {
     // Keep connections open between exchanges with the same server; off: one
     // connection per exchange, closed at its end.
     int reuseConnections = 1;
+    // After a crawl whose links are checked, also check the http and https
+    // links that leave the site (never explored).
+    int checkExternal = 0;
     // PEM certificates trusted for HTTPS besides the system's store (empty:
     // the system's store alone).
     Str caFile;

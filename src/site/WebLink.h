@@ -59,6 +59,10 @@ public:
     // Media type of the target when the crawl learnt it from the server
     // (setContentType); empty otherwise. Not kept in site maps.
     Str contentType;
+    // What checking the target found ("OK (200)", "Not Found (404)", or why
+    // no answer came); empty when it was not checked. Not kept in site maps.
+    Str checkText;
+    bool checkBroken = false;
 
 private:
     void init(int type, const Str& name);

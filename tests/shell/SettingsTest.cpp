@@ -106,6 +106,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     saved.htmlByType = 1;
     saved.obeyRobots = 1;
     saved.reuseConnections = 0;
+    saved.checkExternal = 1;
     Settings::saveGlobal(*m_store, saved);
 
     {
@@ -154,6 +155,9 @@ TEST_F(SettingsTest, SavedSettingsComeBackAndMissingValuesTakeDefaults)
     EXPECT_EQ(loaded.reuseConnections, 0);
     EXPECT_EQ(store.getDword(Settings::kGlobalKey, "ReuseConnections", stored), 0);
     EXPECT_EQ(stored, 0u);
+    EXPECT_EQ(loaded.checkExternal, 1);
+    EXPECT_EQ(store.getDword(Settings::kGlobalKey, "CheckExternal", stored), 0);
+    EXPECT_EQ(stored, 1u);
     EXPECT_STREQ(cache.folder, (m_dir + "/mine/").c_str());
     EXPECT_EQ(cache.maxBytes, 20 << 20);
     EXPECT_EQ(cache.persistent, 0);

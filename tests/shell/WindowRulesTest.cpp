@@ -33,7 +33,7 @@ TEST(CommandTable, EveryCommandOnceWithItsHelpText)
         EXPECT_STRNE(spec.text, "");
     }
     // The main menu's 32 commands and the 9 that only context menus send.
-    EXPECT_EQ(ids.size(), 41u);
+    EXPECT_EQ(ids.size(), 42u);
 }
 
 TEST(CommandTable, ToolbarOrderWithSeparators)
@@ -89,7 +89,7 @@ TEST(CommandTable, MenusHoldEveryMenuCommandAndOnlyViewModesAreChecked)
         inMenus.insert(items.begin(), items.end());
     }
     inMenus.erase(0);
-    EXPECT_EQ(inMenus.size(), 32u);
+    EXPECT_EQ(inMenus.size(), 33u);
     for (const CommandSpec& spec : CommandTable::commands())
         EXPECT_EQ(spec.checkable, CommandTable::isViewMode(spec.id)) << spec.id;
 }

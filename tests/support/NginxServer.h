@@ -20,7 +20,9 @@
 //     fetch(nginx.url("/index.html"));
 class NginxServer {
 public:
-    enum class Loopback { IPv4, IPv6 };
+    // IPv4Second listens on 127.0.0.2: another host for tests of links that
+    // leave a site.
+    enum class Loopback { IPv4, IPv6, IPv4Second };
 
     explicit NginxServer(Loopback loopback = Loopback::IPv4);
     ~NginxServer(); // stops the server
@@ -91,7 +93,12 @@ private:
     bool everyListenerAccepts() const;
 
     // The loopback address nginx listens on, without brackets.
-    const char* address() const { return m_loopback == Loopback::IPv6 ? "::1" : "127.0.0.1"; }
+    const char* address() const
+    {
+        return m_loopback == Loopback::IPv6      ? "::1"
+            : m_loopback == Loopback::IPv4Second ? "127.0.0.2"
+                                                 : "127.0.0.1";
+    }
 
     TempDir m_dir;
     Loopback m_loopback;

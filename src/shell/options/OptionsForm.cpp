@@ -202,6 +202,7 @@ namespace {
             s.userAgent = form.userAgent.empty() ? Settings::kDefaultUserAgent : form.userAgent.c_str();
         s.obeyRobots = form.obeyRobots;
         s.reuseConnections = form.keepConnections;
+        s.checkExternal = form.checkExternal;
         effects.caFileChanged = text(s.caFile) != form.caFile;
         s.caFile = form.caFile.c_str();
         effects.network = true; // the robots switch is a crawl setting
@@ -307,6 +308,7 @@ OptionsForm OptionsForm::read(const GlobalSettings& s)
     form.userAgent = static_cast<const char*>(s.userAgent);
     form.obeyRobots = s.obeyRobots != 0;
     form.keepConnections = s.reuseConnections != 0;
+    form.checkExternal = s.checkExternal != 0;
     form.caFile = static_cast<const char*>(s.caFile);
     form.treeFont = s.treeFont;
     form.listFont = s.listFont;

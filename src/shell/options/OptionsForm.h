@@ -50,6 +50,7 @@ struct OptionsForm {
     std::string userAgent;
     bool obeyRobots = false;
     bool keepConnections = true;
+    bool checkExternal = false;
     std::string caFile;
     // Fonts
     FontChoice treeFont;

@@ -6,6 +6,7 @@
 #include "shell/Application.h"
 #include "shell/BrowserLaunch.h"
 #include "shell/CommandTable.h"
+#include "shell/DataExport.h"
 #include "shell/HelpLinks.h"
 #include "shell/MenuEnabling.h"
 #include "shell/OpenLocationHistory.h"
@@ -20,6 +21,7 @@
 #include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/find/qt/FindWizard.h"
+#include "shell/linkcheck/qt/BrokenLinksWindow.h"
 #include "shell/options/qt/OptionsSheet.h"
 #include "shell/printing/qt/PageSetupDialog.h"
 #include "shell/printing/qt/PrintJob.h"
@@ -633,6 +635,9 @@ bool MainWindow::runFileCommand(int id)
     case kCmdFindWizard:
         FindWizard::run(m_app, m_dialogs, this);
         return true;
+    case kCmdBrokenLinks:
+        BrokenLinksWindow::open(m_app, m_dialogs, this);
+        return true;
     case kCmdScheduler:
         SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
         return true;
@@ -846,6 +851,13 @@ void MainWindow::saveAs()
     std::string path = m_dialogs.chooseExportFile();
     if (path.empty())
         return;
+    const ExportFormat format = ExportFormats::forFileName(path);
+    if (format != ExportFormat::Html) {
+        if (DataExport::write(m_app.explorer(), format, false, path) != 0)
+            m_dialogs.showMessage(
+                WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
+        return;
+    }
     if (TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path) != 0) {
         m_dialogs.showMessage(
             WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");

@@ -1,5 +1,6 @@
 #include "shell/qt/QtWindowDialogs.h"
 
+#include "shell/ExportFormat.h"
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/CreateSiteMapDialog.h"
 #include "shell/qt/DisplayText.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 
 bool QtWindowDialogs::askAddress(const std::vector<Str>& history, std::string& text)
@@ -41,9 +43,15 @@ bool QtWindowDialogs::askSiteMap(SiteMapRequest& request)
 
 std::string QtWindowDialogs::chooseExportFile()
 {
-    QFileDialog dialog(m_owner, QObject::tr("Save As"), QString(), QObject::tr("HTML File (*.htm *.html)"));
+    QFileDialog dialog(
+        m_owner, QObject::tr("Save As"), QString(), QObject::tr(ExportFormats::fileDialogFilters()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("htm");
+    // A name typed without extension takes the one of the chosen file type.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const qsizetype star = filter.indexOf("*.");
+        dialog.setDefaultSuffix(filter.mid(star + 2).section(QRegularExpression("[ )]"), 0, 0));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
     return dialog.selectedFiles().first().toStdString();

@@ -195,6 +195,8 @@ TEST(OptionsForm, AdvancedPageProxyUserAgentRobotsAndTrust)
             [](const GlobalSettings& s) { EXPECT_EQ(s.obeyRobots, 1); } },
         { "keep-connections box cleared", kOptionsAdvanced, [](OptionsForm& f) { f.keepConnections = false; },
             "", [](const GlobalSettings& s) { EXPECT_EQ(s.reuseConnections, 0); } },
+        { "outside links box", kOptionsAdvanced, [](OptionsForm& f) { f.checkExternal = true; }, "",
+            [](const GlobalSettings& s) { EXPECT_EQ(s.checkExternal, 1); } },
         { "missing CA file", kOptionsAdvanced, [](OptionsForm& f) { f.caFile = "/nonexistent/ca.pem"; },
             "The CA certificate file cannot be used: ", nullptr },
     };

@@ -232,6 +232,30 @@ TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
     m_app->settings().autoLaunch = 0;
     m_window->dispatch(kCmdSaveAs);
     EXPECT_EQ(m_dialogs.launched.size(), 1u);
+
+    // The file type chosen by the name's extension; data files are not opened.
+    struct DataFile {
+        const char* name;
+        const char* begins;
+        const char* holds;
+    } dataFiles[] = {
+        { "pages.csv",
+            "\xEF\xBB\xBF"
+            "address,state,status,title",
+            ",Corvenhall Garden Club," },
+        { "pages.json", "{\"pages\":[\n{\"address\":", "\"Corvenhall Garden Club\"" },
+        { "pages.jsonl", "{\"address\":", "\"Corvenhall Garden Club\"" },
+        { "sitemap.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset", "/index.html</loc>" },
+    };
+    m_app->settings().autoLaunch = 1;
+    for (const DataFile& file : dataFiles) {
+        m_dialogs.exportFile = m_home.file(file.name);
+        m_window->dispatch(kCmdSaveAs);
+        EXPECT_EQ(readFile(m_dialogs.exportFile).rfind(file.begins, 0), 0u) << file.name;
+        EXPECT_NE(readFile(m_dialogs.exportFile).find(file.holds), std::string::npos) << file.name;
+    }
+    EXPECT_EQ(m_dialogs.launched.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages.size(), 2u);
 }
 
 // A site whose start page links to pages that answer only when the test

@@ -283,6 +283,9 @@ QWidget* OptionsSheet::createAdvanced()
     m_c.obeyRobots->setToolTip("Read each host's robots.txt and leave out the pages it disallows");
     m_c.keepConnections = addCheck(page, "&Keep connections open", m_start.keepConnections);
     m_c.keepConnections->setToolTip("Send the next request to a server over the connection of the last one");
+    m_c.checkExternal = addCheck(page, "Check links that leave the site", m_start.checkExternal);
+    m_c.checkExternal->setToolTip(
+        "Broken Links' Check Links also asks about the http and https links to other sites");
     m_c.caFile = new QLineEdit(qs(m_start.caFile));
     auto* browse = new QPushButton("B&rowse...");
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -317,6 +320,7 @@ QWidget* OptionsSheet::createAdvanced()
     form->addRow(agentLabel, agentRow);
     form->addRow(m_c.obeyRobots);
     form->addRow(m_c.keepConnections);
+    form->addRow(m_c.checkExternal);
     form->addRow(caLabel, caRow);
     enableWhile(m_c.useProxy, { serverLabel, m_c.proxyServer, portLabel, m_c.proxyPort });
     enableWhile(m_c.sendUserAgent, { agentLabel, m_c.userAgent, defaultAgent });
@@ -468,6 +472,7 @@ OptionsForm OptionsSheet::form() const
     f.userAgent = ss(m_c.userAgent->text());
     f.obeyRobots = m_c.obeyRobots->isChecked();
     f.keepConnections = m_c.keepConnections->isChecked();
+    f.checkExternal = m_c.checkExternal->isChecked();
     f.caFile = ss(m_c.caFile->text());
     f.browser = ss(m_c.browsers->topLevelItem(0)->text(1));
     return f;

@@ -90,6 +90,7 @@ private:
         QLineEdit* userAgent = nullptr;
         QCheckBox* obeyRobots = nullptr;
         QCheckBox* keepConnections = nullptr;
+        QCheckBox* checkExternal = nullptr;
         QLineEdit* caFile = nullptr;
         QTreeWidget* browsers = nullptr;
     } m_c;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class SiteExplorer;
+class WebLink;
+class WebPage;
+
+// The fields of the data exports, taken from the finished pages of a crawl
+// or a site map. Texts are as the pages gave them; each writer escapes them
+// for its format.
+struct PageRecord {
+    std::string address;
+    std::string state; // "done" or "failed"
+    std::string status; // why a failed page failed ("Not Found (404)"); empty for a done one
+    std::string title; // empty for a failed page
+    int size = 0;
+    int level = 0;
+    int linksOut = 0;
+    int linksIn = 0; // pages of the crawl that link to it
+};
+
+struct LinkRecord {
+    std::string from; // address of the page the link is on
+    std::string to; // its target, bookmark included
+    std::string name;
+    std::string type; // "Html Page", "Image", ...
+    // What became of the target: what a link check found, else "done" or the
+    // failure of a page of the crawl; empty when neither fetched it.
+    std::string checked;
+};
+
+class SiteRecords {
+public:
+    // The finished pages (done and failed) in the order they finished.
+    static std::vector<const WebPage*> finishedPages(const SiteExplorer& explorer);
+    static PageRecord page(const WebPage& page);
+    // The links of `page` in document order.
+    static std::vector<LinkRecord> links(const SiteExplorer& explorer, const WebPage& page);
+    // The printed address of a page or link target.
+    static std::string address(const WebPage& page);
+};

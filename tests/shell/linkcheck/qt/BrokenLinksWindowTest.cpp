@@ -1,0 +1,109 @@
+// The Broken Links window on the offscreen platform: the report of a crawl
+// of nginx, the check of the links to what is not a page, sorting, Jump to
+// original, Copy link path and Save As.
+#include "shell/qt/WindowFixture.h"
+
+#include "support/FileFacts.h"
+#include "support/NginxServer.h"
+
+#include "shell/linkcheck/qt/BrokenLinkItemModel.h"
+#include "shell/linkcheck/qt/BrokenLinksWindow.h"
+#include "url/URL.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTreeView>
+
+namespace {
+
+class BrokenLinksWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (!NginxServer::available())
+            GTEST_SKIP() << "nginx is not installed";
+        m_nginx.writeFile("index.html",
+            "<html><title>Home</title><img src=\"missing.png\"><img src=\"logo.png\">"
+            "<a href=\"ok.html\">fine</a><a href=\"gone.html\">gone</a></html>");
+        m_nginx.writeFile(
+            "ok.html", "<html><title>OK</title><a href=\"gone.html\">&lt;b&gt;again</a></html>");
+        m_nginx.writeFile("logo.png", "png");
+        ASSERT_TRUE(m_nginx.start()) << m_nginx.errorLog();
+        WindowFixture::SetUp();
+        openSite(m_nginx.url("/index.html"));
+        ASSERT_TRUE(waitUntilIdle());
+        m_window->dispatch(kCmdBrokenLinks);
+        m_links = m_window->findChild<BrokenLinksWindow*>();
+        ASSERT_NE(m_links, nullptr);
+    }
+
+    std::string cell(int row, int column)
+    {
+        return m_links->model()->index(row, column).data().toString().toStdString();
+    }
+
+    void select(int row)
+    {
+        m_links->view()->selectionModel()->select(
+            m_links->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    NginxServer m_nginx;
+    BrokenLinksWindow* m_links = nullptr;
+};
+
+TEST_F(BrokenLinksWindowTest, ShowsTheReportChecksSortsJumpsCopiesAndSaves)
+{
+    // Before the check: the failed page and each link to it.
+    ASSERT_EQ(m_links->model()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), m_nginx.url("/gone.html"));
+    EXPECT_EQ(cell(0, 1), "Not Found (404)");
+    EXPECT_EQ(m_links->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Linked from");
+
+    m_links->dispatch(BrokenLinksWindow::kCheck);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_links->checking(); }, 10000));
+    ASSERT_EQ(m_links->model()->rowCount(), 3);
+    EXPECT_EQ(cell(2, 0), m_nginx.url("/missing.png"));
+    EXPECT_EQ(cell(2, 2), m_nginx.url("/index.html"));
+    EXPECT_EQ(cell(2, 3), "missing.png");
+
+    // By link name, descending: "missing.png", "gone", "<b>again" as text.
+    m_links->view()->sortByColumn(BrokenLinkRows::kLinkName, Qt::DescendingOrder);
+    EXPECT_EQ(cell(0, 3), "missing.png");
+    EXPECT_EQ(cell(2, 3), "<b>again");
+    EXPECT_EQ(cell(2, 2), m_nginx.url("/ok.html"));
+
+    select(2);
+    const int beeps = m_dialogs.beeps;
+    m_links->dispatch(BrokenLinksWindow::kJump);
+    ASSERT_NE(tree().selected(), nullptr);
+    ASSERT_NE(tree().selected()->page, nullptr);
+    Str selected;
+    tree().selected()->page->url.getURLString(selected, 0);
+    EXPECT_STREQ(selected, m_nginx.url("/ok.html").c_str());
+    EXPECT_EQ(m_dialogs.beeps, beeps);
+
+    // A target no longer in the tree: a beep, the selection stays.
+    tree().removeAll();
+    m_links->dispatch(BrokenLinksWindow::kJump);
+    EXPECT_EQ(m_dialogs.beeps, beeps + 1);
+
+    m_links->dispatch(BrokenLinksWindow::kCopyPath);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), m_nginx.url("/gone.html"));
+
+    m_dialogs.linkTarget = m_home.file("broken.csv");
+    m_links->dispatch(BrokenLinksWindow::kSaveAs);
+    const std::string csv = fileContent(m_dialogs.linkTarget);
+    EXPECT_EQ(
+        csv.rfind("\xEF\xBB\xBFtarget,status,linked from,link name\r\n" + m_nginx.url("/gone.html"), 0), 0u)
+        << csv;
+    EXPECT_NE(csv.find(m_nginx.url("/missing.png") + ",Not Found (404)," + m_nginx.url("/index.html")
+                  + ",missing.png\r\n"),
+        std::string::npos)
+        << csv;
+    m_dialogs.linkTarget = m_home.file("broken.json");
+    m_links->dispatch(BrokenLinksWindow::kSaveAs);
+    EXPECT_EQ(fileContent(m_dialogs.linkTarget).rfind("{\"broken\":[\n{\"target\":", 0), 0u);
+}
+
+} // namespace
