@@ -123,12 +123,18 @@ struct Span {
 class Tokenizer {
 public:
     Tokenizer(const char* text, int begin, int end)
+        : Tokenizer(text, begin, end, end + 1)
+    {
+    }
+    Tokenizer(const char* text, int begin, int end, int noCommentEndFrom)
         : m_p(text)
         , m_begin(begin)
         , m_end(end)
-        , m_noCommentEndFrom(end + 1)
+        , m_noCommentEndFrom(noCommentEndFrom)
     {
     }
+
+    int noCommentEndFrom() const { return m_noCommentEndFrom; }
 
     int next(int from, HtmlToken& t)
     {
@@ -530,8 +536,7 @@ public:
         if (m_set)
             return;
         URL base;
-        base.setURL(m_page, href, m_rule);
-        if (!base.isWeb())
+        if (!HtmlScanner::baseAddress(m_page, href, m_rule, base))
             return;
         m_set = true;
         m_base = base;
@@ -599,8 +604,29 @@ int HtmlScanner::lookupTag(const Str& name)
 
 int HtmlScanner::nextTag(const Str& text, int from, HtmlToken& token)
 {
-    Tokenizer tokens(text, 0, text.len());
-    return tokens.next(from, token);
+    int noCommentEndFrom = text.len() + 1;
+    return nextTag(text, from, token, noCommentEndFrom);
+}
+
+int HtmlScanner::nextTag(const Str& text, int from, HtmlToken& token, int& noCommentEndFrom)
+{
+    Tokenizer tokens(text, 0, text.len(), noCommentEndFrom);
+    const int at = tokens.next(from, token);
+    noCommentEndFrom = tokens.noCommentEndFrom();
+    return at;
+}
+
+Str HtmlScanner::attributeText(const Str& raw)
+{
+    Str decoded;
+    decodeValue(raw, { 0, raw.len() }, SIZE_MAX, decoded);
+    return decoded;
+}
+
+bool HtmlScanner::baseAddress(const URL& page, const Str& href, URL::PathRule rule, URL& base)
+{
+    base.setURL(page, href, rule);
+    return base.isWeb();
 }
 
 void HtmlScanner::parseAttributes(

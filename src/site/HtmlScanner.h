@@ -61,6 +61,10 @@ public:
     // '<' and fills `token`, or returns -1 when no tag remains. The next step
     // starts at token.tagEnd + 1.
     static int nextTag(const Str& text, int from, HtmlToken& token);
+    // The same for a caller stepping through one text: `noCommentEndFrom`
+    // (start it at text.len() + 1) keeps where no comment end was found, so
+    // that a whole pass stays linear however many comments are left open.
+    static int nextTag(const Str& text, int from, HtmlToken& token, int& noCommentEndFrom);
 
     // Tag code of a tag name, compared ignoring case; -1 when unknown.
     static int lookupTag(const Str& name);
@@ -78,6 +82,15 @@ public:
     // has the name.
     static bool getAttribute(
         const ObjList<Str>& names, const ObjList<Str>& values, const char* name, Str& value);
+
+    // An attribute value as written (getAttribute) with its character
+    // references decoded, as link targets are read.
+    static Str attributeText(const Str& raw);
+
+    // The base a base element's decoded `href` gives a page at `page`: true
+    // and `base` set when it names a web address, else false (such an element
+    // is passed over and the next one counts).
+    static bool baseAddress(const URL& page, const Str& href, URL::PathRule rule, URL& base);
 
     // The link name for the raw content of an anchor: its text without tags,
     // trimmed and with character references decoded (the text is taken to

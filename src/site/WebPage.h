@@ -2,6 +2,7 @@
 
 #include "foundation/PtrList.h"
 #include "foundation/Str.h"
+#include "site/WebLink.h"
 #include "url/URL.h"
 
 #include <cstdint>
@@ -94,6 +95,9 @@ public:
     PtrList referrers; // WebPage*, not owned
     PtrList children; // WebPage*, not owned, in link order
     PtrList links; // WebLink*, owned, in document order
+    // The style sheets and scripts the page uses, as the link check read them
+    // from the cached page (not among `links`; not kept in site maps).
+    std::vector<WebLink> resources;
     std::vector<ViewHandle> viewItems;
     std::unique_ptr<MapEntry> mapEntry;
 

@@ -132,6 +132,34 @@ TEST_F(CheckCommandTest, FixedSiteExitsZeroWithAnEmptyReport)
         << run.err;
 }
 
+// The style sheets and scripts a page uses are checked as its images are,
+// each target once, and reported under "Style sheet" and "Script"; one
+// outside the site is left alone without --check-external.
+TEST_F(CheckCommandTest, ReportsMissingStyleSheetsAndScripts)
+{
+    m_nginx.writeFile("css/site.css", "body {}");
+    m_nginx.writeFile("styled.html",
+        "<html><head><title>Styled</title><link rel=\"StyleSheet\" href=\"css/site.css\">"
+        "<link rel=\"alternate stylesheet\" href=\"css/missing.css\">"
+        "<script src=\"js/missing.js\"></script><script src=\"http://outside.invalid/outside.js\"></script>"
+        "<script>document.write('<script src=\"js/written.js\"></' + 'script>');</script></head>"
+        "<body><a href=\"styled2.html\">next</a></body></html>");
+    m_nginx.writeFile(
+        "styled2.html", "<html><title>Styled 2</title><script src=\"/js/missing.js\"></script></html>");
+    CliResult run = m_cli.run({ url("/styled.html") });
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string page = url("/styled.html");
+    EXPECT_EQ(run.out,
+        "Not Found (404)\t" + url("/css/missing.css") + "\n\t" + page + "\tStyle sheet\n"
+            + "Not Found (404)\t" + url("/js/missing.js") + "\n\t" + page + "\tScript\n\t"
+            + url("/styled2.html") + "\tScript\n");
+    EXPECT_NE(run.err.find("3 links checked; 2 broken targets, 3 broken links"), std::string::npos)
+        << run.err;
+    const std::string log = readFile(m_home.file("access.log"));
+    EXPECT_NE(log.find("\"HEAD /css/site.css HTTP/1.1\" 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("written.js"), std::string::npos) << log;
+}
+
 TEST(CheckCommand, UnusableArgumentsExitTwo)
 {
     TempDir home("tw-cli-check-args");

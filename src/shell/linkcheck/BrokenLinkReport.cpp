@@ -137,13 +137,16 @@ std::vector<BrokenTarget> BrokenLinkReport::collect(const SiteExplorer& explorer
             continue;
         Str from;
         page->url.getURLString(from, 0);
-        for (int k = 0; k < page->links.len(); ++k) {
-            const WebLink* link = static_cast<const WebLink*>(page->links.get(k));
+        const auto take = [&](const WebLink& link) {
             std::string status;
-            if (brokenLink(explorer, *link, status))
-                grouping.target(LinkChecker::key(link->url), status)
-                    .links.push_back({ plain(from), plain(link->name) });
-        }
+            if (brokenLink(explorer, link, status))
+                grouping.target(LinkChecker::key(link.url), status)
+                    .links.push_back({ plain(from), plain(link.name) });
+        };
+        for (int k = 0; k < page->links.len(); ++k)
+            take(*static_cast<const WebLink*>(page->links.get(k)));
+        for (const WebLink& resource : page->resources)
+            take(resource);
     }
     return grouping.take();
 }

@@ -3,6 +3,7 @@
 #include "shell/PageState.h"
 #include "shell/Settings.h"
 #include "site/LinkChecker.h"
+#include "site/PageResources.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -48,12 +49,27 @@ std::vector<WebPage*> donePages(const SiteExplorer& explorer)
     return pages;
 }
 
-std::vector<WebLink*> linksOf(const WebPage& page)
+// The page's links and then the resources it uses.
+std::vector<WebLink*> linksOf(WebPage& page)
 {
     std::vector<WebLink*> links;
     for (int i = 0; i < page.links.len(); ++i)
         links.push_back(static_cast<WebLink*>(page.links.get(i)));
+    for (WebLink& resource : page.resources)
+        links.push_back(&resource);
     return links;
+}
+
+// Reads the style sheets and scripts of the page from its cached text; a
+// page that is not cached keeps none.
+void readResources(const SiteExplorer& explorer, WebPage& page)
+{
+    page.resources.clear();
+    Str text;
+    if (page.loadText(text, 1, 1) != 0 || text.len() == 0)
+        return;
+    for (const PageResources::Resource& resource : PageResources::find(text, page.url, explorer.pathRule()))
+        page.resources.emplace_back(WebLink::kAnchor, resource.target, Str(resource.name));
 }
 
 // Whether the link's target is asked over the network.
@@ -102,6 +118,7 @@ void LinkCheckRun::queue(SiteExplorer& explorer, const Options& options, LinkChe
 {
     checker.setObeyCrawlDelay(options.obeyCrawlDelay);
     for (WebPage* page : donePages(explorer)) {
+        readResources(explorer, *page);
         for (WebLink* link : linksOf(*page)) {
             if (options.external && !link->url.isWeb() && link->url.isValid() && link->url.getType() != 0)
                 link->checkText = kNotChecked;
