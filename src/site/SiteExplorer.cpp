@@ -14,13 +14,12 @@
 #include <thread>
 #include <vector>
 
-// A response scanned on a thread of its own. The thread works only on the
-// job: it scans the job's private copy of the text into the job's own title,
+// A response scanned on one of the parse workers. The worker works only on
+// the job: it scans the job's private copy of the text into the job's own title,
 // links and labels, and rates the labels. The user-interface thread hands
 // the results to the page when it collects the finished job, so no page is
 // ever written by two threads.
 struct SiteExplorer::ParseJob {
-    std::thread thread;
     Str text;
     WebPage* page = nullptr;
     std::atomic<int> finished { 0 };
@@ -291,9 +290,7 @@ int SiteExplorer::startParseJob(WebPage* page, const Str& text, const URL& base)
     job->rule = pathRule();
     job->onRatePage = onRatePage;
     page->setStatusText("parsing HTML");
-    try {
-        job->thread = std::thread(runParseJob, job);
-    } catch (const std::system_error&) {
+    if (!m_parseWorkers.post([job] { runParseJob(job); })) {
         delete job;
         failPage(page, "Error - Couldn't launch parsing thread");
         return 1;
@@ -311,12 +308,11 @@ void SiteExplorer::runParseJob(ParseJob* job)
     WorkSignal::notify();
 }
 
-// Waits for the job's thread, hands its results to the page (which is then
+// Waits for the job's scan, hands its results to the page (which is then
 // parsed, its links ready to be taken over) and deletes the job.
 void SiteExplorer::finishJob(ParseJob* job)
 {
-    if (job->thread.joinable())
-        job->thread.join();
+    m_parseWorkers.waitFor(job->finished);
     WebPage* page = job->page;
     if (job->finished.load(std::memory_order_acquire) && page) {
         abandonTakeOver(page);
@@ -646,8 +642,7 @@ void SiteExplorer::clearAll()
     LockHold hold(lock);
     while (parseJobs.len() > 0) {
         ParseJob* job = static_cast<ParseJob*>(parseJobs.del(parseJobs.len() - 1));
-        if (job->thread.joinable())
-            job->thread.join();
+        m_parseWorkers.waitFor(job->finished);
         delete job;
     }
     m_takeOver = TakeOver();

@@ -6,6 +6,7 @@
 #include "retrieval/AgentManager.h"
 #include "site/CandidatePages.h"
 #include "site/FileTypeTable.h"
+#include "site/ParseWorkers.h"
 #include "site/RobotsRules.h"
 #include "url/URL.h"
 
@@ -245,6 +246,9 @@ private:
     CandidatePages m_candidates;
     bool m_heldBack = false;
     int m_ignorePathCase = 0;
+    // Scans pages of `inlineParseLimit` bytes and more. More than two jobs
+    // hold the crawl back, so a few threads are enough.
+    ParseWorkers m_parseWorkers { 4 };
 
     // robots.txt (SiteExplorerRobots.cpp).
     using Clock = std::chrono::steady_clock;
