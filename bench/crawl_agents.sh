@@ -2,7 +2,9 @@
 # One background agent against four on real documentation sites served by
 # nginx on loopback: for each site, RUNS crawls with --agents 1,1 and with
 # --agents 1,4, taking turns, and the median, quickest and slowest seconds of
-# each, with the spread ((slowest - quickest) / median).
+# each, with the spread ((slowest - quickest) / median). As a yardstick for
+# the machine's own noise, the same number of crawls of the site from a
+# filled page cache (no network, one thread doing the work) and their spread.
 # Needs nginx and the sites (Debian packages python3-doc and cmake-data by
 # default; SITES="ROOT/START ..." to choose others under /usr/share/doc).
 #
@@ -26,14 +28,15 @@ nginx_start /usr/share/doc "$WORK/nginx" "${FIRST_PORT:-18080}"
 mkdir -p "$WORK/runtime"
 
 RUN=0
-crawl() { # crawl AGENTS START: appends its seconds to $WORK/times.AGENTS
+crawl() { # crawl AGENTS START [CACHE]: appends its seconds to $WORK/times.AGENTS
     RUN=$((RUN + 1))
+    local cache=${3:-$WORK/cache.$RUN} agents=${1/cached/1}
     /usr/bin/time -f "%e" -o "$WORK/time" env XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-        "$CLI" crawl --agents "1,$1" --cache-dir "$WORK/cache.$RUN" "http://127.0.0.1:$NGINX_PORT/$2" \
+        "$CLI" crawl --agents "1,$agents" --cache-dir "$cache" "http://127.0.0.1:$NGINX_PORT/$2" \
         >"$WORK/out" 2>/dev/null
     cat "$WORK/time" >>"$WORK/times.$1"
     wc -l <"$WORK/out" >"$WORK/pages"
-    rm -rf "$WORK/cache.$RUN"
+    [ -n "${3:-}" ] || rm -rf "$cache"
 }
 summary() { # summary FILE: "median M s (quickest Q, slowest S, spread P %)"
     sort -n "$1" | awk '{ t[NR] = $1 } END {
@@ -51,4 +54,11 @@ for site in $SITES; do
     echo "  $site ($(cat "$WORK/pages") pages):"
     echo "    1 agent : $(summary "$WORK/times.1")"
     echo "    4 agents: $(summary "$WORK/times.4")"
+    crawl cached "$site" "$WORK/cache.filled"
+    rm -f "$WORK/times.cached"
+    for _ in $(seq "$RUNS"); do
+        crawl cached "$site" "$WORK/cache.filled"
+    done
+    echo "    from the filled cache: $(summary "$WORK/times.cached")"
+    rm -rf "$WORK/cache.filled"
 done
