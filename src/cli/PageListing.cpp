@@ -56,7 +56,7 @@ void printPages(const SiteExplorer& explorer, bool withLinks)
             std::fputc('\t', stdout);
             printField(stdout, target);
             std::fputc('\t', stdout);
-            printField(stdout, link->name);
+            printField(stdout, link->name.c_str());
             std::fputc('\n', stdout);
         }
     }

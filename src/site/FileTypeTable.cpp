@@ -118,7 +118,7 @@ void FileTypeTable::linkExtension(const WebLink& link, Str& out) const
     }
     out = "";
     std::string extension;
-    if (m_system && m_system->extensionFor(std::string(link.contentType), extension) == 0)
+    if (m_system && m_system->extensionFor(std::string(link.contentType.c_str()), extension) == 0)
         out = extension.c_str();
 }
 

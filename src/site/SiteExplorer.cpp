@@ -83,6 +83,12 @@ std::string SiteExplorer::indexKey(const URL& url) const
     return url.pageKey(m_ignorePathCase);
 }
 
+// The page index's key: the same pages as indexKey, without building a text.
+PageIdentity SiteExplorer::identityOf(const URL& url) const
+{
+    return PageIdentity(url, m_ignorePathCase);
+}
+
 void SiteExplorer::setIgnorePathCase(int ignore)
 {
     const int value = ignore ? 1 : 0;
@@ -98,7 +104,7 @@ void SiteExplorer::setIgnorePathCase(int ignore)
     for (const PtrList* list : { &pages, &waiting }) {
         for (int i = 0; i < list->len(); ++i) {
             WebPage* page = static_cast<WebPage*>(list->get(i));
-            m_index.emplace(indexKey(page->url), IndexEntry { page, list == &pages });
+            m_index.emplace(identityOf(page->url), IndexEntry { page, list == &pages });
         }
     }
 }
@@ -119,7 +125,7 @@ WebPage* SiteExplorer::findOrCreate(const URL& url, int level)
 {
     if (!url.isHtml())
         return nullptr;
-    std::string key = indexKey(url);
+    PageIdentity key = identityOf(url);
     auto found = m_index.find(key);
     if (found != m_index.end())
         return found->second.page;
@@ -128,7 +134,7 @@ WebPage* SiteExplorer::findOrCreate(const URL& url, int level)
 
 // A new waiting page for an HTML address not yet known under `key`, unless
 // the page limit is reached.
-WebPage* SiteExplorer::createPage(const URL& url, int level, std::string&& key)
+WebPage* SiteExplorer::createPage(const URL& url, int level, PageIdentity&& key)
 {
     if (maxPages > 0 && realPageCount() >= maxPages)
         return nullptr;
@@ -143,7 +149,7 @@ WebPage* SiteExplorer::createPage(const URL& url, int level, std::string&& key)
 
 WebPage* SiteExplorer::findPage(const URL& url, int searchPages, int searchWaiting) const
 {
-    auto found = m_index.find(indexKey(url));
+    auto found = m_index.find(identityOf(url));
     if (found == m_index.end())
         return nullptr;
     bool wanted = found->second.finished ? searchPages : searchWaiting;
@@ -405,8 +411,8 @@ void SiteExplorer::takeOverLink(TakeOver& progress, WebLink* link)
     // Page identity is the address, so "already a child" is "the page for
     // this address is among the children". One index lookup serves both
     // that test and finding the page.
-    std::string key = indexKey(link->url);
-    if (candidate && m_candidates.typeLink(key, *link))
+    PageIdentity key = identityOf(link->url);
+    if (candidate && m_candidates.typeLink(indexKey(link->url), *link))
         return;
     auto found = m_index.find(key);
     WebPage* existing = found != m_index.end() ? found->second.page : nullptr;
@@ -463,7 +469,7 @@ void SiteExplorer::moveToFinished(WebPage* page, int waitingIndex)
         return;
     waiting.del(waitingIndex);
     pages.add(page);
-    auto found = m_index.find(indexKey(page->url));
+    auto found = m_index.find(identityOf(page->url));
     if (found != m_index.end() && found->second.page == page)
         found->second.finished = true;
 }
@@ -514,7 +520,7 @@ void SiteExplorer::reloadPage(WebPage* page)
             if (pages.get(i) == page) {
                 pages.del(i);
                 waiting.add(page);
-                auto found = m_index.find(indexKey(page->url));
+                auto found = m_index.find(identityOf(page->url));
                 if (found != m_index.end() && found->second.page == page)
                     found->second.finished = false;
                 break;
@@ -540,7 +546,7 @@ void SiteExplorer::requeueWaiting()
 
 void SiteExplorer::forget(WebPage* page)
 {
-    auto found = m_index.find(indexKey(page->url));
+    auto found = m_index.find(identityOf(page->url));
     if (found != m_index.end() && found->second.page == page)
         m_index.erase(found);
 }
@@ -666,7 +672,7 @@ void SiteExplorer::clearAll()
 
 int SiteExplorer::adoptFinishedPage(WebPage* page)
 {
-    std::string key = indexKey(page->url);
+    PageIdentity key = identityOf(page->url);
     if (m_index.count(key))
         return 1;
     LockHold hold(lock);

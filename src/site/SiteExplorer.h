@@ -8,6 +8,7 @@
 #include "site/FileTypeTable.h"
 #include "site/ParseWorkers.h"
 #include "site/RobotsRules.h"
+#include "url/PageIdentity.h"
 #include "url/URL.h"
 
 #include <chrono>
@@ -214,7 +215,8 @@ private:
     };
 
     std::string indexKey(const URL& url) const;
-    WebPage* createPage(const URL& url, int level, std::string&& key);
+    PageIdentity identityOf(const URL& url) const;
+    WebPage* createPage(const URL& url, int level, PageIdentity&& key);
     static void runParseJob(ParseJob* job);
 
     void beginTakeOver(TakeOver& progress, WebPage* page);
@@ -241,7 +243,7 @@ private:
     void discardCandidate(WebPage* page);
 
     AgentManager* m_agents = nullptr;
-    std::unordered_map<std::string, IndexEntry> m_index;
+    std::unordered_map<PageIdentity, IndexEntry, PageIdentity::Hash> m_index;
     TakeOver m_takeOver; // the parsed page pump() is taking over, if any
     CandidatePages m_candidates;
     bool m_heldBack = false;

@@ -23,8 +23,10 @@ void WebLink::init(int t, const Str& n)
         int cut = kNameLimit - 3;
         while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
             cut--;
-        n.substr(0, cut, name);
-        name.cat("...");
+        Str shortened;
+        n.substr(0, cut, shortened);
+        shortened.cat("...");
+        name = shortened;
     } else {
         name = n;
     }

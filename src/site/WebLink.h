@@ -54,14 +54,14 @@ public:
 
     int type; // stored type code
     URL url; // target, resolved against the page; empty for objects
-    Str name; // at most kNameLimit characters
-    Str foundOn; // URL text of the page it was found on (Find results only)
+    SharedText name; // at most kNameLimit characters
+    SharedText foundOn; // URL text of the page it was found on (Find results only)
     // Media type of the target when the crawl learnt it from the server
     // (setContentType); empty otherwise. Not kept in site maps.
-    Str contentType;
+    SharedText contentType;
     // What checking the target found ("OK (200)", "Not Found (404)", or why
     // no answer came); empty when it was not checked. Not kept in site maps.
-    Str checkText;
+    SharedText checkText;
     bool checkBroken = false;
 
 private:

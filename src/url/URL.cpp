@@ -438,14 +438,18 @@ int URL::setURL(const URL& base, const Str& ref, PathRule rule)
 
     if (w.len() >= 7 && w.nicmp("mailto:", 7) == 0) {
         m_type = 6;
-        w.substr(7, m_host);
+        Str host;
+        w.substr(7, host);
+        m_host = host;
         m_port = getStdPortNo(m_type);
         m_explicitPort = 0;
         return 0;
     }
     if (w.len() >= 5 && w.nicmp("news:", 5) == 0) {
         m_type = 5;
-        w.substr(5, m_host);
+        Str host;
+        w.substr(5, host);
+        m_host = host;
         m_port = getStdPortNo(m_type);
         m_explicitPort = 0;
         return 0;
@@ -483,13 +487,16 @@ void URL::resolvePath(const URL& base, const Str& ref)
     if (parts.path.empty()) {
         m_dir = base.m_dir;
         m_filename = base.m_filename;
-        m_cgiArgs = parts.hasQuery ? toStr(parts.query) : base.m_cgiArgs;
+        if (parts.hasQuery)
+            m_cgiArgs = toStr(parts.query);
+        else
+            m_cgiArgs = base.m_cgiArgs;
         return;
     }
     m_cgiArgs = toStr(parts.query);
     std::string merged;
     if (parts.path[0] != '/') {
-        merged = static_cast<const char*>(base.m_dir);
+        merged = base.m_dir.c_str();
         if (merged.empty() && base.m_host.len() > 0)
             merged.push_back('/');
     }
@@ -533,7 +540,7 @@ int URL::getFileExt(Str& out) const
         out = ".htm";
         return 0;
     }
-    int dot = m_filename.findr('.', -1, 1);
+    int dot = m_filename.findr('.');
     if (dot >= 0) {
         m_filename.substr(dot, out);
         out.lower();
@@ -570,13 +577,13 @@ int URL::getDomain(Str& out) const
         out.lower();
         return 0;
     }
-    int d1 = m_host.findr('.', -1, 1);
+    int d1 = m_host.findr('.');
     if (d1 < 0)
         return 0;
     if (d1 == 0) {
         out = m_host;
     } else {
-        int d2 = m_host.findr('.', d1 - 1, 1);
+        int d2 = m_host.findr('.', d1 - 1);
         if (d2 >= 0)
             m_host.substr(d2 + 1, out);
         else
@@ -714,6 +721,19 @@ int URL::ConvertFromMemBlock(MemBlock& buffer, const Str& refHost)
     return ConvertFromMemBlock(buffer, ref);
 }
 
+namespace {
+
+int readPart(MemBlock& buffer, SharedText& part)
+{
+    Str text;
+    if (buffer.get(text) != 0)
+        return 1;
+    part = text;
+    return 0;
+}
+
+} // namespace
+
 int URL::ConvertFromMemBlock(MemBlock& buffer, const URL& ref)
 {
     URL refCopy;
@@ -752,25 +772,26 @@ int URL::ConvertFromMemBlock(MemBlock& buffer, const URL& ref)
         Str rest;
         if (buffer.get(rest) != 0)
             return 1;
-        m_dir = r->m_dir;
-        m_dir.cat(rest);
+        Str dir(r->m_dir.str());
+        dir.cat(rest);
+        m_dir = dir;
     } else if (flags & kDirWritten) {
-        if (buffer.get(m_dir) != 0)
+        if (readPart(buffer, m_dir) != 0)
             return 1;
     }
 
     if (flags & kHostAsRef) {
         m_host = r->m_host;
     } else if (flags & kHostWritten) {
-        if (buffer.get(m_host) != 0)
+        if (readPart(buffer, m_host) != 0)
             return 1;
     }
 
-    if ((flags & kFilenameWritten) && buffer.get(m_filename) != 0)
+    if ((flags & kFilenameWritten) && readPart(buffer, m_filename) != 0)
         return 1;
-    if ((flags & kCgiArgsWritten) && buffer.get(m_cgiArgs) != 0)
+    if ((flags & kCgiArgsWritten) && readPart(buffer, m_cgiArgs) != 0)
         return 1;
-    if ((flags & kBookmarkWritten) && buffer.get(m_bookmark) != 0)
+    if ((flags & kBookmarkWritten) && readPart(buffer, m_bookmark) != 0)
         return 1;
     return 0;
 }

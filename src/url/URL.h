@@ -37,6 +37,7 @@
 // pages are safe to feed in. It fails only on a bad port or a bad bracketed
 // host, giving an invalid URL (type -1, all texts empty).
 
+#include "foundation/SharedText.h"
 #include "foundation/Str.h"
 
 #include <string>
@@ -126,6 +127,7 @@ public:
     int ConvertFromMemBlock(MemBlock& buffer, const URL& ref);
 
 private:
+    friend class PageIdentity;
     static int getStdPortNo(int type);
     static int getURLType(const Str& scheme);
     int setAuthorityAndPath(Str& w, int type, PathRule rule);
@@ -139,12 +141,15 @@ private:
     int setInvalid();
     void copyFields(const URL& other);
 
+    // The parts are shared with every other address that has the same text,
+    // so millions of stored links to one site cost little more than their
+    // pointers.
     int m_type;
-    Str m_host;
-    Str m_dir;
-    Str m_filename;
-    Str m_cgiArgs;
-    Str m_bookmark;
     int m_port;
     int m_explicitPort;
+    SharedText m_host;
+    SharedText m_dir;
+    SharedText m_filename;
+    SharedText m_cgiArgs;
+    SharedText m_bookmark;
 };

@@ -226,7 +226,7 @@ TEST_F(SiteMapFileTest, LoadedPagesKeepTitlesSizesLinksAndRelations)
     }
     const auto* link = static_cast<const WebLink*>(fresh.pageAt(0)->links.get(1));
     EXPECT_EQ(link->type, WebLink::kImage);
-    EXPECT_STREQ(link->name, "logo.gif");
+    EXPECT_STREQ(link->name.c_str(), "logo.gif");
     EXPECT_TRUE(relationsSymmetric(fresh));
     EXPECT_NE(fresh.findPage(addressOf(address("/long.html")), 1, 0), nullptr);
 }

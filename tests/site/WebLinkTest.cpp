@@ -23,7 +23,7 @@ TEST(WebLink, NameLimit)
         const WebLink link(10, parse("http://h/"), Str(name.c_str()));
         EXPECT_EQ(link.name.len(), c.storedLength) << c.length;
         if (c.length > 45) {
-            EXPECT_STREQ(link.name, (std::string(42, 'n') + "...").c_str());
+            EXPECT_STREQ(link.name.c_str(), (std::string(42, 'n') + "...").c_str());
         }
     }
 }
@@ -90,8 +90,8 @@ TEST(WebLink, FoundOnIsKept)
 {
     ScopedFileTypes types;
     const WebLink link(20, parse("http://h/a.gif"), Str("a"), Str("http://h/page.html"));
-    EXPECT_STREQ(link.foundOn, "http://h/page.html");
-    EXPECT_STREQ(WebLink(20, parse("http://h/a.gif"), Str("a")).foundOn, "");
+    EXPECT_STREQ(link.foundOn.c_str(), "http://h/page.html");
+    EXPECT_STREQ(WebLink(20, parse("http://h/a.gif"), Str("a")).foundOn.c_str(), "");
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(WebPageTest, RecordRoundTrip)
         const auto* got = static_cast<const WebLink*>(read.links.get(i));
         EXPECT_EQ(got->type, expected->type) << i;
         EXPECT_EQ(urlText(got->url), urlText(expected->url)) << i;
-        EXPECT_STREQ(got->name, expected->name) << i;
+        EXPECT_STREQ(got->name.c_str(), expected->name.c_str()) << i;
     }
     ASSERT_TRUE(read.mapEntry);
     EXPECT_EQ(read.mapEntry->index, 3);
