@@ -32,6 +32,7 @@ PtrList::~PtrList()
 
 void PtrList::init()
 {
+    m_head = 0;
     m_count = 0;
     m_capacity = 0;
     m_items = nullptr;
@@ -43,10 +44,18 @@ void PtrList::clear()
     init();
 }
 
+// Room after the last item: the items move back to the front when a
+// quarter of the slots or more went free there, else the array grows.
 void PtrList::growIfFull()
 {
-    if (m_count < m_capacity)
+    if (m_head + m_count < m_capacity)
         return;
+    if (m_head > 0 && m_head >= m_capacity / 4) {
+        std::memmove(m_items, m_items + m_head, sizeof(void*) * static_cast<size_t>(m_count));
+        std::memset(m_items + m_count, 0, sizeof(void*) * static_cast<size_t>(m_head));
+        m_head = 0;
+        return;
+    }
     const int step = growthStep(m_capacity);
     if (m_capacity > INT_MAX - step) {
         std::fprintf(stderr, "PtrList: too many items\n");
@@ -59,16 +68,17 @@ void PtrList::growIfFull()
         std::abort();
     }
     if (m_count > 0)
-        std::memcpy(items, m_items, sizeof(void*) * static_cast<size_t>(m_count));
+        std::memcpy(items, m_items + m_head, sizeof(void*) * static_cast<size_t>(m_count));
     std::free(m_items);
     m_items = items;
+    m_head = 0;
     m_capacity = newCapacity;
 }
 
 void PtrList::add(const void* p)
 {
     growIfFull();
-    m_items[m_count++] = const_cast<void*>(p);
+    m_items[m_head + m_count++] = const_cast<void*>(p);
 }
 
 void PtrList::ins(const void* p, int i)
@@ -80,8 +90,9 @@ void PtrList::ins(const void* p, int i)
     growIfFull();
     if (i < 0)
         i = 0;
-    std::memmove(m_items + i + 1, m_items + i, sizeof(void*) * static_cast<size_t>(m_count - i));
-    m_items[i] = const_cast<void*>(p);
+    void** items = m_items + m_head;
+    std::memmove(items + i + 1, items + i, sizeof(void*) * static_cast<size_t>(m_count - i));
+    items[i] = const_cast<void*>(p);
     m_count++;
 }
 
@@ -89,10 +100,19 @@ void* PtrList::del(int i)
 {
     if (i < 0 || i >= m_count)
         return nullptr;
-    void* item = m_items[i];
-    std::memmove(m_items + i, m_items + i + 1, sizeof(void*) * static_cast<size_t>(m_count - i - 1));
+    void** items = m_items + m_head;
+    void* item = items[i];
+    if (i < m_count / 2) {
+        // Nearer the front (a queue's first items): the items before it
+        // move, not the many after it.
+        std::memmove(items + 1, items, sizeof(void*) * static_cast<size_t>(i));
+        items[0] = nullptr;
+        ++m_head;
+    } else {
+        std::memmove(items + i, items + i + 1, sizeof(void*) * static_cast<size_t>(m_count - i - 1));
+        items[m_count - 1] = nullptr;
+    }
     m_count--;
-    m_items[m_count] = nullptr;
     if (m_count == 0)
         clear();
     return item;
@@ -102,5 +122,5 @@ void* PtrList::get(int i) const
 {
     if (i < 0 || i >= m_count)
         return nullptr;
-    return m_items[i];
+    return m_items[m_head + i];
 }

@@ -26,6 +26,8 @@ private:
     void init();
     void growIfFull();
 
+    int m_head; // slot of the first item: removing near the front moves the
+                // items before the removed one, and the front slots go free
     int m_count; // items held
     int m_capacity; // slots allocated
     void** m_items; // slot array, null when none

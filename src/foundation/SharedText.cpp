@@ -136,7 +136,12 @@ struct RecentTexts {
 
 SharedText::Entry* SharedText::intern(const Str& source)
 {
-    const std::string_view text = view(source);
+    return intern(view(source), &source);
+}
+
+// `source`, when given, is a Str holding `text`, copied when the text is new.
+SharedText::Entry* SharedText::intern(std::string_view text, const Str* source)
+{
     if (text.empty())
         return nullptr;
     const size_t hash = hashOf(text);
@@ -154,7 +159,7 @@ SharedText::Entry* SharedText::intern(const Str& source)
     return entry;
 }
 
-SharedText::Entry* SharedText::internShared(std::string_view text, size_t hash, const Str& source)
+SharedText::Entry* SharedText::internShared(std::string_view text, size_t hash, const Str* source)
 {
     Shard& shard = shardFor(hash);
     std::lock_guard<std::mutex> hold(shard.mutex);
@@ -164,7 +169,10 @@ SharedText::Entry* SharedText::internShared(std::string_view text, size_t hash, 
     }
     auto* entry = new Entry;
     entry->hash = hash;
-    entry->text = source;
+    if (source)
+        entry->text = *source;
+    else
+        entry->text = Str(std::string(text).c_str());
     shard.insert(entry);
     g_distinct.fetch_add(1, std::memory_order_relaxed);
     return entry;
@@ -242,6 +250,17 @@ SharedText& SharedText::operator=(const Str& text)
 SharedText& SharedText::operator=(const char* text)
 {
     Entry* entry = intern(Str(text));
+    release(m_entry);
+    m_entry = entry;
+    return *this;
+}
+
+SharedText& SharedText::operator=(std::string_view text)
+{
+    const size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    Entry* entry = intern(text, nullptr);
     release(m_entry);
     m_entry = entry;
     return *this;

@@ -31,6 +31,9 @@ public:
     SharedText& operator=(SharedText&& other) noexcept;
     SharedText& operator=(const Str& text);
     SharedText& operator=(const char* text);
+    // Characters up to a zero byte, as Str keeps them; no Str is made when
+    // the text is already shared.
+    SharedText& operator=(std::string_view text);
 
     void clear();
 
@@ -71,7 +74,8 @@ public:
 private:
     static std::string_view view(const Str& text) { return { text, static_cast<size_t>(text.len()) }; }
     static Entry* intern(const Str& text);
-    static Entry* internShared(std::string_view text, size_t hash, const Str& source);
+    static Entry* intern(std::string_view text, const Str* source);
+    static Entry* internShared(std::string_view text, size_t hash, const Str* source);
     static void release(Entry* entry);
 
     Entry* m_entry = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -498,9 +499,9 @@ void extractLabel(const char* p, int s, int e, std::string& labels)
     labels.append(p + lp, static_cast<size_t>(rp - lp + 1));
 }
 
-void addLink(PtrList& links, int type, const URL& target, const Str& name)
+void addLink(PtrList& links, int type, URL&& target, const Str& name)
 {
-    links.add(new WebLink(type, target, name));
+    links.add(new WebLink(type, std::move(target), name));
 }
 
 // What relative targets resolve against: the page's address until the first
@@ -526,7 +527,7 @@ public:
         target.setURL(m_base, value, m_rule);
         if (!m_set)
             m_early.push_back({ links.len(), ref });
-        ::addLink(links, type, target, name);
+        ::addLink(links, type, std::move(target), name);
     }
 
     // A base element's href: the first that names a web address becomes the
@@ -777,7 +778,7 @@ void HtmlScanner::scanPage(
             URL target;
             if (attributeValue(text, attrs, "codebase", value))
                 target.setURL(base.url(), value, rule);
-            addLink(links, WebLink::kApplet, target, name);
+            addLink(links, WebLink::kApplet, std::move(target), name);
             break;
         }
 

@@ -2,8 +2,16 @@
 
 #include "site/FileTypeTable.h"
 
+#include <utility>
+
 WebLink::WebLink(int type, const URL& url, const Str& name)
     : url(url)
+{
+    init(type, name);
+}
+
+WebLink::WebLink(int type, URL&& url, const Str& name)
+    : url(std::move(url))
 {
     init(type, name);
 }

@@ -31,6 +31,7 @@ public:
     // link's type is resolved in the current file-type table, which learns
     // the extension of an HTTP or image target it had not met before.
     WebLink(int type, const URL& url, const Str& name);
+    WebLink(int type, URL&& url, const Str& name);
     WebLink(int type, const URL& url, const Str& name, const Str& foundOn);
 
     // The stored code, except that an anchor yields the type of its scheme:
@@ -53,6 +54,9 @@ public:
     void setContentType(const Str& mediaType);
 
     int type; // stored type code
+    // Whether checking found the target broken (beside `type`, where it
+    // fills padding: a link is stored for every link of a crawl).
+    bool checkBroken = false;
     URL url; // target, resolved against the page; empty for objects
     SharedText name; // at most kNameLimit characters
     SharedText foundOn; // URL text of the page it was found on (Find results only)
@@ -62,7 +66,6 @@ public:
     // What checking the target found ("OK (200)", "Not Found (404)", or why
     // no answer came); empty when it was not checked. Not kept in site maps.
     SharedText checkText;
-    bool checkBroken = false;
 
 private:
     void init(int type, const Str& name);

@@ -26,15 +26,21 @@ SharedText lowered(const SharedText& part)
     return SharedText(text);
 }
 
-size_t mix(size_t hash, size_t value)
+// MurmurHash3's finaliser: every bit of the value moves every bit of the
+// result, so texts allocated at regular distances still spread well.
+uint64_t scramble(uint64_t value)
 {
-    // boost's hash_combine with a 64-bit golden ratio.
-    return hash ^ (value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+    value ^= value >> 33;
+    value *= 0xff51afd7ed558ccdULL;
+    value ^= value >> 33;
+    value *= 0xc4ceb9fe1a85ec53ULL;
+    value ^= value >> 33;
+    return value;
 }
 
-size_t identityOf(const SharedText& part)
+size_t mix(size_t hash, const SharedText& part)
 {
-    return reinterpret_cast<uintptr_t>(part.identity()) >> 4;
+    return scramble(hash ^ reinterpret_cast<uintptr_t>(part.identity())) + 0x9e3779b97f4a7c15ULL;
 }
 
 } // namespace
@@ -49,7 +55,7 @@ PageIdentity::PageIdentity(const URL& url, int ignorePathCase)
 {
     size_t hash = static_cast<size_t>(m_type) * 131 + static_cast<size_t>(m_port);
     for (const SharedText* part : { &m_filename, &m_dir, &m_host, &m_cgiArgs })
-        hash = mix(hash, identityOf(*part));
+        hash = mix(hash, *part);
     m_hash = hash;
 }
 

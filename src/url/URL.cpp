@@ -125,11 +125,6 @@ PathParts splitPath(std::string_view text)
     return parts;
 }
 
-Str toStr(std::string_view text)
-{
-    return Str(std::string(text).c_str());
-}
-
 bool isSchemeCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-'
@@ -334,8 +329,8 @@ void URL::setAbsolutePath(const Str& t, PathRule rule)
             path.push_back('/');
     }
     setPath(path);
-    m_cgiArgs = toStr(parts.query);
-    m_bookmark = toStr(parts.fragment);
+    m_cgiArgs = std::string_view(parts.query);
+    m_bookmark = std::string_view(parts.fragment);
 }
 
 // dir becomes `path` up to its last "/", filename the rest.
@@ -343,8 +338,8 @@ void URL::setPath(std::string_view path)
 {
     const size_t slash = path.rfind('/');
     const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
-    m_dir = toStr(path.substr(0, name));
-    m_filename = toStr(path.substr(name));
+    m_dir = std::string_view(path.substr(0, name));
+    m_filename = std::string_view(path.substr(name));
 }
 
 // Cuts "user:password@" from the front of the host text. We never send
@@ -483,17 +478,17 @@ bool URL::namesScheme(const Str& text, int length, int type)
 void URL::resolvePath(const URL& base, const Str& ref)
 {
     const PathParts parts = splitPath(std::string_view(ref, static_cast<size_t>(ref.len())));
-    m_bookmark = toStr(parts.fragment);
+    m_bookmark = std::string_view(parts.fragment);
     if (parts.path.empty()) {
         m_dir = base.m_dir;
         m_filename = base.m_filename;
         if (parts.hasQuery)
-            m_cgiArgs = toStr(parts.query);
+            m_cgiArgs = std::string_view(parts.query);
         else
             m_cgiArgs = base.m_cgiArgs;
         return;
     }
-    m_cgiArgs = toStr(parts.query);
+    m_cgiArgs = std::string_view(parts.query);
     std::string merged;
     if (parts.path[0] != '/') {
         merged = base.m_dir.c_str();

@@ -49,7 +49,9 @@ class URL {
 public:
     URL();
     URL(const URL& other);
+    URL(URL&& other) noexcept = default;
     URL& operator=(const URL& other);
+    URL& operator=(URL&& other) noexcept = default;
     ~URL();
 
     // Type 0 and all five texts empty; port and explicit port are kept.
@@ -144,9 +146,11 @@ private:
     // The parts are shared with every other address that has the same text,
     // so millions of stored links to one site cost little more than their
     // pointers.
-    int m_type;
-    int m_port;
-    int m_explicitPort;
+    // Small fields packed together: an address is stored for every link.
+    signed char m_type; // -1 (invalid) to 7
+    unsigned short m_port; // 0 to 65535
+    signed char m_explicitPort; // 0 or 1
+
     SharedText m_host;
     SharedText m_dir;
     SharedText m_filename;

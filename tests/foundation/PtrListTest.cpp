@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -123,3 +124,43 @@ TEST(PtrListTest, DeleteAndGetOutOfRange)
 }
 
 } // namespace
+
+// A crawl's waiting list: pages are added at the end and finished near the
+// front, with inserts and removals anywhere between. Checked step by step
+// against std::vector doing the same.
+TEST(PtrListTest, RemovalsNearTheFrontKeepOrderThroughAddsAndInserts)
+{
+    PtrList l;
+    std::vector<void*> model;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) & 0x7fff);
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const int choice = next() % 10;
+        void* item = &items[step % 100];
+        if (choice < 5 || model.empty()) {
+            l.add(item);
+            model.push_back(item);
+        } else if (choice < 8) {
+            // Near the front, as finished pages leave the queue.
+            const int i = next() % std::min<int>(4, static_cast<int>(model.size()));
+            EXPECT_EQ(l.del(i), model[static_cast<size_t>(i)]);
+            model.erase(model.begin() + i);
+        } else if (choice < 9) {
+            const int i = next() % static_cast<int>(model.size());
+            EXPECT_EQ(l.del(i), model[static_cast<size_t>(i)]);
+            model.erase(model.begin() + i);
+        } else {
+            const int i = next() % static_cast<int>(model.size() + 1);
+            l.ins(item, i);
+            model.insert(model.begin() + i, item);
+        }
+        ASSERT_EQ(l.len(), static_cast<int>(model.size())) << "step " << step;
+    }
+    EXPECT_EQ(contents(l), model);
+    EXPECT_EQ(l.get(-1), nullptr);
+    EXPECT_EQ(l.get(l.len()), nullptr);
+    EXPECT_LE(l.capacity(), 2 * l.len() + 64);
+}
