@@ -590,6 +590,10 @@ int URL::getDomain(Str& out) const
 
 int URL::sameDomain(const URL& other) const
 {
+    // The domain depends on the host alone; shared texts make the common
+    // case (a link to its own host) a pointer comparison.
+    if (m_host.sameEntry(other.m_host))
+        return 1;
     Str mine;
     Str theirs;
     getDomain(mine);
@@ -599,17 +603,19 @@ int URL::sameDomain(const URL& other) const
 
 int URL::sameURL(const URL& other, int ignorePathCase) const
 {
-    auto same = [ignorePathCase](
-                    const Str& a, const Str& b) { return (ignorePathCase ? a.icmp(b) : a.cmp(b)) == 0; };
+    // Equal texts are one shared text, so pointers settle most parts.
+    auto same = [ignorePathCase](const SharedText& a, const SharedText& b) {
+        return a.sameEntry(b) || (ignorePathCase && a.icmp(b) == 0);
+    };
     if (!same(m_filename, other.m_filename) || !same(m_dir, other.m_dir))
         return 0;
     if (m_type != other.m_type)
         return 0;
     if (m_port != other.m_port)
         return 0;
-    if (m_host.icmp(other.m_host) != 0)
+    if (!m_host.sameEntry(other.m_host) && m_host.icmp(other.m_host) != 0)
         return 0;
-    return m_cgiArgs.cmp(other.m_cgiArgs) == 0 ? 1 : 0;
+    return m_cgiArgs.sameEntry(other.m_cgiArgs) ? 1 : 0;
 }
 
 namespace {
