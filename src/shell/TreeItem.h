@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/TreeItemPool.h"
+
+#include <cstddef>
 #include <vector>
 
 class WebPage;
@@ -19,6 +22,9 @@ struct TreeItem {
     bool doomed = false;
 
     bool hasChildren() const { return !children.empty(); }
+
+    static void* operator new(size_t size) { return TreeItemPool::allocate(size); }
+    static void operator delete(void* item) { TreeItemPool::release(item); }
 };
 
 // The items of `top`'s subtree in pre-order (an item, then its children in
