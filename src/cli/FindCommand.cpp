@@ -253,7 +253,7 @@ void printResults(const FindResultList& list)
             TerminalText::print(stdout, field);
             std::fputc('\t', stdout);
         }
-        TerminalText::print(stdout, row.foundOn.c_str());
+        TerminalText::print(stdout, row.foundOn().c_str());
         std::fputc('\n', stdout);
     }
     std::fflush(stdout);

@@ -286,8 +286,8 @@ LinkListModel::LinkAction LinkListModel::linkAction(
         break;
     case kCmdSaveLinkAs:
         action.page = explorer.findPage(link.url, 1, 1);
-        if (!action.page && link.foundOn.len() > 0)
-            action.page = explorer.findPage(parseAddress(link.foundOn), 1, 1);
+        if (!action.page && link.foundOn().len() > 0)
+            action.page = explorer.findPage(parseAddress(link.foundOn()), 1, 1);
         break;
     case kCmdInvestigateLink:
     case kCmdCopyLinkAddress:

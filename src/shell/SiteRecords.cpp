@@ -23,8 +23,8 @@ std::string plain(const Str& text)
 // when the crawl has it.
 std::string targetOutcome(const SiteExplorer& explorer, const WebLink& link)
 {
-    if (link.checkText.len() > 0)
-        return plain(link.checkText);
+    if (link.checkText().len() > 0)
+        return plain(link.checkText());
     const WebPage* target = link.isPageLink() ? explorer.findPage(link.url, 1, 0) : nullptr;
     if (!target)
         return std::string();

@@ -112,13 +112,13 @@ int FileTypeTable::resolveType(const WebLink& link, Str& name, Str& iconFile, in
 // media type the server named for it.
 void FileTypeTable::linkExtension(const WebLink& link, Str& out) const
 {
-    if (link.contentType.len() == 0) {
+    if (link.contentType().len() == 0) {
         link.url.getFileExt(out);
         return;
     }
     out = "";
     std::string extension;
-    if (m_system && m_system->extensionFor(std::string(link.contentType.c_str()), extension) == 0)
+    if (m_system && m_system->extensionFor(std::string(link.contentType().c_str()), extension) == 0)
         out = extension.c_str();
 }
 

@@ -18,9 +18,80 @@ WebLink::WebLink(int type, URL&& url, const Str& name)
 
 WebLink::WebLink(int type, const URL& url, const Str& name, const Str& foundOn)
     : url(url)
-    , foundOn(foundOn)
 {
     init(type, name);
+    setFoundOn(foundOn);
+}
+
+WebLink::WebLink(const WebLink& other)
+    : type(other.type)
+    , url(other.url)
+    , name(other.name)
+    , m_notes(other.m_notes ? std::make_unique<Notes>(*other.m_notes) : nullptr)
+{
+}
+
+WebLink& WebLink::operator=(const WebLink& other)
+{
+    if (this != &other) {
+        type = other.type;
+        url = other.url;
+        name = other.name;
+        m_notes = other.m_notes ? std::make_unique<Notes>(*other.m_notes) : nullptr;
+    }
+    return *this;
+}
+
+WebLink::~WebLink() = default;
+
+WebLink::Notes& WebLink::notes()
+{
+    if (!m_notes)
+        m_notes = std::make_unique<Notes>();
+    return *m_notes;
+}
+
+namespace {
+
+const SharedText& noText()
+{
+    static const SharedText* const empty = new SharedText;
+    return *empty;
+}
+
+} // namespace
+
+const SharedText& WebLink::contentType() const
+{
+    return m_notes ? m_notes->contentType : noText();
+}
+
+const SharedText& WebLink::foundOn() const
+{
+    return m_notes ? m_notes->foundOn : noText();
+}
+
+void WebLink::setFoundOn(const Str& address)
+{
+    if (address.len() > 0 || m_notes)
+        notes().foundOn = address;
+}
+
+const SharedText& WebLink::checkText() const
+{
+    return m_notes ? m_notes->checkText : noText();
+}
+
+bool WebLink::checkBroken() const
+{
+    return m_notes && m_notes->checkBroken;
+}
+
+void WebLink::setCheck(const Str& text, bool broken)
+{
+    Notes& n = notes();
+    n.checkText = text;
+    n.checkBroken = broken;
 }
 
 void WebLink::init(int t, const Str& n)
@@ -45,7 +116,7 @@ void WebLink::init(int t, const Str& n)
 
 void WebLink::setContentType(const Str& mediaType)
 {
-    contentType = mediaType;
+    notes().contentType = mediaType;
     learnType();
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/Str.h"
 #include "url/URL.h"
 
+#include <memory>
+
 // One link found on a page: its type code, its resolved target and the name
 // shown for it. A page owns its links.
 class WebLink {
@@ -52,22 +54,42 @@ public:
     // whose address does not tell its type: the link is then typed as files
     // of that media type are, and the file-type table learns the type now.
     void setContentType(const Str& mediaType);
-
-    int type; // stored type code
-    // Whether checking found the target broken (beside `type`, where it
-    // fills padding: a link is stored for every link of a crawl).
-    bool checkBroken = false;
-    URL url; // target, resolved against the page; empty for objects
-    SharedText name; // at most kNameLimit characters
-    SharedText foundOn; // URL text of the page it was found on (Find results only)
     // Media type of the target when the crawl learnt it from the server
     // (setContentType); empty otherwise. Not kept in site maps.
-    SharedText contentType;
+    const SharedText& contentType() const;
+
+    // URL text of the page it was found on (Find results only).
+    const SharedText& foundOn() const;
+    void setFoundOn(const Str& address);
+
     // What checking the target found ("OK (200)", "Not Found (404)", or why
-    // no answer came); empty when it was not checked. Not kept in site maps.
-    SharedText checkText;
+    // no answer came), and whether that makes the link broken; empty and
+    // false when it was not checked. Not kept in site maps.
+    const SharedText& checkText() const;
+    bool checkBroken() const;
+    void setCheck(const Str& text, bool broken);
+
+    WebLink(const WebLink& other);
+    WebLink& operator=(const WebLink& other);
+    ~WebLink();
+
+    int type; // stored type code
+    URL url; // target, resolved against the page; empty for objects
+    SharedText name; // at most kNameLimit characters
 
 private:
+    // What only some links carry, kept apart: a crawl stores millions of
+    // links, and each pays one pointer for these instead of their fields.
+    struct Notes {
+        SharedText foundOn;
+        SharedText contentType;
+        SharedText checkText;
+        bool checkBroken = false;
+    };
+
     void init(int type, const Str& name);
     void learnType() const;
+    Notes& notes();
+
+    std::unique_ptr<Notes> m_notes; // null until a note is set
 };

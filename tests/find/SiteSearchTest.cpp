@@ -138,7 +138,7 @@ TEST_F(SearchSiteTest, LinkResultsKnowTheirPage)
     criteria.setTypeIndex(8);
     Results results = searchToEnd(&m_explorer, criteria);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0]->foundOn, address("/index.html").c_str());
+    EXPECT_EQ(results[0]->foundOn(), address("/index.html").c_str());
     EXPECT_EQ(results[0]->effectiveType(), WebLink::kMail);
 }
 

@@ -172,7 +172,7 @@ TEST(SiteSearchCrawlTest, SearchWhileTheCrawlAddsPages)
     Results results = searchToEnd(&explorer, criteria);
     int pages = 0;
     for (const auto& result : results)
-        pages += result->foundOn.len() == 0;
+        pages += result->foundOn().len() == 0;
     EXPECT_EQ(pages, pageCount);
     EXPECT_EQ(static_cast<int>(results.size()), 2 * pageCount);
 }

@@ -145,10 +145,10 @@ TEST_F(SiteExplorerByTypeTest, ContentTypeDecidesWhichAddressesArePages)
     auto startLinks = linksOf(start);
     EXPECT_EQ(m_explorer.findPage(startLinks[m_site.url("/logo")]->url, 1, 1), nullptr);
     auto aboutLinks = linksOf(pages[m_site.url("/about")]);
-    EXPECT_STREQ(startLinks[m_site.url("/logo")]->contentType.c_str(), "image/png");
-    EXPECT_STREQ(aboutLinks[m_site.url("/logo")]->contentType.c_str(), "image/png");
-    EXPECT_STREQ(startLinks[m_site.url("/report")]->contentType.c_str(), "application/pdf");
-    EXPECT_STREQ(startLinks[m_site.url("/about")]->contentType.c_str(), "");
+    EXPECT_STREQ(startLinks[m_site.url("/logo")]->contentType().c_str(), "image/png");
+    EXPECT_STREQ(aboutLinks[m_site.url("/logo")]->contentType().c_str(), "image/png");
+    EXPECT_STREQ(startLinks[m_site.url("/report")]->contentType().c_str(), "application/pdf");
+    EXPECT_STREQ(startLinks[m_site.url("/about")]->contentType().c_str(), "");
     MimeTypeInfo png;
     ASSERT_EQ(MimeTypes::system().describe(".png", png), 0);
     Str name;

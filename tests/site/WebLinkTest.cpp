@@ -90,8 +90,8 @@ TEST(WebLink, FoundOnIsKept)
 {
     ScopedFileTypes types;
     const WebLink link(20, parse("http://h/a.gif"), Str("a"), Str("http://h/page.html"));
-    EXPECT_STREQ(link.foundOn.c_str(), "http://h/page.html");
-    EXPECT_STREQ(WebLink(20, parse("http://h/a.gif"), Str("a")).foundOn.c_str(), "");
+    EXPECT_STREQ(link.foundOn().c_str(), "http://h/page.html");
+    EXPECT_STREQ(WebLink(20, parse("http://h/a.gif"), Str("a")).foundOn().c_str(), "");
 }
 
 } // namespace

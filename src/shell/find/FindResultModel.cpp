@@ -122,8 +122,8 @@ FindResultModel::OpenTarget FindResultModel::openTarget(int index, const SiteExp
         return {};
     const WebLink& link = row(index);
     OpenTarget target { text(index, FindResultList::kUrl), explorer.findPage(link.url, 1, 1) };
-    if (!target.page && link.foundOn.len() > 0)
-        target.page = explorer.findPage(parseAddress(link.foundOn), 1, 1);
+    if (!target.page && link.foundOn().len() > 0)
+        target.page = explorer.findPage(parseAddress(link.foundOn()), 1, 1);
     return target;
 }
 
@@ -132,7 +132,7 @@ std::vector<URL> FindResultModel::jumpTargets(int index) const
     if (!hasRow(index))
         return {};
     std::vector<URL> targets { row(index).url };
-    if (row(index).foundOn.len() > 0)
-        targets.push_back(parseAddress(row(index).foundOn));
+    if (row(index).foundOn().len() > 0)
+        targets.push_back(parseAddress(row(index).foundOn()));
     return targets;
 }

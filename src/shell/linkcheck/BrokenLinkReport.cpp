@@ -65,9 +65,9 @@ bool unlinkedFailure(const WebPage& page)
 // any check) the failure of the page of the crawl it leads to.
 bool brokenLink(const SiteExplorer& explorer, const WebLink& link, std::string& status)
 {
-    if (link.checkText.len() > 0) {
-        status = plain(link.checkText);
-        return link.checkBroken;
+    if (link.checkText().len() > 0) {
+        status = plain(link.checkText());
+        return link.checkBroken();
     }
     const WebPage* target = link.isPageLink() ? explorer.findPage(link.url, 1, 0) : nullptr;
     if (!target || target->state != WebPage::kError || excludedByRobots(*target))

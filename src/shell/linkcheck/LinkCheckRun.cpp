@@ -29,11 +29,9 @@ bool takePageOutcome(const SiteExplorer& explorer, WebLink& link)
     if (!target || target->state == WebPage::kWaiting)
         return false;
     if (target->state == WebPage::kError && !excludedByRobots(*target)) {
-        link.checkText = PageState::reason(*target).c_str();
-        link.checkBroken = true;
+        link.setCheck(PageState::reason(*target).c_str(), true);
     } else {
-        link.checkText = target->state == WebPage::kDone ? "OK" : static_cast<const char*>(target->text);
-        link.checkBroken = false;
+        link.setCheck(target->state == WebPage::kDone ? "OK" : static_cast<const char*>(target->text), false);
     }
     return true;
 }
@@ -87,8 +85,7 @@ void applyOutcome(WebLink& link, const LinkChecker::Outcome* outcome)
 {
     if (!outcome || !outcome->checked)
         return;
-    link.checkText = outcome->text.c_str();
-    link.checkBroken = outcome->broken;
+    link.setCheck(outcome->text.c_str(), outcome->broken);
 }
 
 } // namespace
@@ -121,7 +118,7 @@ void LinkCheckRun::queue(SiteExplorer& explorer, const Options& options, LinkChe
         readResources(explorer, *page);
         for (WebLink* link : linksOf(*page)) {
             if (options.external && !link->url.isWeb() && link->url.isValid() && link->url.getType() != 0)
-                link->checkText = kNotChecked;
+                link->setCheck(kNotChecked, link->checkBroken());
             else if (!takePageOutcome(explorer, *link) && wanted(explorer, *page, *link, options.external))
                 checker.add(link->url);
         }

@@ -22,8 +22,7 @@ protected:
         WebPage* from, const std::string& url, const std::string& name, const char* outcome, bool broken)
     {
         auto* link = new WebLink(WebLink::kImage, address(url), Str(name.c_str()));
-        link->checkText = outcome;
-        link->checkBroken = broken;
+        link->setCheck(outcome, broken);
         from->links.add(link);
         return link;
     }
