@@ -1,5 +1,6 @@
 #include "site/WebLink.h"
 
+#include "foundation/BlockPool.h"
 #include "site/FileTypeTable.h"
 
 #include <utility>
@@ -43,6 +44,30 @@ WebLink& WebLink::operator=(const WebLink& other)
 }
 
 WebLink::~WebLink() = default;
+
+namespace {
+
+BlockPool& linkPool()
+{
+    // Never destroyed: links in static objects may outlive it otherwise.
+    static BlockPool* const pool = new BlockPool(sizeof(WebLink), 4096);
+    return *pool;
+}
+
+} // namespace
+
+void* WebLink::operator new(size_t size)
+{
+    return size == sizeof(WebLink) ? linkPool().allocate() : ::operator new(size);
+}
+
+void WebLink::operator delete(void* link, size_t size)
+{
+    if (size == sizeof(WebLink))
+        linkPool().release(link);
+    else
+        ::operator delete(link);
+}
 
 WebLink::Notes& WebLink::notes()
 {

@@ -73,6 +73,10 @@ public:
     WebLink& operator=(const WebLink& other);
     ~WebLink();
 
+    // Links come from a pool: a crawl makes millions of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* link, size_t size);
+
     int type; // stored type code
     URL url; // target, resolved against the page; empty for objects
     SharedText name; // at most kNameLimit characters
