@@ -118,6 +118,24 @@ void* PtrList::del(int i)
     return item;
 }
 
+void PtrList::shrinkToFit()
+{
+    if (m_count == 0) {
+        clear();
+        return;
+    }
+    if (m_count == m_capacity)
+        return;
+    auto** items = static_cast<void**>(std::malloc(sizeof(void*) * static_cast<size_t>(m_count)));
+    if (!items)
+        return; // the list simply keeps its slots
+    std::memcpy(items, m_items + m_head, sizeof(void*) * static_cast<size_t>(m_count));
+    std::free(m_items);
+    m_items = items;
+    m_head = 0;
+    m_capacity = m_count;
+}
+
 void* PtrList::get(int i) const
 {
     if (i < 0 || i >= m_count)

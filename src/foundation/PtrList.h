@@ -19,6 +19,9 @@ public:
     void* del(int i);
     // Item i, or null when i is out of range.
     void* get(int i) const;
+    // Gives back the free slots: for lists that are complete, such as a
+    // finished page's links, of which a crawl keeps tens of thousands.
+    void shrinkToFit();
     int len() const { return m_count; }
     int capacity() const { return m_capacity; }
 

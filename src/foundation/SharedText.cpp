@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+// The characters follow the entry in the same allocation; `text` lends
+// them out and never owns them.
 struct SharedText::Entry {
     std::atomic<int> holders { 1 };
     size_t hash = 0;
@@ -49,7 +51,7 @@ public:
 
     void insert(Entry* entry)
     {
-        if ((m_count + 1) * 2 > m_slots.size())
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
             grow();
         size_t i = home(entry->hash);
         while (m_slots[i].entry)
@@ -134,13 +136,35 @@ struct RecentTexts {
 
 } // namespace
 
-SharedText::Entry* SharedText::intern(const Str& source)
+SharedText::Entry* SharedText::makeEntry(std::string_view text, size_t hash)
 {
-    return intern(view(source), &source);
+    void* memory = ::operator new(sizeof(Entry) + text.size() + 1);
+    auto* entry = new (memory) Entry;
+    entry->hash = hash;
+    char* chars = reinterpret_cast<char*>(entry + 1);
+    std::memcpy(chars, text.data(), text.size());
+    chars[text.size()] = '\0';
+    entry->text.m_buf = chars;
+    entry->text.m_len = static_cast<int>(text.size());
+    entry->text.m_cap = 0; // not its own: it never grows or frees
+    return entry;
 }
 
-// `source`, when given, is a Str holding `text`, copied when the text is new.
-SharedText::Entry* SharedText::intern(std::string_view text, const Str* source)
+void SharedText::freeEntry(Entry* entry)
+{
+    // The characters go with the entry, not with its Str.
+    entry->text.m_buf = nullptr;
+    entry->text.m_len = 0;
+    entry->~Entry();
+    ::operator delete(entry);
+}
+
+SharedText::Entry* SharedText::intern(const Str& source)
+{
+    return intern(view(source));
+}
+
+SharedText::Entry* SharedText::intern(std::string_view text)
 {
     if (text.empty())
         return nullptr;
@@ -151,7 +175,7 @@ SharedText::Entry* SharedText::intern(std::string_view text, const Str* source)
         slot->holders.fetch_add(1, std::memory_order_relaxed);
         return slot;
     }
-    Entry* entry = internShared(text, hash, source);
+    Entry* entry = internShared(text, hash);
     // One more holder: the slot.
     entry->holders.fetch_add(1, std::memory_order_relaxed);
     release(slot);
@@ -159,7 +183,7 @@ SharedText::Entry* SharedText::intern(std::string_view text, const Str* source)
     return entry;
 }
 
-SharedText::Entry* SharedText::internShared(std::string_view text, size_t hash, const Str* source)
+SharedText::Entry* SharedText::internShared(std::string_view text, size_t hash)
 {
     Shard& shard = shardFor(hash);
     std::lock_guard<std::mutex> hold(shard.mutex);
@@ -167,12 +191,7 @@ SharedText::Entry* SharedText::internShared(std::string_view text, size_t hash, 
         found->holders.fetch_add(1, std::memory_order_relaxed);
         return found;
     }
-    auto* entry = new Entry;
-    entry->hash = hash;
-    if (source)
-        entry->text = *source;
-    else
-        entry->text = Str(std::string(text).c_str());
+    Entry* entry = makeEntry(text, hash);
     shard.insert(entry);
     g_distinct.fetch_add(1, std::memory_order_relaxed);
     return entry;
@@ -195,7 +214,7 @@ void SharedText::release(Entry* entry)
     if (entry->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         shard.erase(entry);
         g_distinct.fetch_sub(1, std::memory_order_relaxed);
-        delete entry;
+        freeEntry(entry);
     }
 }
 
@@ -260,7 +279,7 @@ SharedText& SharedText::operator=(std::string_view text)
     const size_t zero = text.find('\0');
     if (zero != std::string_view::npos)
         text = text.substr(0, zero);
-    Entry* entry = intern(text, nullptr);
+    Entry* entry = intern(text);
     release(m_entry);
     m_entry = entry;
     return *this;

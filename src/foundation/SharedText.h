@@ -74,8 +74,10 @@ public:
 private:
     static std::string_view view(const Str& text) { return { text, static_cast<size_t>(text.len()) }; }
     static Entry* intern(const Str& text);
-    static Entry* intern(std::string_view text, const Str* source);
-    static Entry* internShared(std::string_view text, size_t hash, const Str* source);
+    static Entry* intern(std::string_view text);
+    static Entry* internShared(std::string_view text, size_t hash);
+    static Entry* makeEntry(std::string_view text, size_t hash);
+    static void freeEntry(Entry* entry);
     static void release(Entry* entry);
 
     Entry* m_entry = nullptr;

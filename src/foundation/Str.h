@@ -148,6 +148,10 @@ public:
     void decodeISO();
 
 private:
+    // Shared texts keep their characters in the same allocation as their
+    // bookkeeping and lend them to a Str that is only ever read.
+    friend class SharedText;
+
     void init();
     const char* buf() const { return m_buf ? m_buf : s_empty; }
     void append(const char* s);

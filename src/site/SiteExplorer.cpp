@@ -437,6 +437,9 @@ void SiteExplorer::takeOverLink(TakeOver& progress, WebLink* link)
 
 void SiteExplorer::finishTakeOver(WebPage* page)
 {
+    // Neither list changes once the page is done.
+    page->links.shrinkToFit();
+    page->children.shrinkToFit();
     page->state = WebPage::kDone;
     moveToFinished(page, -1);
     notifyChanged(page);

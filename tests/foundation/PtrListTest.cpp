@@ -164,3 +164,25 @@ TEST(PtrListTest, RemovalsNearTheFrontKeepOrderThroughAddsAndInserts)
     EXPECT_EQ(l.get(l.len()), nullptr);
     EXPECT_LE(l.capacity(), 2 * l.len() + 64);
 }
+
+TEST(PtrListTest, ShrinkToFitKeepsItemsAndTheListStillGrows)
+{
+    PtrList l;
+    for (int i = 0; i < 60; i++)
+        l.add(&items[i]);
+    l.del(0);
+    l.del(0);
+    l.shrinkToFit();
+    EXPECT_EQ(l.capacity(), 58);
+    EXPECT_EQ(l.get(0), &items[2]);
+    EXPECT_EQ(l.get(57), &items[59]);
+    l.add(&items[99]);
+    l.ins(&items[98], 0);
+    EXPECT_EQ(l.len(), 60);
+    EXPECT_EQ(l.get(0), &items[98]);
+    EXPECT_EQ(l.get(59), &items[99]);
+    while (l.len() > 0)
+        l.del(0);
+    l.shrinkToFit();
+    EXPECT_EQ(l.capacity(), 0);
+}
