@@ -38,7 +38,7 @@ void* BlockPool::allocate()
         return ::operator new(m_objectSize);
     std::lock_guard<std::mutex> hold(m_mutex);
     if (!m_free) {
-        auto* block = static_cast<char*>(::operator new(m_objectSize * m_objectsPerBlock));
+        auto* block = static_cast<char*>(::operator new(m_objectSize* m_objectsPerBlock));
         m_blocks.push_back(block);
         for (size_t i = m_objectsPerBlock; i-- > 0;)
             m_free = new (block + i * m_objectSize) FreeObject { m_free };

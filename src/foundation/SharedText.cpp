@@ -29,9 +29,10 @@ std::string_view textOf(const Entry* entry)
 }
 
 // One part of the table: open addressing with linear probing over a power
-// of two of slots, each keeping its entry's hash, so a probe rarely touches
-// an entry that is not the one sought. Erasing shifts the following run
-// back, so no slot is ever marked deleted.
+// of two of slots, each a pointer to its entry (which keeps its hash).
+// Most lookups are of texts already held and end at the first slot; the
+// per-thread cache spares most of the rest. Erasing shifts the following
+// run back, so no slot is ever marked deleted.
 class Shard {
 public:
     std::mutex mutex;
@@ -44,7 +45,7 @@ public:
             const Slot& slot = m_slots[i];
             if (!slot.entry)
                 return nullptr;
-            if (slot.hash == hash && textOf(slot.entry) == text)
+            if (slot.entry->hash == hash && textOf(slot.entry) == text)
                 return slot.entry;
         }
     }
@@ -56,7 +57,7 @@ public:
         size_t i = home(entry->hash);
         while (m_slots[i].entry)
             i = next(i);
-        m_slots[i] = { entry->hash, entry };
+        m_slots[i] = Slot { entry };
         ++m_count;
     }
 
@@ -68,7 +69,7 @@ public:
         for (size_t j = next(i); m_slots[j].entry; j = next(j)) {
             // The entry at j may move back to i unless its home lies in the
             // cyclic range (i, j].
-            const size_t k = home(m_slots[j].hash);
+            const size_t k = home(m_slots[j].entry->hash);
             const bool homeBetween = i <= j ? (i < k && k <= j) : (i < k || k <= j);
             if (!homeBetween) {
                 m_slots[i] = m_slots[j];
@@ -80,8 +81,8 @@ public:
     }
 
 private:
+    // One pointer a slot: a crawl holds hundreds of thousands of texts.
     struct Slot {
-        size_t hash = 0;
         Entry* entry = nullptr;
     };
 
@@ -95,7 +96,7 @@ private:
         for (const Slot& slot : old) {
             if (!slot.entry)
                 continue;
-            size_t i = home(slot.hash);
+            size_t i = home(slot.entry->hash);
             while (m_slots[i].entry)
                 i = next(i);
             m_slots[i] = slot;

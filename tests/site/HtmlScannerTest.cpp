@@ -535,7 +535,8 @@ TEST(HtmlScannerScanPage, LongNames)
         PtrList links;
         HtmlScanner::scanPage(Str(c.html.c_str()), pageUrl(), title, links, labels);
         ASSERT_EQ(links.len(), 1) << c.html.substr(0, 30);
-        EXPECT_EQ(std::string(static_cast<WebLink*>(links.get(0))->name.c_str()), c.name.c_str()) << c.html.substr(0, 30);
+        EXPECT_EQ(std::string(static_cast<WebLink*>(links.get(0))->name.c_str()), c.name.c_str())
+            << c.html.substr(0, 30);
         deleteLinks(links);
     }
 }
@@ -573,7 +574,8 @@ TEST(HtmlScannerScanPage, LongAnchorNamesMatchAnchorText)
         ASSERT_GE(links.len(), 1);
         const WebLink expected(10, pageUrl(), HtmlScanner::anchorText(Str(content.c_str())));
         const auto* anchor = static_cast<const WebLink*>(links.get(links.len() - 1));
-        EXPECT_EQ(std::string(anchor->name.c_str()), std::string(expected.name.c_str())) << content.substr(0, 40);
+        EXPECT_EQ(std::string(anchor->name.c_str()), std::string(expected.name.c_str()))
+            << content.substr(0, 40);
         deleteLinks(links);
     }
 }
