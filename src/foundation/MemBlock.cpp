@@ -175,6 +175,18 @@ int MemBlock::get(int& v, int width)
 int MemBlock::get(Str& s)
 {
     s.clear();
+    std::string_view text;
+    if (get(text) != 0)
+        return -1;
+    // Str takes NUL-terminated text, so a zero byte cuts the string there.
+    if (!text.empty())
+        s.cpy(std::string(text).c_str());
+    return 0;
+}
+
+int MemBlock::get(std::string_view& text)
+{
+    text = {};
     const int start = m_cursor;
     unsigned n = 0;
     if (readUnsigned(n, 1) != 0 || (n == 255 && readUnsigned(n, 4) != 0)) {
@@ -187,11 +199,7 @@ int MemBlock::get(Str& s)
         m_cursor = start;
         return -1;
     }
-    if (n > 0) {
-        // Str takes NUL-terminated text, so a zero byte cuts the string there.
-        std::string text(m_data + m_cursor, n);
-        s.cpy(text.c_str());
-        m_cursor += static_cast<int>(n);
-    }
+    text = std::string_view(m_data + m_cursor, n);
+    m_cursor += static_cast<int>(n);
     return 0;
 }

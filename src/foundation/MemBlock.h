@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 class Str;
 
 // MemBlock: a growable byte buffer with a read cursor, and the binary encodings
@@ -37,6 +39,8 @@ public:
     int get(int& v, int width); // v unchanged on failure
     int get(unsigned& v, int width);
     int get(Str& s); // s is empty after a failure
+    // The same string's bytes, in place: valid until the block changes.
+    int get(std::string_view& text);
 
     void getstart() { m_cursor = 0; }
     int len() const { return m_len; }

@@ -6,6 +6,7 @@
 #include "site/WebLink.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -237,7 +238,7 @@ int WebPage::readRecord(MemBlock& block, const Str& baseHost)
             deleteAll(read);
             return 1;
         }
-        read.push_back(new WebLink(type, target, name));
+        read.push_back(new WebLink(type, std::move(target), name));
     }
 
     int index = 0;

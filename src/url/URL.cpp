@@ -666,14 +666,14 @@ int URL::ConvertToMemBlock(MemBlock& buffer, const URL& ref) const
 
     int flags = m_type & kTypeMask;
     if (m_host.len() > 0)
-        flags |= m_host.cmp(ref.m_host) == 0 ? kHostAsRef : kHostWritten;
+        flags |= m_host.sameEntry(ref.m_host) ? kHostAsRef : kHostWritten;
 
     Str dirRest;
     if (m_dir.len() > 0) {
         const int refLen = ref.m_dir.len();
         if (m_dir.cmp("/") == 0) {
             flags |= kDirRoot;
-        } else if (m_dir.cmp(ref.m_dir) == 0) {
+        } else if (m_dir.sameEntry(ref.m_dir)) {
             flags |= kDirAsRef;
         } else if (refLen < m_dir.len() && (refLen == 0 || m_dir.ncmp(ref.m_dir, refLen) == 0)) {
             flags |= kDirRestWritten;
@@ -726,10 +726,10 @@ namespace {
 
 int readPart(MemBlock& buffer, SharedText& part)
 {
-    Str text;
+    std::string_view text;
     if (buffer.get(text) != 0)
         return 1;
-    part = text;
+    part = text; // cut at a zero byte, as a Str would be
     return 0;
 }
 
