@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkText(title, title.len(), 2 * static_cast<size_t>(utf8.len()) + 16);
     for (int i = 0; i < links.len(); i++) {
         auto* link = static_cast<WebLink*>(links.get(i));
-        checkText(link->name, link->name.len(), WebLink::kNameLimit);
+        checkText(link->name.c_str(), static_cast<size_t>(link->name.len()),
+            static_cast<size_t>(WebLink::kNameLimit));
         delete link;
     }
     return 0;
