@@ -23,14 +23,14 @@ std::vector<Str> makeTexts(int distinct)
 }
 
 // Each text is held by `repeats` handles at once, as a file name is by every
-// link to its page.
-void BM_SharedTextMake(benchmark::State& state)
+// link to its page: Held is SharedText, or Str as addresses kept them before.
+template <class Held> void holdTexts(benchmark::State& state)
 {
     const int distinct = static_cast<int>(state.range(0));
     const int repeats = 4;
     std::vector<Str> texts = makeTexts(distinct);
     for (auto _ : state) {
-        std::vector<SharedText> held;
+        std::vector<Held> held;
         held.reserve(static_cast<size_t>(distinct) * repeats);
         for (int r = 0; r < repeats; ++r) {
             for (int i = 0; i < distinct; ++i)
@@ -41,21 +41,14 @@ void BM_SharedTextMake(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * distinct * repeats);
 }
 
+void BM_SharedTextMake(benchmark::State& state)
+{
+    holdTexts<SharedText>(state);
+}
+
 void BM_StrCopy(benchmark::State& state)
 {
-    const int distinct = static_cast<int>(state.range(0));
-    const int repeats = 4;
-    std::vector<Str> texts = makeTexts(distinct);
-    for (auto _ : state) {
-        std::vector<Str> held;
-        held.reserve(static_cast<size_t>(distinct) * repeats);
-        for (int r = 0; r < repeats; ++r) {
-            for (int i = 0; i < distinct; ++i)
-                held.emplace_back(texts[static_cast<size_t>((i * 7919 + r) % distinct)]);
-        }
-        benchmark::DoNotOptimize(held.data());
-    }
-    state.SetItemsProcessed(state.iterations() * distinct * repeats);
+    holdTexts<Str>(state);
 }
 
 } // namespace

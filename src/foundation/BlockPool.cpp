@@ -15,13 +15,13 @@
 
 namespace {
 
+// Objects sit at multiples of their size from a block's start, so each
+// keeps an alignment of 8 (enough for the pooled types, which hold pointers
+// and integers) and has room for the free list's link.
 size_t roundedSize(size_t size)
 {
-    const size_t align = alignof(std::max_align_t) < 8 ? 8 : alignof(std::max_align_t);
     const size_t atLeast = size < sizeof(void*) ? sizeof(void*) : size;
-    // Objects keep the alignment their type needs (at most 8 for ours).
-    const size_t step = atLeast % 8 == 0 ? 8 : align;
-    return (atLeast + step - 1) / step * step;
+    return (atLeast + 7) / 8 * 8;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TreeItemPool.h"
+#include "foundation/BlockPool.h"
 
 #include <cstddef>
 #include <vector>
@@ -23,8 +23,17 @@ struct TreeItem {
 
     bool hasChildren() const { return !children.empty(); }
 
-    static void* operator new(size_t size) { return TreeItemPool::allocate(size); }
-    static void operator delete(void* item) { TreeItemPool::release(item); }
+    // A large crawl has an item for every link (over a million), so items
+    // come from blocks of thousands rather than one allocation each.
+    static void* operator new(size_t) { return pool().allocate(); }
+    static void operator delete(void* item) { pool().release(item); }
+
+private:
+    static BlockPool& pool()
+    {
+        static BlockPool* const items = new BlockPool(sizeof(TreeItem), 4096); // never destroyed
+        return *items;
+    }
 };
 
 // The items of `top`'s subtree in pre-order (an item, then its children in
