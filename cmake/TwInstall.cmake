@@ -55,3 +55,8 @@ install(FILES data/completion/trellisway.bash DESTINATION ${CMAKE_INSTALL_DATADI
   RENAME trellisway-cli)
 install(FILES data/completion/trellisway.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME trellisway)
+
+# The copyright file, in the folder named after the package
+# (CMAKE_INSTALL_DOCDIR would use the project's name).
+set(tw_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/trellisway)
+install(FILES data/package/copyright DESTINATION ${tw_doc_dir})
