@@ -1,6 +1,6 @@
 # What an installation holds besides the programs and their data: the manual
-# pages, made from the programs' --help texts when they are built, and the
-# shell completion.
+# pages, made from the programs' --help texts when they are built, the shell
+# completion, the copyright file and the user documentation.
 
 # The release date of this version, from its heading in CHANGELOG.md
 # ("## 2.0 - 2026-12-13"): a version without an entry there is not released.
@@ -60,3 +60,8 @@ install(FILES data/completion/trellisway.bash DESTINATION ${CMAKE_INSTALL_DATADI
 # (CMAKE_INSTALL_DOCDIR would use the project's name).
 set(tw_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/trellisway)
 install(FILES data/package/copyright DESTINATION ${tw_doc_dir})
+
+# The user documentation, and the example site that the README's tour serves.
+install(FILES README.md DESTINATION ${tw_doc_dir})
+install(FILES docs/cli.md docs/window.md docs/window.png DESTINATION ${tw_doc_dir}/docs)
+install(DIRECTORY examples/site DESTINATION ${tw_doc_dir}/examples)

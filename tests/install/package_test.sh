@@ -48,7 +48,9 @@ for path in \
     usr/share/trellisway/ratings/BRAMBLEDON.RAT \
     usr/share/man/man1/trellisway.1.gz usr/share/man/man1/trellisway-cli.1.gz usr/share/man/man1/twpack.1.gz \
     usr/share/bash-completion/completions/trellisway-cli usr/share/bash-completion/completions/trellisway \
-    usr/share/doc/trellisway/copyright usr/share/doc/trellisway/changelog.gz; do
+    usr/share/doc/trellisway/copyright usr/share/doc/trellisway/changelog.gz \
+    usr/share/doc/trellisway/README.md usr/share/doc/trellisway/docs/cli.md \
+    usr/share/doc/trellisway/examples/site/index.html; do
     grep -q " \./$path$" "$work/contents" || fail "the package has no /$path"
 done
 awk '{ print $2 }' "$work/contents" | grep -v -x 'root/root' && fail "files not owned by root"
