@@ -26,8 +26,10 @@ COMMAND_LINE = re.compile(r"^ {1,3}([a-z][a-z0-9-]*) {2,}(\S.*)$")
 def run_help(args):
     """The --help text of the program; a failure stops the build."""
     env = dict(os.environ)
-    # The programs never need a display or the user's settings for --help.
+    # The programs never need a display for --help. In a sanitizer build the
+    # leak check belongs to the tests, not to making the manual pages.
     env["QT_QPA_PLATFORM"] = "offscreen"
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     result = subprocess.run(args + ["--help"], capture_output=True, text=True, env=env, timeout=60)
     if result.returncode != 0:
         sys.exit("make_manpage: '%s --help' exited %d: %s" % (" ".join(args), result.returncode, result.stderr))
