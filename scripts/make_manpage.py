@@ -19,7 +19,7 @@ import sys
 # An option's argument as the help texts write it: FILE, FG,BG, HOST:PORT,
 # FILE.web, OP:KB, CATEGORY=LEVEL, or a list of choices such as a|b|c.
 ARGUMENT = re.compile(r"^(?:[A-Z][A-Za-z0-9_]*(?:[.:,=][A-Za-z0-9_]+)*|[a-z0-9-]+(?:\|[a-z0-9-]+)+)$")
-OPTION_LINE = re.compile(r"^ {1,3}(-\S+)(.*)$")
+OPTION_LINE = re.compile(r"^ {1,8}(-\S+)(.*)$")
 COMMAND_LINE = re.compile(r"^ {1,3}([a-z][a-z0-9-]*) {2,}(\S.*)$")
 
 
