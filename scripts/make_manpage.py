@@ -47,15 +47,14 @@ def line_start(text):
 
 
 def split_option(rest_of_line, name):
-    """(term, description) of an option line whose option word is name."""
-    words = rest_of_line.strip()
+    """(name, argument, description) of an option line whose option word is
+    name: an argument follows the name after a single blank."""
     argument = ""
-    if words:
-        first = words.split()[0]
-        gap = words[len(first):]
+    if rest_of_line.startswith(" ") and not rest_of_line.startswith("  "):
+        first = rest_of_line.split()[0]
         if ARGUMENT.match(first):
-            argument, words = first, gap.strip()
-    return name, argument, words
+            argument, rest_of_line = first, rest_of_line[1 + len(first):]
+    return name, argument, rest_of_line.strip()
 
 
 def parse_help(text):
@@ -118,20 +117,20 @@ def option_item(name, argument, description):
     return [".TP", term, line_start(escape(description))]
 
 
-def render(blocks, skip_usage=False, skip_commands=False):
+def render(blocks):
+    """A command's help text as troff."""
     out = []
     for block in blocks:
         kind = block[0]
         if kind == "usage":
-            if not skip_usage:
-                out += usage_lines(block[1])
+            out += usage_lines(block[1])
         elif kind == "para":
             out += [".PP", line_start(escape(block[1]))]
         elif kind == "group":
             out += [".PP", "\\fI%s:\\fR" % escape(block[1])]
         elif kind == "option":
             out += option_item(*block[1:])
-        elif kind == "command" and not skip_commands:
+        elif kind == "command":
             out += [".TP", "\\fB%s\\fR" % escape(block[1]), line_start(escape(block[2]))]
     return out
 
