@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite: installs the dependencies, then builds from scratch and
 # runs every unit test twice (optimised, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer), then runs every fuzz target for a bounded time
-# from its seed corpus. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer), makes the Debian package from the optimised
+# build and checks it, then runs every fuzz target for a bounded time from its
+# seed corpus. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
@@ -15,9 +16,13 @@ bash scripts/check-format.sh
 
 echo "== $(date +%T) optimised build and tests"
 rm -rf build/release
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BENCH=ON
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build/release
 ctest --test-dir build/release --output-on-failure -j "$JOBS"
+
+echo "== $(date +%T) Debian package of the optimised build"
+DEB=$(bash scripts/package.sh build/release)
+bash tests/install/package_test.sh "$DEB" "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)"
 
 echo "== $(date +%T) AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 rm -rf build/asan

@@ -9,8 +9,47 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kUsage = "Usage: trellisway [OPTIONS] [FILE.web]\n"
+                           "\n"
+                           "The Trellisway window: explores a web site link by link and shows it as a\n"
+                           "tree, to search, check, save, export and print. With FILE.web it opens that\n"
+                           "site map at start, without the network.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --help       show this help and exit\n"
+                           "  --version    show the version and exit\n"
+                           "\n"
+                           "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
+                           "The same engine runs without a display as trellisway-cli.\n";
+
+// Answers --help and --version before the window system is started, so they
+// work without a display. Returns -1 when neither was asked for.
+int answerInformationOption(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Trellisway version %s\n", TW_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (int status = answerInformationOption(argc, argv); status >= 0)
+        return status;
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("trellisway");
     // No display name: Qt would append it to every window title that does

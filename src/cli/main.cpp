@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("Trellisway version 2.0\n");
+        std::printf("Trellisway version %s\n", TW_VERSION);
         return 0;
     }
     for (const CliCommand& command : cliCommands()) {

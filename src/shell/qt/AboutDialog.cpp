@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const char* const AboutDialog::kVersionText = "Trellisway version 2.0";
+const char* const AboutDialog::kVersionText = "Trellisway version " TW_VERSION;
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)

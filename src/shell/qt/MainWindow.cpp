@@ -67,7 +67,7 @@
 
 namespace {
 
-const char* const kProgramStatus = "Trellisway 2.0";
+const char* const kProgramStatus = "Trellisway " TW_VERSION;
 
 // The hourglass while a command reorganises the tree or reads a file.
 class BusyCursor {
