@@ -81,7 +81,8 @@ TEST(CliMain, TestsRunWithAHomeAndXdgFoldersOfTheirOwn)
         const std::string folder = value;
         EXPECT_TRUE(std::filesystem::is_directory(folder));
         EXPECT_NE(folder.rfind(user->pw_dir, 0), 0u) << folder << " is in the user's home";
-        EXPECT_NE(folder.find("/tw-test-home."), std::string::npos) << folder;
+        EXPECT_NE(folder.find("/tw-test-home-" + std::to_string(::getpid()) + "-"), std::string::npos)
+            << folder;
     }
     struct stat runtime { };
     ASSERT_EQ(::stat(std::getenv("XDG_RUNTIME_DIR"), &runtime), 0);
