@@ -45,8 +45,9 @@ const char* const kUsageTail
       "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
       "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
       "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
-      "first Ctrl-C stopped it), 1 when the site map or export could not be saved, 130 when\n"
-      "a second Ctrl-C ended it at once, 2 for unusable arguments or settings.\n";
+      "first Ctrl-C stopped it), 1 when no page could be retrieved or the site map\n"
+      "or export could not be saved, 130 when a second Ctrl-C ended it at once, 2\n"
+      "for unusable arguments or settings.\n";
 
 struct Options {
     bool links = false;
@@ -137,6 +138,10 @@ int runCrawl(const std::vector<std::string>& args)
         int status = options.map.path.empty() ? 0 : options.map.save(explorer);
         if (!options.exportPath.empty() && options.exportAs.write(explorer, options.exportPath, "crawl") != 0)
             status = 1;
+        if (!interrupted && retrievedPages(explorer) == 0) {
+            std::fprintf(stderr, "trellisway-cli crawl: no page could be retrieved\n");
+            status = 1;
+        }
         return status;
     });
 }

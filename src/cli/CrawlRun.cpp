@@ -186,6 +186,11 @@ void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double se
         seconds > 0 ? (counts.done + counts.failed) / seconds : 0.0);
 }
 
+int retrievedPages(const SiteExplorer& explorer)
+{
+    return countFinished(explorer).done;
+}
+
 void printHandshakeSummary(const HttpSettings& http)
 {
     TlsContext::HandshakeCounts counts = http.handshakes();

@@ -75,6 +75,8 @@ private:
 // "N pages: D done, F failed, in S s (R pages/s)" on stderr, after "Stopped."
 // for an interrupted crawl.
 void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double seconds);
+// The number of pages the crawl retrieved (those that did not fail).
+int retrievedPages(const SiteExplorer& explorer);
 // "TLS handshakes: F full, R resumed" on stderr, when the crawl made any.
 void printHandshakeSummary(const HttpSettings& http);
 // "Connections: N opened for M exchanges" on stderr, when the crawl sent any.

@@ -97,6 +97,7 @@ bool waitForEnd(DownloadJob& job)
 int runDownload(const std::vector<std::string>& args)
 {
     ExchangeOptions options;
+    options.pathRule = URL::kPathAsWritten;
     HttpSettings settings;
     URL url;
     const auto noFlag = [](const std::string&) { return false; };

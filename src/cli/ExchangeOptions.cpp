@@ -107,7 +107,7 @@ int ExchangeOptions::start(const char* command, const std::string& usage,
         return usageError(command, "one argument too many: " + operands[count]);
     if (std::string problem = apply(settings); !problem.empty())
         return usageError(command, problem);
-    url.setURL(Str(operands[0].c_str()));
+    url.setURL(Str(operands[0].c_str()), pathRule);
     if (!url.isWeb())
         return usageError(command, "not an http or https address: " + operands[0]);
     return -1;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "url/URL.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 class HttpSettings;
-class URL;
 
 // The network options of the commands that make one exchange of their own
 // (fetch, download): --proxy, --user-agent, --no-user-agent, --user,
@@ -20,6 +21,10 @@ struct ExchangeOptions {
     std::string password;
     int timeoutSeconds = 60;
     std::string caFile;
+    // How the address is read: fetch asks for what the crawl would (a last
+    // segment without a dot names a folder), download for the address as
+    // written.
+    URL::PathRule pathRule = URL::kDirectoryRule;
 
     // The help lines of the options but --timeout, whose meaning differs.
     static const char helpLines[];

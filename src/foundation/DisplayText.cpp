@@ -48,12 +48,24 @@ namespace {
         return c == '\t' || c == '\n' || c == '\r';
     }
 
-    // A control: C0 and DEL as one byte, C1 as the two bytes C2 80 to C2 9F.
+    // A control: C0 and DEL as one byte, C1 as the two bytes C2 80 to C2 9F;
+    // the bidirectional embeddings, overrides and isolates U+202A to U+202E
+    // (E2 80 AA to E2 80 AE) and U+2066 to U+2069 (E2 81 A6 to E2 81 A9),
+    // which reorder the text around them; the noncharacters U+FFFE and U+FFFF
+    // (EF BF BE, EF BF BF).
     bool isControl(const unsigned char* p, size_t length)
     {
         if (length == 1)
             return p[0] < 0x20 || p[0] == 0x7F;
-        return length == 2 && p[0] == 0xC2 && p[1] <= 0x9F;
+        if (length == 2)
+            return p[0] == 0xC2 && p[1] <= 0x9F;
+        if (length != 3)
+            return false;
+        if (p[0] == 0xE2 && p[1] == 0x80)
+            return p[2] >= 0xAA && p[2] <= 0xAE;
+        if (p[0] == 0xE2 && p[1] == 0x81)
+            return p[2] >= 0xA6 && p[2] <= 0xA9;
+        return p[0] == 0xEF && p[1] == 0xBF && p[2] >= 0xBE;
     }
 
 } // namespace

@@ -8,7 +8,9 @@
 // act on a terminal or a viewer.
 //
 // Well-formed UTF-8 characters are copied. A control character (C0 U+0000 to
-// U+001F, DEL, C1 U+0080 to U+009F written in UTF-8) and every ill-formed
+// U+001F, DEL, C1 U+0080 to U+009F written in UTF-8, the bidirectional
+// controls U+202A to U+202E and U+2066 to U+2069 that would reorder what
+// follows them, the noncharacters U+FFFE and U+FFFF) and every ill-formed
 // byte sequence (a lone byte 0x80 to 0xFF among them, such as CSI 0x9B or OSC
 // 0x9D; one replacement per maximal ill-formed part) become the replacement
 // text. Tab, line feed and carriage return are treated as the caller says.

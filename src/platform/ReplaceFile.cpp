@@ -1,12 +1,19 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/TempFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
+
+// The start of a temporary file's name, followed by the pid of the process
+// that made it, '-' and six letters or digits.
+const char kTemporaryPrefix[] = ".trellisway-";
 
 // The limit of symbolic links followed in a row, as the kernel's.
 const int kLinkLimit = 40;
@@ -44,6 +51,18 @@ bool isStreamMode(mode_t mode)
     return S_ISFIFO(mode) || S_ISCHR(mode);
 }
 
+// The character devices that are written through: the null device, the
+// virtual consoles and serial lines (major 4), the controlling terminal and
+// the console (major 5) and the pseudo-terminals (majors 136 to 143). Any
+// other device (/dev/full, /dev/zero, a sound card) is no place for a file.
+bool isWrittenThroughDevice(dev_t device)
+{
+    const unsigned int kind = major(device);
+    if (kind == 1)
+        return minor(device) == 3;
+    return kind == 4 || kind == 5 || (kind >= 136 && kind <= 143);
+}
+
 std::string reason(int error)
 {
     return std::strerror(error);
@@ -53,7 +72,7 @@ std::string temporaryName(const std::string& folder)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::minstd_rand pick(std::random_device {}());
-    std::string name = folder + "/.trellisway-" + std::to_string(::getpid()) + "-";
+    std::string name = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-";
     for (int i = 0; i < 6; ++i)
         name += letters[pick() % (sizeof letters - 1)];
     return name;
@@ -117,7 +136,8 @@ std::string ReplaceFile::kindProblem(const Target& target)
     const mode_t kind = target.info.st_mode & S_IFMT;
     if (kind == S_IFDIR)
         return "it is a folder";
-    if (kind != S_IFREG && kind != S_IFIFO && kind != S_IFCHR)
+    if ((kind != S_IFREG && kind != S_IFIFO && kind != S_IFCHR)
+        || (kind == S_IFCHR && !isWrittenThroughDevice(target.info.st_rdev)))
         return "it is not a regular file, a pipe or a terminal";
     // A file the user may not write is not replaced behind its back.
     if (::access(target.path.c_str(), W_OK) != 0)
@@ -157,8 +177,15 @@ ReplaceFile::ReplaceFile(const std::string& target)
         m_writePath = m_final;
         return;
     }
-    if (!createTemporary(folderOf(m_final)))
+    const std::string folder = folderOf(m_final);
+    removeLeftovers(folder);
+    if (!createTemporary(folder))
         m_problem = reason(errno);
+}
+
+int ReplaceFile::removeLeftovers(const std::string& folder)
+{
+    return TempFile::sweepStale(folder, kTemporaryPrefix);
 }
 
 ReplaceFile::~ReplaceFile()

@@ -15,7 +15,8 @@
 //
 // A pipe or a terminal (a FIFO, /dev/stdout, /dev/null) has no content to
 // replace: it is written through, in place. Every other kind of target (a
-// folder, a block device, a socket) is refused, as is a name that can only
+// folder, a block device, a socket, a character device that is neither a
+// terminal nor /dev/null) is refused, as is a name that can only
 // mean a folder ("", ".", "..", "dir/").
 //
 //     ReplaceFile file(target);
@@ -23,7 +24,9 @@
 //     write the content into file.writePath()
 //     if (!file.commit()) -> failed, the target is as it was
 //
-// The temporary file is removed unless commit() succeeds.
+// The temporary file is removed unless commit() succeeds. One that a killed
+// process left behind (its pid no longer runs) is removed by the next
+// ReplaceFile for a file in that folder.
 class ReplaceFile {
 public:
     explicit ReplaceFile(const std::string& target);
@@ -58,6 +61,10 @@ public:
     static bool isFolderName(const std::string& name);
     // True when both names lead to the same existing file.
     static bool sameFile(const std::string& a, const std::string& b);
+    // Removes from `folder` the temporary files of processes that no longer
+    // run (only plain files of this user with the temporary name); returns
+    // how many.
+    static int removeLeftovers(const std::string& folder);
 
 private:
     struct Target;

@@ -13,7 +13,6 @@
 namespace {
 
 const char kPrefix[] = "trellisway-";
-constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr size_t kUniqueLength = 6; // the XXXXXX that mkstemp fills in
 
 bool isDigit(char c)
@@ -63,14 +62,20 @@ int create(std::string& path)
 
 long ownerOf(const std::string& name)
 {
-    if (name.compare(0, kPrefixLength, kPrefix) != 0)
+    return ownerOf(name, kPrefix);
+}
+
+long ownerOf(const std::string& name, const std::string& prefix)
+{
+    const size_t prefixLength = prefix.size();
+    if (name.compare(0, prefixLength, prefix) != 0)
         return 0;
-    const size_t dash = name.find('-', kPrefixLength);
-    if (dash == std::string::npos || dash == kPrefixLength || dash - kPrefixLength > 9
+    const size_t dash = name.find('-', prefixLength);
+    if (dash == std::string::npos || dash == prefixLength || dash - prefixLength > 9
         || name.size() != dash + 1 + kUniqueLength)
         return 0;
     long pid = 0;
-    for (size_t i = kPrefixLength; i < dash; ++i) {
+    for (size_t i = prefixLength; i < dash; ++i) {
         if (!isDigit(name[i]))
             return 0;
         pid = pid * 10 + (name[i] - '0');
@@ -84,14 +89,18 @@ long ownerOf(const std::string& name)
 
 int sweepStale()
 {
-    const std::string where = folder();
+    return sweepStale(folder(), kPrefix);
+}
+
+int sweepStale(const std::string& where, const std::string& prefix)
+{
     DIR* dir = ::opendir(where.c_str());
     if (!dir)
         return 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        const long pid = ownerOf(name);
+        const long pid = ownerOf(name, prefix);
         if (pid <= 0 || pid == ::getpid())
             continue;
         const std::string path = where + "/" + name;

@@ -27,4 +27,9 @@ long ownerOf(const std::string& name);
 // the number removed. Run at start-up.
 int sweepStale();
 
+// The same for names "<prefix><pid>-XXXXXX" in another folder, such as the
+// hidden temporaries ReplaceFile makes beside the files it replaces.
+long ownerOf(const std::string& name, const std::string& prefix);
+int sweepStale(const std::string& folder, const std::string& prefix);
+
 } // namespace TempFile

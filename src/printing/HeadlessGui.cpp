@@ -1,9 +1,12 @@
 #include "printing/HeadlessGui.h"
 
+#include "platform/RuntimeDir.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -15,6 +18,20 @@ void quietStartup(QtMsgType type, const QMessageLogContext&, const QString& mess
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// Without XDG_RUNTIME_DIR Qt makes a runtime folder of its own in the temp
+// folder ("runtime-USER") and leaves it there. The program's own runtime
+// folder (private to the user, made for the cache's lock anyway) serves.
+void useOwnRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    std::string folder = RuntimeDir::path();
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (!folder.empty())
+        qputenv("XDG_RUNTIME_DIR", QByteArray(folder.data(), static_cast<qsizetype>(folder.size())));
+}
+
 } // namespace
 
 namespace HeadlessGui {
@@ -24,6 +41,7 @@ void ensure()
     if (QCoreApplication::instance())
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOwnRuntimeFolder();
     static int argc = 1;
     static char name[] = "trellisway";
     static char* argv[] = { name, nullptr };

@@ -155,6 +155,8 @@ void DownloadJob::threadBody()
 int DownloadJob::exchange(FetchAgent& agent)
 {
     agent.fileDownload = true;
+    // A redirect leads to the file it names, as written.
+    agent.pathRule = URL::kPathAsWritten;
     return agent.fetchNow(m_url, &DownloadJob::sink, this);
 }
 

@@ -387,11 +387,10 @@ bool FetchAgent::asksForCompression() const
 }
 
 // Hands one decoded piece on: to the sink with every byte (it writes files,
-// where a zero byte is data), or into the accumulated response. A robots.txt
-// file keeps every byte too (its rules go on after a zero byte); any other
-// response is text: it ends at the first zero byte of the whole response,
-// wherever the reads happened to split it. False when the response grew
-// beyond its cap.
+// where a zero byte is data), or into the accumulated response, also every
+// byte: a zero byte does not end a page (browsers read it as U+FFFD and go
+// on), and the response is made text once complete (see endText). False
+// when the response grew beyond its cap.
 bool FetchAgent::deliver(const std::string& piece)
 {
     if (piece.empty())
@@ -402,10 +401,9 @@ bool FetchAgent::deliver(const std::string& piece)
     }
     if (m_textEnded)
         return true;
-    size_t length = robotsFile || m_keepsZeroBytes ? piece.size() : strnlen(piece.data(), piece.size());
-    if (length < piece.size() && bodyIsUtf16(piece))
-        length = piece.size();
-    m_textEnded = length < piece.size();
+    size_t length = piece.size();
+    if (!robotsFile && !m_keepsZeroBytes && !m_zeroBytesSeen && std::memchr(piece.data(), 0, length))
+        m_zeroBytesSeen = !bodyIsUtf16(piece);
     if (robotsFile && m_accumulated.size() + length >= maxRobotsBytes) {
         length = maxRobotsBytes - m_accumulated.size();
         m_textEnded = true;
@@ -420,6 +418,19 @@ bool FetchAgent::deliver(const std::string& piece)
     }
     m_accumulated.insert(m_accumulated.end(), piece.data(), piece.data() + length);
     return true;
+}
+
+// The response text ends at its first zero byte, so each zero byte of the
+// accumulated response becomes SUB (U+001A, the control meant to stand for a
+// character that cannot be kept): the page keeps its length and the links
+// after it, and every view shows the control as U+FFFD, as browsers show the
+// zero byte.
+void FetchAgent::endText()
+{
+    for (char& c : m_accumulated) {
+        if (c == '\0')
+            c = '\x1A';
+    }
 }
 
 // At the first zero byte of a response: whether its body is UTF-16, whose
@@ -447,6 +458,7 @@ void FetchAgent::clearResponse()
     m_accumulated.clear();
     m_textEnded = false;
     m_keepsZeroBytes = false;
+    m_zeroBytesSeen = false;
     m_sinkFed = false;
 }
 
@@ -748,6 +760,8 @@ bool FetchAgent::receiveResponse(int& result)
         } else if (m_keepsZeroBytes) {
             const std::string text = utf16BodyAsUtf8(m_accumulated.data(), m_accumulated.size());
             m_accumulated.assign(text.begin(), text.end());
+        } else if (m_zeroBytesSeen) {
+            endText();
         }
         m_accumulated.push_back('\0');
         response = m_accumulated.data();

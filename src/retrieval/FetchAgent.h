@@ -212,6 +212,7 @@ private:
     bool asksForCompression() const;
     bool deliver(const std::string& piece);
     bool bodyIsUtf16(const std::string& piece);
+    void endText();
     void reserveBody(long long contentLength, size_t headLength);
     void show(Step step) { m_step.store(static_cast<int>(step)); }
 
@@ -231,8 +232,9 @@ private:
     Str m_realm;
     bool m_headRefused = false; // a link check's HEAD was refused: GET instead
     std::vector<char> m_accumulated;
-    bool m_textEnded = false; // a zero byte ended the accumulated text
+    bool m_textEnded = false; // a robots.txt file reached its cap
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
+    bool m_zeroBytesSeen = false; // zero bytes to turn into SUB when it is complete
     bool m_sinkFed = false; // the sink got the response's head and body
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
     // The running exchange's connection, new or taken from the pool.

@@ -283,10 +283,10 @@ bool startupLoad(const Registry& store, GlobalSettings& settings, CacheSetup& ca
 {
     settings = GlobalSettings();
     settings.cacheDir = defaultCacheFolder();
+    // The folder is made when the cache starts in it, so that a command
+    // given another one (--cache-dir) leaves the default alone.
     bool firstRun = !loadGlobal(store, settings);
     if (firstRun) {
-        std::error_code ignored;
-        std::filesystem::create_directories(static_cast<const char*>(settings.cacheDir), ignored);
         cache.enable = 1;
         cache.folder = settings.cacheDir;
         cache.maxBytes = 5 * 1048576;
@@ -298,10 +298,6 @@ bool startupLoad(const Registry& store, GlobalSettings& settings, CacheSetup& ca
     if (settings.cacheDir.len() == 0)
         settings.cacheDir = defaultCacheFolder();
     ensureTrailingSlash(settings.cacheDir);
-    if (settings.cacheDir == defaultCacheFolder()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(static_cast<const char*>(settings.cacheDir), ignored);
-    }
     cache.enable = 1;
     cache.folder = settings.cacheDir;
     // Megabytes to bytes; a hand-edited size beyond the int range is capped

@@ -626,6 +626,9 @@ Str HtmlScanner::attributeText(const Str& raw)
 
 bool HtmlScanner::baseAddress(const URL& page, const Str& href, URL::PathRule rule, URL& base)
 {
+    // "javascript://x/" would otherwise be read as an http address.
+    if (URL::hasOtherScheme(href))
+        return false;
     base.setURL(page, href, rule);
     return base.isWeb();
 }

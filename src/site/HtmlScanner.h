@@ -88,8 +88,9 @@ public:
     static Str attributeText(const Str& raw);
 
     // The base a base element's decoded `href` gives a page at `page`: true
-    // and `base` set when it names a web address, else false (such an element
-    // is passed over and the next one counts).
+    // and `base` set when it names a web address without a scheme other than
+    // http and https, else false (such an element is passed over and the
+    // next one counts).
     static bool baseAddress(const URL& page, const Str& href, URL::PathRule rule, URL& base);
 
     // The link name for the raw content of an anchor: its text without tags,

@@ -386,6 +386,7 @@ bool SiteExplorer::takeOverLinks(TakeOver& progress, int limit)
         for (; progress.next < end; ++progress.next)
             takeOverLink(progress, static_cast<WebLink*>(page->links.get(progress.next)));
     }
+    notifyGrown();
     if (progress.next < page->links.len())
         return false;
     progress = TakeOver();
@@ -424,6 +425,8 @@ void SiteExplorer::takeOverLink(TakeOver& progress, WebLink* link)
     WebPage* child = existing ? existing : createPage(link->url, childLevel, std::move(key));
     if (!child)
         return;
+    if (child->level > childLevel)
+        lowerLevel(child, childLevel); // a shorter path than the one it was found by
     if (candidate && !existing)
         m_candidates.add(child);
     if (m_candidates.isPending(child)) {

@@ -224,6 +224,10 @@ private:
     void takeOverLink(TakeOver& progress, WebLink* link);
     void finishTakeOver(WebPage* page);
     void abandonTakeOver(const WebPage* page);
+    // Levels (SiteExplorerLevels.cpp).
+    void lowerLevel(WebPage* page, int level);
+    void takeOverHeldBackLinks(WebPage* page);
+    void notifyGrown();
     bool inScope(const URL& from, const URL& to) const;
     void takeUnshown(PtrList& list, std::vector<WebPage*>& doomed);
     void deletePages(const std::vector<WebPage*>& doomed);
@@ -245,6 +249,7 @@ private:
     AgentManager* m_agents = nullptr;
     std::unordered_map<PageIdentity, IndexEntry, PageIdentity::Hash> m_index;
     TakeOver m_takeOver; // the parsed page pump() is taking over, if any
+    std::vector<WebPage*> m_grown; // finished pages given children by a lower level
     CandidatePages m_candidates;
     bool m_heldBack = false;
     int m_ignorePathCase = 0;

@@ -287,6 +287,8 @@ int URL::setURL(const Str& text, PathRule rule)
         w.collapse(0, 2);
     } else if (w.ncmp("//", 2) == 0) {
         w.collapse(0, 2); // "//h/x": a host named without a scheme
+    } else if (setMailOrNews(w)) {
+        return 0;
     }
     return setAuthorityAndPath(w, type, rule);
 }
@@ -400,6 +402,42 @@ int URL::portAfterLiteral(const Str& w)
     return w[close + 1] == ':' ? close + 1 : -1;
 }
 
+// A "mailto:" or "news:" address, which has no "//": what follows the scheme
+// is kept as the host. False, and nothing changed, for any other text.
+bool URL::setMailOrNews(const Str& w)
+{
+    int type = 0;
+    int length = 0;
+    if (w.len() >= 7 && w.nicmp("mailto:", 7) == 0) {
+        type = 6;
+        length = 7;
+    } else if (w.len() >= 5 && w.nicmp("news:", 5) == 0) {
+        type = 5;
+        length = 5;
+    } else {
+        return false;
+    }
+    m_type = static_cast<signed char>(type);
+    Str host;
+    w.substr(length, host);
+    m_host = host;
+    m_port = static_cast<unsigned short>(getStdPortNo(m_type));
+    m_explicitPort = 0;
+    return true;
+}
+
+bool URL::hasOtherScheme(const Str& ref)
+{
+    Str w(ref);
+    w.strip();
+    const int length = schemeLength(w);
+    if (length == 0)
+        return false;
+    Str name;
+    w.substr(0, length + 1, name);
+    return name.icmp("http:") != 0 && name.icmp("https:") != 0;
+}
+
 int URL::setInvalid()
 {
     clear();
@@ -431,26 +469,15 @@ int URL::setURL(const URL& base, const Str& ref, PathRule rule)
         return setAuthorityAndPath(w, b->m_type > 0 ? b->m_type : 1, rule);
     }
 
-    if (w.len() >= 7 && w.nicmp("mailto:", 7) == 0) {
-        m_type = 6;
-        Str host;
-        w.substr(7, host);
-        m_host = host;
-        m_port = getStdPortNo(m_type);
-        m_explicitPort = 0;
+    if (setMailOrNews(w))
         return 0;
+    if (scheme > 0) {
+        // "http:g" on an http page is "g"; a reference with any other scheme
+        // ("javascript:", "data:", "tel:") is no path on this site.
+        if (!b->isWeb() || !namesScheme(w, scheme, b->m_type))
+            return setInvalid();
+        w.collapse(0, scheme + 1);
     }
-    if (w.len() >= 5 && w.nicmp("news:", 5) == 0) {
-        m_type = 5;
-        Str host;
-        w.substr(5, host);
-        m_host = host;
-        m_port = getStdPortNo(m_type);
-        m_explicitPort = 0;
-        return 0;
-    }
-    if (scheme > 0 && b->isWeb() && namesScheme(w, scheme, b->m_type))
-        w.collapse(0, scheme + 1); // "http:g" on an http page is "g"
 
     m_type = b->m_type;
     m_host = b->m_host;

@@ -61,13 +61,22 @@ public:
     enum PathRule { kDirectoryRule, kPathAsWritten };
 
     // Parses an absolute address ("http://h:81/d/f.html?q#b", "a.org",
-    // "ftp://h/x"); returns 0, also when the result is invalid. A scheme
-    // counts only at the start, followed by "//".
+    // "ftp://h/x", "mailto:a@b"); returns 0, also when the result is
+    // invalid. A scheme counts only at the start, followed by "//" (or
+    // "mailto:" and "news:", which have none).
     int setURL(const Str& text, PathRule rule = kDirectoryRule);
     // Resolves a reference found on page `base` (absolute, "//host/path",
     // "mailto:", "news:", "#frag", "?query", "/path", "rel/path", "../path");
-    // `rule` applies to the absolute forms. Returns 0.
+    // `rule` applies to the absolute forms. A reference that starts with a
+    // scheme but no "//" is never a relative path: apart from "mailto:",
+    // "news:" and the page's own scheme ("http:g" on an http page is "g"),
+    // it gives an invalid URL ("javascript:go()", "data:,x", "tel:+1").
+    // Returns 0.
     int setURL(const URL& base, const Str& ref, PathRule rule = kDirectoryRule);
+
+    // True when `ref` (leading blanks aside) starts with a scheme other than
+    // http and https ("javascript:", "mailto:", "ftp://").
+    static bool hasOtherScheme(const Str& ref);
 
     // Appends the printed address, its query included, to `out` (emptied for
     // an empty URL) and returns 0; returns -1 and leaves `out` alone for an
@@ -141,6 +150,7 @@ private:
     int setPort(Str& w);
     static int portAfterLiteral(const Str& w);
     int setInvalid();
+    bool setMailOrNews(const Str& w);
     void copyFields(const URL& other);
 
     // The parts are shared with every other address that has the same text,

@@ -37,6 +37,48 @@ protected:
     CliRunner m_cli { m_home };
 };
 
+// The page lines of the command-line guide's crawl of the example site, with the address
+// of the server the test started, sorted.
+std::vector<std::string> readmeCrawlLines(const std::string& base)
+{
+    std::ifstream readme(TW_SOURCE_DIR "/docs/cli.md");
+    std::vector<std::string> out;
+    bool inExample = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "    $ trellisway-cli crawl http://127.0.0.1:18080/index.html") {
+            inExample = true;
+            continue;
+        }
+        if (!inExample)
+            continue;
+        if (line.rfind("    done\t", 0) != 0 && line.rfind("    error\t", 0) != 0)
+            break;
+        line.erase(0, 4);
+        const std::string readmeBase = "http://127.0.0.1:18080";
+        line.replace(line.find(readmeBase), readmeBase.size(), base);
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The guide's example is what the crawl prints, in every run: a page's
+// level and size do not depend on the order the pages finish in.
+TEST_F(CrawlCommandTest, TheGuideExampleIsWhatEveryRunPrints)
+{
+    const std::vector<std::string> expected = readmeCrawlLines(m_nginx.url(""));
+    ASSERT_EQ(expected.size(), 8u);
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        CliResult crawl = m_cli.run(
+            { "--cache-dir", m_home.file("cache" + std::to_string(run)), m_nginx.url("/index.html") });
+        ASSERT_EQ(crawl.status, 0) << crawl.err;
+        std::vector<std::string> got = lines(crawl.out);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST_F(CrawlCommandTest, CrawlsTheExampleSiteAndPrintsOneLinePerPage)
 {
     CliResult run = m_cli.run({ m_nginx.url("/index.html") });
@@ -286,10 +328,12 @@ TEST(CrawlCommand, UnusableArgumentsFailWithAMessage)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--scope domain|host|path|any"), std::string::npos);
 
-    // A site that cannot be reached still makes a crawl that ran.
+    // A site that cannot be reached lists its failed page, and the crawl
+    // that retrieved nothing fails.
     CliResult refused = cli.run({ "http://127.0.0.1:1/index.html" });
-    EXPECT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(refused.status, 1) << refused.err;
     EXPECT_EQ(refused.out, "error\t0\t0\tError - Could not connect to host\thttp://127.0.0.1:1/index.html\n");
+    EXPECT_NE(refused.err.find("no page could be retrieved"), std::string::npos) << refused.err;
 }
 
 TEST(CrawlCommand, ProxyAndUserAgentReachTheRequest)
@@ -342,7 +386,7 @@ TEST(CrawlCommand, UserOptionAnswersBasicAuthentication)
         << in.err;
     // Wrong credentials are tried once; then the page fails.
     CliResult refused = cli.run({ "--user", "ann:nope", server.url("/b.html") });
-    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "error\t0\t0\tHTTP/1.1 401 Unauthorized\t" + server.url("/b.html") + "\n");
     // Without --user nobody answers: the page fails at once.
     CliResult none = cli.run({ server.url("/c.html") });

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,4 +115,55 @@ TEST_F(DownloadCommand, CtrlCStopsItAndKeepsTheOldFile)
     EXPECT_EQ(run.status, 130) << run.err;
     EXPECT_NE(run.err.find("Stopped"), std::string::npos) << run.err;
     expectUntouched();
+}
+
+// A download asks for the address as written: a last segment without a dot
+// is a file, not a folder, also where a redirect leads.
+TEST_F(DownloadCommand, AsksForExactlyTheAddressGiven)
+{
+    FaultServer server([](FaultConnection& c) {
+        const std::string request = c.readRequest();
+        if (request.rfind("GET /LICENSE ", 0) == 0)
+            c.send("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nlicense");
+        else if (request.rfind("GET /old ", 0) == 0)
+            c.send("HTTP/1.1 301 Moved\r\nLocation: /files/COPYING\r\nContent-Length: 0\r\n"
+                   "Connection: close\r\n\r\n");
+        else if (request.rfind("GET /files/COPYING ", 0) == 0)
+            c.send("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\ncopying");
+        else
+            c.send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    });
+    ASSERT_TRUE(server.ok());
+    ProgramRun license = download({ server.url("/LICENSE"), target });
+    EXPECT_EQ(license.status, 0) << license.err;
+    EXPECT_EQ(fileContent(target), "license");
+    EXPECT_EQ(server.lastRequest().rfind("GET /LICENSE HTTP/1.1\r\n", 0), 0u) << server.lastRequest();
+    ProgramRun moved = download({ server.url("/old"), target });
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(fileContent(target), "copying");
+}
+
+// A download killed on its way (kill -9, a file size limit) leaves its hidden
+// temporary file beside the target; the next download into that folder
+// removes it, and leaves those of running programs and every other file.
+TEST_F(DownloadCommand, TheNextDownloadRemovesTheLeftoversOfKilledOnes)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string leftover = ".trellisway-" + std::to_string(gone) + "-ab12cd";
+    const std::string running = ".trellisway-" + std::to_string(::getpid()) + "-ab12cd";
+    const std::string others[] = { ".trellisway-" + std::to_string(gone) + "-ab12cd.part", "notes.txt" };
+    for (const std::string& name : { leftover, running, others[0], others[1] })
+        dir.write(name, "partial");
+
+    FaultServer server(FaultServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nnew"));
+    ASSERT_TRUE(server.ok());
+    ProgramRun run = download({ server.url("/f.bin"), target });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fileContent(target), "new");
+    std::vector<std::string> expected { "saved", running, others[0], others[1] };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderEntries(dir.path()), expected);
 }

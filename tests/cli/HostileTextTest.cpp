@@ -30,6 +30,9 @@ const std::vector<std::string> kHostile = {
     "0;osc\x9C", // OSC ... ST as raw bytes
     "\xC2\x85nel\xC2\x9Dx", // NEL and OSC in UTF-8
     "bad\xE2\x82utf", // a truncated sequence
+    "\xE2\x80\xAERTL gnp.exe", // a right-to-left override: shown as "exe.png"
+    "\xE2\x81\xA7iso\xE2\x81\xA9late", // a right-to-left isolate and its end
+    "&#xFFFE;nc&#xFFFF;", // noncharacters written as references
 };
 
 std::string page(const std::string& title, const std::string& links)
@@ -81,6 +84,11 @@ TEST(HostileText, NeverReachesTheTerminalTheExportOrTheReport)
     CliResult found
         = cli.run("find", { "--map", map, "--type", "All links", "--report", home.file("report.html") });
     ASSERT_EQ(found.status, 0) << found.err;
+    for (const char* format : { "csv", "json" }) {
+        CliResult data
+            = cli.run("export", { "--format", format, map, home.file(std::string("pages.") + format) });
+        ASSERT_EQ(data.status, 0) << data.err;
+    }
 
     struct Output {
         const char* what;
@@ -90,6 +98,8 @@ TEST(HostileText, NeverReachesTheTerminalTheExportOrTheReport)
         { "find's lines", found.out + found.err },
         { "tree export", fileContent(home.file("tree.html")) },
         { "find report", fileContent(home.file("report.html")) },
+        { "csv export", fileContent(home.file("pages.csv")) },
+        { "json export", fileContent(home.file("pages.json")) },
     };
     for (const Output& output : outputs) {
         SCOPED_TRACE(output.what);
@@ -97,11 +107,44 @@ TEST(HostileText, NeverReachesTheTerminalTheExportOrTheReport)
         EXPECT_EQ(output.text.find('\x1b'), std::string::npos);
         EXPECT_EQ(output.text.find('\x07'), std::string::npos);
         EXPECT_NE(output.text.find(R + "[2JClear"), std::string::npos) << output.text;
+        // Neither a bidirectional control nor a noncharacter gets through.
+        for (const char* raw :
+            { "\xE2\x80\xAE", "\xE2\x81\xA7", "\xE2\x81\xA9", "\xEF\xBF\xBE", "\xEF\xBF\xBF" })
+            EXPECT_EQ(output.text.find(raw), std::string::npos) << output.text;
+        EXPECT_NE(output.text.find(R + "RTL gnp.exe"), std::string::npos) << output.text;
+        EXPECT_NE(output.text.find(R + "nc" + R), std::string::npos) << output.text;
     }
     // Pages by their titles in the crawl and the export, links by their names
     // in find's lines and the report.
     for (const Output& output : outputs)
         EXPECT_NE(output.text.find(R + "]0;owned" + R + "T"), std::string::npos) << output.what;
+}
+
+// A zero byte in a page ends neither the page nor its text: the links after
+// it are followed, the size is the whole response's, and the title shows the
+// zero byte as U+FFFD.
+TEST(HostileText, ZeroBytesEndNeitherThePageNorItsText)
+{
+    const std::string start = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><title>Before"
+        + std::string(1, '\0') + "after</title><p>x" + std::string(1, '\0')
+        + "y</p><a href=\"/next.html\">next</a></html>";
+    FaultServer server([start](FaultConnection& c) {
+        const std::string request = c.readRequest();
+        if (request.rfind("GET /next.html ", 0) == 0)
+            c.send(page("Next", ""));
+        else
+            c.send(start);
+    });
+    ASSERT_TRUE(server.ok());
+    TempDir home("tw-cli-hostile");
+    CliRunner cli(home);
+    CliResult crawl = cli.run({ server.url("/index.html") });
+    ASSERT_EQ(crawl.status, 0) << crawl.err;
+    EXPECT_NE(crawl.out.find("done\t0\t" + std::to_string(start.size()) + "\tBefore" + R + "after\t"),
+        std::string::npos)
+        << crawl.out;
+    EXPECT_NE(crawl.out.find("done\t1\t"), std::string::npos) << crawl.out;
+    EXPECT_NE(crawl.out.find(server.url("/next.html")), std::string::npos) << crawl.out;
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(HttpsCommandTest, KeptConnectionsCarrySeveralPagesOverHttpAndHttps)
 TEST_F(HttpsCommandTest, WithoutTheCaTheStartPageFailsWithTheReason)
 {
     CliResult run = m_cli.run({ url("/index.html") });
-    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << "no page was retrieved: " << run.err;
     EXPECT_EQ(run.out, "error\t0\t0\tError - Certificate not trusted\t" + url("/index.html") + "\n");
     EXPECT_NE(run.err.find("1 pages: 0 done, 1 failed"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("TLS handshakes"), std::string::npos) << run.err;

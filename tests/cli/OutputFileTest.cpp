@@ -216,6 +216,25 @@ TEST_F(OutputFileTest, StandardOutputIsWrittenThroughAlsoWhenItIsAPipe)
     }
 }
 
+// A character device that is no terminal (here one that refuses every
+// write) is refused with the other unusable targets: exit 2, before the
+// command does any work.
+TEST_F(OutputFileTest, ADeviceThatIsNotATerminalIsRefusedBeforeAnyWork)
+{
+    if (!std::filesystem::is_character_file("/dev/full"))
+        GTEST_SKIP() << "/dev/full is missing";
+    const int connections = m_server.connectionCount();
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        CliResult result = run(writer, "/dev/full", m_home.path());
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_NE(result.err.find("/dev/full"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("not a regular file, a pipe or a terminal"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(m_server.connectionCount(), connections) << "the crawl ran";
+}
+
 TEST_F(OutputFileTest, TheMapBeingReadIsNeverTheFileWritten)
 {
     fs::create_symlink(m_map, m_home.file("link.web"));

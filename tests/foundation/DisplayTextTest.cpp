@@ -59,6 +59,15 @@ TEST(DisplayText, ControlsAndIllFormedBytesBecomeTheReplacement)
         { "above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R },
         { "bytes that never start a character", "\xF8\xFF\xFE", R + R + R },
         { "lone continuation bytes", "\x80\xBF", R + R },
+        { "right-to-left override", "\xE2\x80\xAERTL gnp.exe", R + "RTL gnp.exe" },
+        { "embeddings, overrides, isolates",
+            "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81"
+            "\xA9",
+            R + R + R + R + R + R + R + R },
+        { "noncharacters", "\xEF\xBF\xBEx\xEF\xBF\xBF", R + "x" + R },
+        { "neighbours of the bidi controls and noncharacters",
+            "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xEF\xBF\xBD",
+            "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xEF\xBF\xBD" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,6 +124,9 @@ TEST_F(ReplaceFileTest, NamesAndKindsThatCannotBeReplacedAreRefusedUntouched)
         { d + "/missing/x.html", "No such file or directory" },
         { d + "/loop-a", "Too many levels of symbolic links" },
         { "/dev/loop0", "not a regular file, a pipe or a terminal" },
+        // A character device that is no terminal takes no file.
+        { "/dev/full", "not a regular file, a pipe or a terminal" },
+        { "/dev/zero", "not a regular file, a pipe or a terminal" },
     };
     // The superuser may write anywhere.
     if (::geteuid() != 0) {
@@ -132,7 +137,9 @@ TEST_F(ReplaceFileTest, NamesAndKindsThatCannotBeReplacedAreRefusedUntouched)
     }
     const std::set<std::string> before = namesIn(d);
     for (const Case& c : cases) {
-        if (c.target == "/dev/loop0" && !fs::is_block_file(c.target))
+        if ((c.target == "/dev/loop0" && !fs::is_block_file(c.target))
+            || (c.target.rfind("/dev/", 0) == 0 && c.target != "/dev/loop0"
+                && !fs::is_character_file(c.target)))
             continue;
         SCOPED_TRACE(c.target);
         ReplaceFile file(c.target);
@@ -171,7 +178,53 @@ TEST_F(ReplaceFileTest, PipesAndTerminalsAreWrittenThrough)
     ReplaceFile null("/dev/null");
     EXPECT_TRUE(null.ready()) << null.problem();
     EXPECT_TRUE(null.writesThrough());
+    // A pseudo-terminal, as a terminal window's /dev/stdout.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+        const std::string terminal = ::ptsname(master);
+        ReplaceFile file(terminal);
+        EXPECT_TRUE(file.ready()) << terminal << ": " << file.problem();
+        EXPECT_TRUE(file.writesThrough());
+    }
+    if (master >= 0)
+        ::close(master);
     EXPECT_EQ(namesIn(m_dir.path()), (std::set<std::string> { "pipe" }));
+}
+
+// A writer killed before its commit leaves its temporary file beside the
+// target. The next ReplaceFile in that folder removes those of processes
+// that are gone, and nothing else.
+TEST_F(ReplaceFileTest, LeftoversOfKilledWritersAreRemovedByTheNext)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string live = std::to_string(::getpid());
+    const std::string d = m_dir.path();
+    const std::set<std::string> kept = {
+        ".trellisway-" + live + "-ab12cd", // this process's own
+        ".trellisway-" + dead + "-ab12cd.html", // not a name of ours
+        "trellisway-" + dead + "-ab12cd", // the temp folder's naming, not this one's
+        ".trellisway-" + dead + "-ab1", // too short
+        "page.html",
+    };
+    for (const std::string& name : kept)
+        writeFile(d + "/" + name, "x");
+    writeFile(d + "/.trellisway-" + dead + "-ab12cd", "partial");
+    writeFile(d + "/.trellisway-" + dead + "-Zz9876", "partial");
+    fs::create_directory(d + "/.trellisway-" + dead + "-folder");
+    fs::create_directory(d + "/sub");
+    writeFile(d + "/sub/.trellisway-" + dead + "-ab12cd", "another folder's");
+
+    ASSERT_TRUE(replace(d + "/new.html"));
+
+    std::set<std::string> expected = kept;
+    expected.insert({ "new.html", ".trellisway-" + dead + "-folder", "sub" });
+    EXPECT_EQ(namesIn(d), expected);
+    EXPECT_EQ(namesIn(d + "/sub"), (std::set<std::string> { ".trellisway-" + dead + "-ab12cd" }));
+    EXPECT_EQ(ReplaceFile::removeLeftovers(d + "/sub"), 1);
 }
 
 TEST_F(ReplaceFileTest, UncommittedContentNeverReachesTheTarget)

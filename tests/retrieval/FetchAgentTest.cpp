@@ -227,8 +227,11 @@ TEST(FetchAgentResponse, Outcomes)
             AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n<html></html>", "" },
         { "broken chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", AGENT_FAILED, 0,
             "Error - Could not receive data from host", "", "" },
-        { "zero byte ends the text", std::string("HTTP/1.1 200 OK\r\n\r\nab") + std::string("\0cd", 3),
-            AGENT_DONE, 200, "", "HTTP/1.1 200 OK\r\n\r\nab", "" },
+        { "zero byte kept as SUB", std::string("HTTP/1.1 200 OK\r\n\r\nab") + std::string("\0cd", 3),
+            AGENT_DONE, 200, "",
+            "HTTP/1.1 200 OK\r\n\r\nab\x1A"
+            "cd",
+            "" },
         { "content length ends the body", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA", AGENT_DONE,
             200, "", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "" },
         { "body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort", AGENT_FAILED,
@@ -253,9 +256,12 @@ TEST(FetchAgentResponse, Outcomes)
     }
 }
 
-TEST(FetchAgentResponse, ZeroByteEndsTheResponseWhateverTheReads)
+// A zero byte ends neither the page nor its text, wherever the reads split
+// the response: each one is kept as SUB, which views show as U+FFFD.
+TEST(FetchAgentResponse, ZeroBytesBecomeSubWhateverTheReads)
 {
-    const std::string whole = std::string("HTTP/1.1 200 OK\r\n\r\n<p>ab", 24) + std::string("\0cd</p>", 7);
+    const std::string whole
+        = std::string("HTTP/1.1 200 OK\r\n\r\n<p>ab", 24) + std::string("\0cd</p><a href=x.html>\0</a>", 27);
     const std::vector<std::vector<std::string>> splits = {
         { whole }, { whole.substr(0, 26), whole.substr(26) }, // the zero byte ends the first read
         { whole.substr(0, 25), whole.substr(25) },
@@ -268,7 +274,9 @@ TEST(FetchAgentResponse, ZeroByteEndsTheResponseWhateverTheReads)
         ASSERT_TRUE(server.ok());
         Exchange exchange;
         ASSERT_EQ(exchange.run(server.url("/p.html")), 0) << str(exchange.agent.errorText);
-        EXPECT_EQ(str(exchange.agent.response), "HTTP/1.1 200 OK\r\n\r\n<p>ab");
+        EXPECT_EQ(str(exchange.agent.response),
+            "HTTP/1.1 200 OK\r\n\r\n<p>ab\x1A"
+            "cd</p><a href=x.html>\x1A</a>");
     }
 }
 

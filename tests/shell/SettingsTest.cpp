@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<Registry> m_store;
 };
 
-TEST_F(SettingsTest, FirstRunUsesDefaultsCreatesTheCacheFolderAndWritesNothing)
+TEST_F(SettingsTest, FirstRunUsesDefaultsAndWritesNothing)
 {
     GlobalSettings settings;
     CacheSetup cache;
@@ -63,7 +63,9 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsCreatesTheCacheFolderAndWritesNothing)
 
     std::string folder = m_dir + "/cache/trellisway/VNCache/";
     EXPECT_STREQ(settings.cacheDir, folder.c_str());
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // The folder is made where the cache starts, so that a command given
+    // another one leaves the default alone.
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/cache"));
     EXPECT_EQ(cache.enable, 1);
     EXPECT_STREQ(cache.folder, folder.c_str());
     EXPECT_EQ(cache.maxBytes, 5242880);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +170,59 @@ TEST(SiteExplorer, SelfLinksDuplicatesAndNonPageLinksAddNothing)
     EXPECT_STREQ(page->text, "Index");
     EXPECT_EQ(explorer.waiting.len(), 3);
     EXPECT_EQ(explorer.pages.len(), 1);
+}
+
+// A page's level is its shortest link distance from the start page, in
+// whatever order the pages finish: index links to long.html and short.html,
+// long.html reaches target.html through mid.html, short.html directly, and
+// target.html links to deep.html. With three levels allowed, deep.html is
+// explored once short.html has shown target.html to be at level 2.
+TEST(SiteExplorer, LevelsAreShortestDistancesWhateverTheOrderPagesFinish)
+{
+    const std::map<std::string, std::string> links = {
+        { "index.html", "<a href=long.html>l</a><a href=short.html>s</a>" },
+        { "long.html", "<a href=mid.html>m</a>" },
+        { "mid.html", "<a href=target.html>t</a>" },
+        { "short.html", "<a href=target.html>t</a>" },
+        { "target.html", "<a href=deep.html>d</a>" },
+        { "deep.html", "<a href=index.html>i</a>" },
+    };
+    const std::map<std::string, int> expected = {
+        { "index.html", 0 },
+        { "long.html", 1 },
+        { "short.html", 1 },
+        { "mid.html", 2 },
+        { "target.html", 2 },
+        { "deep.html", 3 },
+    };
+    const std::vector<std::vector<std::string>> orders = {
+        { "index.html", "short.html", "long.html", "mid.html", "target.html", "deep.html" },
+        { "index.html", "long.html", "mid.html", "short.html", "target.html", "deep.html" },
+        // target.html is taken over at level 3, its link to deep.html held back.
+        { "index.html", "long.html", "mid.html", "target.html", "short.html", "deep.html" },
+    };
+    for (const std::vector<std::string>& order : orders) {
+        SCOPED_TRACE(order[3] + " fourth");
+        SiteExplorer explorer;
+        explorer.maxLevels = 3;
+        explorer.addStartPage(at("http://h.test/index.html"));
+        for (const std::string& name : order) {
+            const std::string address = "http://h.test/" + name;
+            WebPage* page = explorer.findPage(at(address.c_str()), 0, 1);
+            ASSERT_NE(page, nullptr) << name << " was not found waiting";
+            explorer.takeResponse(page, Str(htmlResponse(name, links.at(name)).c_str()));
+        }
+        EXPECT_EQ(explorer.waiting.len(), 0);
+        for (const auto& [name, level] : expected) {
+            const std::string address = "http://h.test/" + name;
+            WebPage* page = explorer.findPage(at(address.c_str()), 1, 1);
+            ASSERT_NE(page, nullptr) << name;
+            EXPECT_EQ(page->level, level) << name;
+        }
+        WebPage* target = explorer.findPage(at("http://h.test/target.html"), 1, 0);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(childAddresses(target), (std::set<std::string> { "http://h.test/deep.html" }));
+    }
 }
 
 // Serves a small site from the page cache: every page is cached, there are

@@ -270,6 +270,59 @@ TEST(URLResolve, ResolvesLinksAgainstTheirPage)
     }
 }
 
+// A reference with a scheme but no "//" is no path on the page's site:
+// besides mail and news, and the page's own scheme, it is an invalid address.
+TEST(URLResolve, OtherSchemesAreNeverRelativePaths)
+{
+    const struct {
+        const char* base;
+        const char* ref;
+    } cases[] = {
+        { "http://h/a/p.html", "javascript:alert(1)//t.html" },
+        { "http://h/a/p.html", " JavaScript:go('a.html')" },
+        { "http://h/a/p.html", "data:text/html,<p>x</p>" },
+        { "http://h/a/p.html", "tel:+15551234" },
+        { "http://h/a/p.html", "x-custom:a/b.html" },
+        { "https://h/a/p.html", "http:g.html" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ref);
+        URL u;
+        EXPECT_EQ(u.setURL(parse(c.base), Str(c.ref)), 0);
+        EXPECT_EQ(u.getType(), -1);
+        EXPECT_EQ(text(u.getHost()), "");
+        EXPECT_EQ(text(u.getDir()), "");
+        EXPECT_TRUE(URL::hasOtherScheme(Str(c.ref)) || c.ref[0] == 'h');
+    }
+    EXPECT_FALSE(URL::hasOtherScheme(Str(" HTTPS://h/")));
+    EXPECT_FALSE(URL::hasOtherScheme(Str("/a:b")));
+    EXPECT_TRUE(URL::hasOtherScheme(Str("ftp://f/")));
+}
+
+// Mail and news addresses parse alike whether typed or found in a page: what
+// follows the scheme is no host with a port.
+TEST(URLParse, MailAndNewsAddressesHaveNoHostPart)
+{
+    const struct {
+        const char* address;
+        int type;
+        const char* host;
+        const char* printed;
+    } cases[] = {
+        { "mailto:a@b", 6, "a@b", "mailto:a@b" },
+        { "MAILTO:someone@h.test", 6, "someone@h.test", "mailto:someone@h.test" },
+        { "news:comp.lang", 5, "comp.lang", "news://comp.lang" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const URL typed = parse(c.address);
+        EXPECT_EQ(typed.getType(), c.type);
+        EXPECT_EQ(text(typed.getHost()), c.host);
+        EXPECT_EQ(printed(typed), c.printed);
+        EXPECT_EQ(printed(typed), resolved("http://h/p.html", c.address));
+    }
+}
+
 TEST(URLResolve, FieldsOfResolvedReferences)
 {
     URL frag;

@@ -10,9 +10,13 @@ constexpr QChar kReplacement(0xFFFD);
 // Longer tooltips wrap; shorter ones keep their lines whole.
 constexpr qsizetype kLongTip = 120;
 
+// The C0 and C1 controls and DEL; the bidirectional embeddings, overrides
+// and isolates, which would reorder the text around them; the noncharacters
+// U+FFFE and U+FFFF.
 bool isControl(char16_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069) || c >= 0xFFFE;
 }
 
 bool isLayout(char16_t c)
@@ -51,6 +55,16 @@ QString displayText(const std::string& bytes)
 QString displayText(const Str& bytes)
 {
     return displayText(static_cast<const char*>(bytes), bytes.len());
+}
+
+QString rowText(const QString& text)
+{
+    if (text.size() <= kRowTextLimit)
+        return text;
+    qsizetype cut = kRowTextLimit - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
 }
 
 QString displayLines(const std::string& bytes)

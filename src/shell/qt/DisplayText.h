@@ -12,11 +12,20 @@ class Str;
 // shown as U+FFFD, and no control character shown raw. Every widget and item
 // model goes through these, so one name looks the same wherever it appears.
 
-// A one-line text: C0 controls, DEL and C1 controls become U+FFFD, except that
-// a tab or a line break becomes a blank.
+// A one-line text: C0 controls, DEL, C1 controls, the bidirectional controls
+// U+202A to U+202E and U+2066 to U+2069 and the noncharacters U+FFFE and
+// U+FFFF become U+FFFD, except that a tab or a line break becomes a blank.
 QString displayText(const char* bytes, qsizetype length);
 QString displayText(const std::string& bytes);
 QString displayText(const Str& bytes);
+
+// The most characters a row of the site tree shows of its text.
+constexpr qsizetype kRowTextLimit = 300;
+// `text` as a row shows it: whole up to kRowTextLimit characters, else cut
+// there (never inside a surrogate pair) and ended with "…". A title may be
+// of any length, and a column as wide as a very long one leaves the others
+// no room; the tooltip and the Properties show the whole text.
+QString rowText(const QString& text);
 
 // A text of many lines (a response header): line breaks and tabs are kept,
 // the other controls become U+FFFD.

@@ -96,8 +96,10 @@ QVariant SiteTreeItemModel::data(const QModelIndex& index, int role) const
     const TreeItem* item = itemAt(index);
     if (!item)
         return QVariant();
-    if (isTextRole(role))
-        return displayRole(role, displayText(m_tree.itemText(item)), failureNote(item));
+    if (isTextRole(role)) {
+        const QString text = displayText(m_tree.itemText(item));
+        return displayRole(role, role == Qt::DisplayRole ? rowText(text) : text, failureNote(item));
+    }
     switch (role) {
     case Qt::DecorationRole: {
         int image = m_tree.itemImage(item);

@@ -35,6 +35,15 @@ const ShownCase kShownCases[] = {
     { "escape and bell", "\x1B[2Jgone\x07", u"\uFFFD[2Jgone\uFFFD"_qs },
     { "delete", "a\x7F", u"a\uFFFD"_qs },
     { "tab and line breaks", "two\tlines\r\nhere", u"two lines  here"_qs },
+    { "right-to-left override", "\xE2\x80\xAERTL gnp.exe", u"\uFFFDRTL gnp.exe"_qs },
+    { "first embedding, isolates",
+        "\xE2\x80\xAA"
+        "a\xE2\x81\xA6"
+        "b\xE2\x81\xA9",
+        u"\uFFFDa\uFFFDb\uFFFD"_qs },
+    { "noncharacters", "\xEF\xBF\xBEx\xEF\xBF\xBF", u"\uFFFDx\uFFFD"_qs },
+    { "neighbours of the bidi controls", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xEF\xBF\xBD",
+        u"\u2027\u202F\u2065\u206A\uFFFD"_qs },
     { "valid UTF-8",
         "Gr\xC3\xBC\xC3\x9F"
         "e \xE2\x80\x94 \xE6\x97\xA5",

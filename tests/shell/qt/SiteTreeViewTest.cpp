@@ -5,6 +5,7 @@
 
 #include "support/FaultServer.h"
 
+#include "shell/qt/DisplayText.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 
@@ -184,6 +185,34 @@ TEST_F(SiteTreeViewTest, PageTextsAreShownAsPlainText)
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->statusPart(1) == shown; }, 10000));
     for (QLabel* label : m_window->statusBar()->findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// A title of 200,000 characters: its row shows the start of it and the
+// tooltip all of it, and the column stays wide enough for the other rows.
+TEST_F(SiteTreeViewTest, AVeryLongTitleNeitherFillsItsRowNorNarrowsTheColumn)
+{
+    const std::string title = "Long " + std::string(200000, 'W');
+    FaultServer server(startPageWithThreeLinks(title));
+    ASSERT_TRUE(server.ok());
+    TreeItem* site = openSite(server.url("/index.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site->children.size() == 3; }, 10000));
+    SiteTreeItemModel* model = m_window->treeModel();
+    const QModelIndex siteIndex = model->indexOf(site);
+    const QString shown = model->data(siteIndex, Qt::DisplayRole).toString();
+    EXPECT_LE(shown.size(), kRowTextLimit);
+    EXPECT_TRUE(shown.startsWith(u"Long WWW"));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_NE(model->data(siteIndex, Qt::ToolTipRole).toString().indexOf(QString::fromStdString(title)), -1);
+
+    SiteTreeView* view = m_window->treeView();
+    view->expand(siteIndex);
+    const QString child = model->data(model->index(0, 0, siteIndex)).toString();
+    const int childWidth = view->fontMetrics().horizontalAdvance(child);
+    // The column follows its contents a few times a second.
+    QTest::qWait(700);
+    const int width = view->columnWidth(0);
+    EXPECT_GT(width, childWidth) << "the column narrowed";
+    EXPECT_LE(width, view->fontMetrics().horizontalAdvance(shown) + 200);
 }
 
 } // namespace
