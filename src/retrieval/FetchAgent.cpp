@@ -724,6 +724,9 @@ bool FetchAgent::receiveResponse(int& result)
         if (!deliver(piece))
             return dropResponse(result, fail("Error - Page too large"));
         framedEnd = got > 0 && decoded == ResponseDecoder::Status::Done;
+        // A head that cannot be framed fails even where only the head is wanted.
+        if (!decoder.problem().empty())
+            return dropResponse(result, fail(decoder.problem().c_str()));
         if (headJustEnded && endsAtHead())
             break;
         if (decoded == ResponseDecoder::Status::Malformed)
