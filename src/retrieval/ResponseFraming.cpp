@@ -43,7 +43,8 @@ void addMembers(std::string_view value, std::vector<std::string>& members)
 
 int headStatusCode(std::string_view head)
 {
-    if (head.size() < 12 || head.compare(0, 5, "HTTP/") != 0 || head[8] != ' ' || !isDigits(head.substr(9, 3)))
+    if (head.size() < 12 || head.compare(0, 5, "HTTP/") != 0 || head[8] != ' '
+        || !isDigits(head.substr(9, 3)))
         return -1;
     return (head[9] - '0') * 100 + (head[10] - '0') * 10 + (head[11] - '0');
 }
@@ -70,7 +71,8 @@ StatedLength statedContentLength(std::string_view head)
     StatedLength stated;
     if (values.empty())
         return stated;
-    const bool allSame = std::all_of(values.begin(), values.end(), [&](const std::string& v) { return v == values[0]; });
+    const bool allSame
+        = std::all_of(values.begin(), values.end(), [&](const std::string& v) { return v == values[0]; });
     if (!allSame) {
         stated.kind = StatedLength::Kind::Conflicting;
     } else if (!isDigits(values[0]) || values[0].size() > 18) {

@@ -56,8 +56,8 @@ TEST(FetchFraming, InterimResponsesAreSkippedOnNewAndReusedConnections)
     } cases[] = {
         { "interim and final together", { continued + hints + finalResponse } },
         { "interim alone, final later", { continued, hints, finalResponse } },
-        { "split inside the heads", { "HTTP/1.1 100 Cont", "inue\r\n\r\nHTTP/1.1 200 OK\r\nCon",
-                                        "tent-Length: 5\r\n\r\nhello" } },
+        { "split inside the heads",
+            { "HTTP/1.1 100 Cont", "inue\r\n\r\nHTTP/1.1 200 OK\r\nCon", "tent-Length: 5\r\n\r\nhello" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +86,8 @@ TEST(FetchFraming, ResponsesThatCannotBeFramedFailAndCloseTheConnection)
             "Error - The server switched to another protocol" },
         { "lengths that differ",
             "HTTP/1.1 200 OK\r\nContent-Length: 30\r\nContent-Length: 145\r\n\r\n"
-            "<title>ok</title><a href=lost.html>" + std::string(112, ' '),
+            "<title>ok</title><a href=lost.html>"
+                + std::string(112, ' '),
             "Error - The server stated different lengths for the page" },
         { "content codings that cannot be undone",
             "HTTP/1.1 200 OK\r\nContent-Encoding: gzip, br\r\nContent-Length: 3\r\n\r\nabc",
@@ -110,7 +111,7 @@ TEST(FetchFraming, ResponsesThatCannotBeFramedFailAndCloseTheConnection)
 
 TEST(FetchFraming, RepeatedEqualLengthsAreAccepted)
 {
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5, 5\r\n\r\n";
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\nContent-Length: 5\r\n\r\n";
     FaultServer server(answerEachInPieces({ head + "hello" }));
     ASSERT_TRUE(server.ok());
     Exchanges exchanges;
