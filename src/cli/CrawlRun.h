@@ -79,3 +79,5 @@ void printCrawlSummary(const SiteExplorer& explorer, bool interrupted, double se
 void printHandshakeSummary(const HttpSettings& http);
 // "Connections: N opened for M exchanges" on stderr, when the crawl sent any.
 void printConnectionSummary(const HttpSettings& http);
+// How many exchanges failed at once because their host had not answered.
+void printSilentHostSummary(const HttpSettings& http);
