@@ -1,8 +1,10 @@
 // Arbitrary bytes as the body of a response whose head says it is compressed:
-// the response decoder takes the transfer framing apart and inflates the
-// body. The first byte picks the head (gzip or deflate; chunked, a length or
-// up to the close) and the size of the pieces fed; the inflated text must
-// stay within the limit whatever the bytes.
+// the response decoder drops interim responses, takes the transfer framing
+// apart and inflates the body. The first byte picks the head (gzip or
+// deflate, or both stacked; chunked, a length, both, or up to the close; a
+// length repeated, equal or not; an interim response before it) and the size
+// of the pieces fed; the inflated text must stay within the limit whatever
+// the bytes, and every message must end in a status.
 #include "retrieval/ResponseDecoder.h"
 
 #include <cstddef>
@@ -16,19 +18,27 @@ const size_t inflateLimit = 1 << 20;
 
 std::string headFor(uint8_t choice, size_t bodySize)
 {
-    std::string head = "HTTP/1.1 200 OK\r\nContent-Encoding: ";
+    std::string head = choice & 8 ? "HTTP/1.1 100 Continue\r\n\r\n" : "";
+    head += "HTTP/1.1 200 OK\r\nContent-Encoding: ";
+    head += choice & 64 ? "gzip, " : "";
     head += choice & 1 ? "deflate" : "gzip";
     head += "\r\n";
-    switch ((choice >> 1) % 3) {
+    const std::string length = "Content-Length: " + std::to_string(bodySize) + "\r\n";
+    switch ((choice >> 1) & 3) {
     case 0:
         head += "Transfer-Encoding: chunked\r\n";
         break;
     case 1:
-        head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
+        head += length;
+        break;
+    case 2:
+        head += length + "Transfer-Encoding: chunked\r\n";
         break;
     default:
         break; // the body ends with the close
     }
+    if (choice & 16)
+        head += choice & 32 ? "Content-Length: 1\r\n" : length;
     return head + "\r\n";
 }
 

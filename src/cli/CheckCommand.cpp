@@ -147,6 +147,7 @@ int runCheck(const std::vector<std::string>& args)
             links += target.links.size();
         std::fprintf(stderr, "%d links checked; %zu broken targets, %zu broken links\n", checked,
             broken.size(), links);
+        printSilentHostSummary(http);
         if (writeReport(report(broken, options.format), options) != 0)
             return 1;
         if (interrupted || CrawlRun::interrupted())

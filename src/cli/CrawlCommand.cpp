@@ -135,6 +135,7 @@ int runCrawl(const std::vector<std::string>& args)
         printCrawlSummary(explorer, interrupted, seconds);
         printHandshakeSummary(http);
         printConnectionSummary(http);
+        printSilentHostSummary(http);
         int status = options.map.path.empty() ? 0 : options.map.save(explorer);
         if (!options.exportPath.empty() && options.exportAs.write(explorer, options.exportPath, "crawl") != 0)
             status = 1;

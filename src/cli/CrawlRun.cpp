@@ -206,6 +206,13 @@ void printConnectionSummary(const HttpSettings& http)
             stderr, "Connections: %lld opened for %lld exchanges\n", counts.opened, counts.exchanges);
 }
 
+void printSilentHostSummary(const HttpSettings& http)
+{
+    const long long skipped = http.skippedForSilence();
+    if (skipped > 0)
+        std::fprintf(stderr, "%lld requests skipped: their host did not answer\n", skipped);
+}
+
 CrawlRun::CrawlRun(const char* command)
     : m_command(command)
 {

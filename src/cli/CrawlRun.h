@@ -81,3 +81,5 @@ int retrievedPages(const SiteExplorer& explorer);
 void printHandshakeSummary(const HttpSettings& http);
 // "Connections: N opened for M exchanges" on stderr, when the crawl sent any.
 void printConnectionSummary(const HttpSettings& http);
+// How many exchanges failed at once because their host had not answered.
+void printSilentHostSummary(const HttpSettings& http);

@@ -143,6 +143,8 @@ int AgentManager::busyCount() const
 void AgentManager::stopAll()
 {
     ++m_stopCount;
+    // Hosts that did not answer are asked again when the work resumes.
+    m_settings.forgetSilentHosts();
     for (PtrList* pool : { &m_foreground, &m_background }) {
         for (int i = 0; i < pool->len(); ++i) {
             auto* agent = static_cast<FetchAgent*>(pool->get(i));

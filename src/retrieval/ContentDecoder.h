@@ -6,14 +6,16 @@
 
 struct z_stream_s;
 
-// Undoes the content coding of a response body as it arrives: gzip (RFC 1952)
-// or deflate (the zlib format of RFC 1950, or bare deflate data as some
-// servers send it). The decoded text is bounded: a small body that inflates
-// without end stops at the limit instead of filling memory.
+// Undoes the content coding of a response body as it arrives: gzip (RFC 1952,
+// every member of a file made of several, as gzip itself reads them) or
+// deflate (the zlib format of RFC 1950, or bare deflate data as some servers
+// send it). The decoded text is bounded: a small body that inflates without
+// end stops at the limit instead of filling memory.
 class ContentDecoder {
 public:
     enum class Coding { Gzip, Deflate };
-    // Done: the compressed data ended (bytes after it are ignored). Damaged:
+    // Done: the compressed data ended (bytes after it are ignored, unless
+    // they begin another gzip member, which is inflated in turn). Damaged:
     // the data is not what its coding says. TooLarge: the decoded text
     // would pass the limit.
     enum class Status { More, Done, Damaged, TooLarge };
@@ -35,7 +37,14 @@ public:
 
 private:
     bool start(int windowBits);
-    Status inflateSome(const char* data, size_t length, std::string& out);
+    // Takes the first two bytes of a stream into m_lead; once both are there,
+    // opens the stream (or, after a gzip member, the next member, or decides
+    // that the rest is not one). Returns the bytes taken.
+    size_t openStream(const char* data, size_t length, std::string& out);
+    bool beginStream();
+    // Inflates until the input is used up or the stream ends; returns the
+    // bytes taken.
+    size_t inflateSome(const char* data, size_t length, std::string& out);
 
     Coding m_coding;
     size_t m_limit;
@@ -44,5 +53,8 @@ private:
     std::unique_ptr<z_stream_s> m_stream;
     bool m_started = false;
     bool m_receivedAny = false;
-    std::string m_lead; // deflate: the first bytes, until the format is known
+    bool m_inStream = false; // between a stream's first bytes and its end
+    bool m_ignoreRest = false; // the data ended; what follows is not read
+    int m_streams = 0; // streams (gzip members) begun
+    std::string m_lead; // a stream's first bytes, until its format is known
 };

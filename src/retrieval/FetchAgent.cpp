@@ -11,6 +11,7 @@
 #include "retrieval/Utf16Response.h"
 #include "url/PageCandidate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -115,6 +116,7 @@ FetchAgent::~FetchAgent()
     m_workChanged.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    releaseBudget();
 }
 
 bool FetchAgent::prepare(const URL& target)
@@ -262,6 +264,7 @@ void FetchAgent::recycle()
     acceptCompression = true;
     pathRule = URL::kDirectoryRule;
     robotsFile = false;
+    responseCap = maxResponseBytes;
     linkCheck = false;
     robotsBody.clear();
     fileDownload = false;
@@ -269,7 +272,8 @@ void FetchAgent::recycle()
     m_step.store(0);
     m_publishedStep = 0;
     m_stop.reset();
-    std::vector<char>().swap(m_accumulated);
+    decltype(m_accumulated)().swap(m_accumulated);
+    releaseBudget();
     state.store(AGENT_IDLE);
 }
 
@@ -408,14 +412,8 @@ bool FetchAgent::deliver(const std::string& piece)
         length = maxRobotsBytes - m_accumulated.size();
         m_textEnded = true;
     }
-    if (m_accumulated.size() + length > maxResponseBytes)
+    if (m_accumulated.size() + length > cap() || !makeRoom(m_accumulated.size() + length + 1))
         return false;
-    size_t need = m_accumulated.size() + length + 1;
-    if (need > m_accumulated.capacity()) {
-        // Grow by half again: linear total cost, and less slack than doubling.
-        size_t grown = m_accumulated.capacity() + m_accumulated.capacity() / 2;
-        m_accumulated.reserve(need > grown ? need : grown);
-    }
     m_accumulated.insert(m_accumulated.end(), piece.data(), piece.data() + length);
     return true;
 }
@@ -443,19 +441,50 @@ bool FetchAgent::bodyIsUtf16(const std::string& piece)
     return m_keepsZeroBytes;
 }
 
+// Makes room for `need` bytes (the text and its terminating zero) in the
+// accumulated response: by half again (linear total cost, and less slack than
+// doubling), but never past the page cap, and only as the budget the agents
+// share allows. False when a stop came while waiting for the budget.
+bool FetchAgent::makeRoom(size_t need)
+{
+    if (need <= m_accumulated.capacity())
+        return true;
+    const size_t grown = m_accumulated.capacity() + m_accumulated.capacity() / 2;
+    const size_t capacity = std::min(std::max(need, grown), cap() + 1);
+    if (!m_budget) {
+        m_accumulated.reserve(capacity);
+        return true;
+    }
+    // The old buffer is held until its bytes are in the new one.
+    if (!m_budget->take(this, capacity, stopRequested))
+        return false;
+    m_accumulated.reserve(capacity);
+    m_budget->give(m_charged);
+    m_charged = capacity;
+    return true;
+}
+
+void FetchAgent::releaseBudget()
+{
+    if (m_budget && m_charged > 0)
+        m_budget->give(m_charged);
+    m_charged = 0;
+}
+
 // A stated length lets the accumulated response be sized once.
 void FetchAgent::reserveBody(long long contentLength, size_t headLength)
 {
-    if (dataSink || contentLength <= 0 || static_cast<unsigned long long>(contentLength) >= maxResponseBytes)
+    if (dataSink || contentLength <= 0 || static_cast<unsigned long long>(contentLength) >= cap())
         return;
-    m_accumulated.reserve(headLength + static_cast<size_t>(contentLength) + 1);
+    makeRoom(headLength + static_cast<size_t>(contentLength) + 1);
 }
 
 void FetchAgent::clearResponse()
 {
+    releaseBudget();
     response.clear();
     robotsBody.clear();
-    m_accumulated.clear();
+    decltype(m_accumulated)().swap(m_accumulated);
     m_textEnded = false;
     m_keepsZeroBytes = false;
     m_zeroBytesSeen = false;
@@ -493,6 +522,7 @@ bool FetchAgent::openConnection(int& result, bool mayReuse)
 {
     HttpSettings::Values settings = currentSettings();
     m_pool = settings.pool;
+    m_silentHosts = settings.silentHosts;
     m_reuse = settings.reuseConnections && m_pool;
     m_server = serverKey(settings);
     m_connection.reset();
@@ -547,6 +577,12 @@ bool FetchAgent::stopped(int& result)
 bool FetchAgent::connectToServer(Socket& socket, int& result)
 {
     HttpSettings::Values settings = currentSettings();
+    if (const int timeOuts = m_silentHosts ? m_silentHosts->skip(silentHostKey()) : 0) {
+        result
+            = fail(("Error - Host did not answer (skipped after " + std::to_string(timeOuts) + " time-outs)")
+                       .c_str());
+        return false;
+    }
     const std::vector<SocketAddress> addresses = serverAddresses(settings);
     if (addresses.empty()) {
         result = fail("Error - Could not resolve host address");
@@ -573,6 +609,8 @@ bool FetchAgent::connectToServer(Socket& socket, int& result)
         result = fail("Error - Invalid socket");
         return false;
     }
+    if (step == SocketResult::TimedOut)
+        noteTimeOut();
     result = socketFailure(step, "Error - Could not connect to host");
     return false;
 }
@@ -592,6 +630,23 @@ SocketResult FetchAgent::connectOnce(
     SocketResult step = socket.connect(to);
     socket.setTimeout(stallTimeoutMs);
     return step;
+}
+
+std::string FetchAgent::silentHostKey() const
+{
+    return SilentHosts::key(url.getHost(), url.getPort());
+}
+
+void FetchAgent::noteTimeOut()
+{
+    if (m_silentHosts)
+        m_silentHosts->timedOut(silentHostKey());
+}
+
+void FetchAgent::noteAnswer()
+{
+    if (m_silentHosts)
+        m_silentHosts->answered(silentHostKey());
 }
 
 // The agent's stop, the exchange's deadline and the stall limit govern every
@@ -631,6 +686,8 @@ bool FetchAgent::secureConnection(Socket& socket, int& result)
     SocketResult step
         = stream->handshake(static_cast<const char*>(url.getHost()), static_cast<uint16_t>(url.getPort()));
     if (step != SocketResult::Ok) {
+        if (step == SocketResult::TimedOut)
+            noteTimeOut();
         result = step == SocketResult::Failed ? fail(stream->failureText()) : socketFailure(step, "");
         return false;
     }
@@ -704,9 +761,19 @@ bool FetchAgent::sendRequest(int& result)
 bool FetchAgent::receiveResponse(int& result)
 {
     show(Step::Receiving);
+    releaseBudget();
+    m_budget = currentSettings().budget;
+    const bool received = receiveBody(result);
+    if (m_budget)
+        m_budget->endResponse(this);
+    return received;
+}
+
+bool FetchAgent::receiveBody(int& result)
+{
     ResponseDecoder decoder;
     if (asksForCompression())
-        decoder.decodeContent(maxResponseBytes);
+        decoder.decodeContent(cap());
     std::string piece;
     char buffer[receiveBufferSize];
     bool reserved = false;
@@ -721,6 +788,10 @@ bool FetchAgent::receiveResponse(int& result)
             return dropResponse(
                 result, socketFailure(SocketResult::Failed, "Error - Could not receive data from host"));
         }
+        if (!anyReceived && got > 0)
+            noteAnswer();
+        if (!anyReceived && step == SocketResult::TimedOut)
+            noteTimeOut();
         anyReceived = anyReceived || got > 0;
         if (step != SocketResult::Ok)
             return dropResponse(result, socketFailure(step, "Error - Could not receive data from host"));
@@ -734,8 +805,11 @@ bool FetchAgent::receiveResponse(int& result)
                 break;
         }
         if (!deliver(piece))
-            return dropResponse(result, fail("Error - Page too large"));
+            return dropResponse(result, stopRequested.load() ? cancel() : fail("Error - Page too large"));
         framedEnd = got > 0 && decoded == ResponseDecoder::Status::Done;
+        // A head that cannot be framed fails even where only the head is wanted.
+        if (!decoder.problem().empty())
+            return dropResponse(result, fail(decoder.problem().c_str()));
         if (headJustEnded && endsAtHead())
             break;
         if (decoded == ResponseDecoder::Status::Malformed)
@@ -765,7 +839,7 @@ bool FetchAgent::receiveResponse(int& result)
         }
         m_accumulated.push_back('\0');
         response = m_accumulated.data();
-        std::vector<char>().swap(m_accumulated);
+        decltype(m_accumulated)().swap(m_accumulated);
     }
     return true;
 }
@@ -818,7 +892,8 @@ bool FetchAgent::passesToSink(const std::string& piece, size_t headLength)
 
 bool FetchAgent::dropResponse(int& result, int failure)
 {
-    m_accumulated.clear();
+    decltype(m_accumulated)().swap(m_accumulated);
+    releaseBudget();
     result = failure;
     return false;
 }

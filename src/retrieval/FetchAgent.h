@@ -6,6 +6,7 @@
 #include "platform/TlsStream.h"
 #include "retrieval/ConnectionPool.h"
 #include "retrieval/HttpSettings.h"
+#include "retrieval/SystemBlockAllocator.h"
 #include "url/URL.h"
 
 #include <atomic>
@@ -97,7 +98,8 @@ public:
     // Longest wait for one connection attempt while the host has further
     // addresses to try (a shorter stall time-out wins).
     static const int connectAttemptMs = 5000;
-    // Largest response accumulated in memory (the data-sink form has no cap).
+    // Largest response accumulated in memory (the data-sink form has no cap);
+    // the buffer never grows beyond it.
     static const size_t maxResponseBytes = 64u * 1024u * 1024u;
     // Redirects followed for a robots.txt file (RFC 9309, 2.3.1.2).
     static constexpr int maxRobotsRedirects = 5;
@@ -106,6 +108,9 @@ public:
     static constexpr size_t maxRobotsBytes = 516u * 1024u;
 
     std::atomic<int> state { AGENT_IDLE };
+    // Set before a start: the largest response this exchange accumulates
+    // (at most maxResponseBytes). Reset by recycle().
+    size_t responseCap = maxResponseBytes;
     WebPage* page = nullptr; // opaque: handed back to the delivery only
     URL requestedUrl; // the address startFetch was given; url follows redirects
     DataSink dataSink = nullptr;
@@ -193,6 +198,7 @@ private:
     SocketResult take(char* buffer, size_t capacity, size_t* received);
     bool sendRequest(int& result);
     bool receiveResponse(int& result);
+    bool receiveBody(int& result);
     // How long the connection may wait for another exchange after this
     // response (0: it is closed).
     int idleAllowanceMs(const ResponseDecoder& decoder, bool framedEnd) const;
@@ -214,6 +220,14 @@ private:
     bool bodyIsUtf16(const std::string& piece);
     void endText();
     void reserveBody(long long contentLength, size_t headLength);
+    bool makeRoom(size_t need);
+    size_t cap() const { return responseCap < maxResponseBytes ? responseCap : maxResponseBytes; }
+    void releaseBudget();
+    std::string silentHostKey() const;
+    // A connection or the first byte of a response timed out.
+    void noteTimeOut();
+    // The first byte of a response arrived.
+    void noteAnswer();
     void show(Step step) { m_step.store(static_cast<int>(step)); }
 
     const HttpSettings* m_settings;
@@ -231,7 +245,7 @@ private:
     int m_finalState = AGENT_IDLE;
     Str m_realm;
     bool m_headRefused = false; // a link check's HEAD was refused: GET instead
-    std::vector<char> m_accumulated;
+    std::vector<char, SystemBlockAllocator<char>> m_accumulated;
     bool m_textEnded = false; // a robots.txt file reached its cap
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
     bool m_zeroBytesSeen = false; // zero bytes to turn into SUB when it is complete
@@ -249,4 +263,9 @@ private:
     // server closed it while it was idle.
     bool m_staleConnection = false;
     int m_keepIdleMs = 0; // > 0: the connection may carry another exchange
+    // The settings' bound on response bytes, and the bytes this agent took
+    // from it (the capacity of its buffer, or the response it holds).
+    std::shared_ptr<BodyBudget> m_budget;
+    size_t m_charged = 0;
+    std::shared_ptr<SilentHosts> m_silentHosts;
 };

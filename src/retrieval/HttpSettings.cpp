@@ -14,6 +14,8 @@ HttpSettings::HttpSettings()
     std::string problem;
     m_values.tls = TlsContext::create("", problem);
     m_values.pool = m_pool;
+    m_values.budget = std::make_shared<BodyBudget>();
+    m_values.silentHosts = m_silentHosts;
 }
 
 HttpSettings::Values HttpSettings::values() const
@@ -144,4 +146,10 @@ int HttpSettings::credentialCount() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
     return static_cast<int>(m_credentials.size());
+}
+
+void HttpSettings::setResponseBudget(size_t bytes)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_values.budget = std::make_shared<BodyBudget>(bytes);
 }

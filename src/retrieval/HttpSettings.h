@@ -3,7 +3,9 @@
 #include "foundation/Str.h"
 #include "platform/Socket.h"
 #include "platform/TlsContext.h"
+#include "retrieval/BodyBudget.h"
 #include "retrieval/ConnectionPool.h"
+#include "retrieval/SilentHosts.h"
 
 #include <memory>
 #include <mutex>
@@ -42,6 +44,11 @@ public:
         // Idle connections and the connection counts; never null once the
         // settings exist.
         std::shared_ptr<ConnectionPool> pool;
+        // The bound on response bytes the agents hold together; never null
+        // once the settings exist.
+        std::shared_ptr<BodyBudget> budget;
+        // Hosts that did not answer; never null once the settings exist.
+        std::shared_ptr<SilentHosts> silentHosts;
     };
 
     HttpSettings();
@@ -68,12 +75,19 @@ public:
     std::string setCaFile(const std::string& path);
     // Full and resumed TLS handshakes of the exchanges so far.
     TlsContext::HandshakeCounts handshakes() const;
+    // Bounds the response bytes the agents hold together (a new bound, from
+    // now on; BodyBudget::defaultLimit by default).
+    void setResponseBudget(size_t bytes);
     // Turning reuse off also closes the idle connections.
     void setReuseConnections(int flag);
     // Closes idle connections that waited their time.
     void closeExpiredConnections() { m_pool->closeExpired(); }
     // Connections opened and exchanges sent so far.
     ConnectionPool::Counts connections() const { return m_pool->counts(); }
+    // Exchanges that failed at once because their host had not answered.
+    long long skippedForSilence() const { return m_silentHosts->skipped(); }
+    // Forgets which hosts did not answer (a new crawl asks them again).
+    void forgetSilentHosts() { m_silentHosts->forgetHosts(); }
 
     // 0 when credentials for exactly `realm` (case-sensitive) exist and were
     // not refused; user and password are then copied out.
@@ -93,5 +107,6 @@ private:
     mutable std::mutex m_mutex;
     Values m_values;
     const std::shared_ptr<ConnectionPool> m_pool = std::make_shared<ConnectionPool>();
+    const std::shared_ptr<SilentHosts> m_silentHosts = std::make_shared<SilentHosts>();
     std::vector<std::unique_ptr<Credential>> m_credentials;
 };

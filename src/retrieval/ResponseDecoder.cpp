@@ -1,5 +1,6 @@
 #include "retrieval/ResponseDecoder.h"
 
+#include "retrieval/ResponseFraming.h"
 #include "retrieval/ResponseHeadReader.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@ std::string headerValue(const std::string& lowerHead, const char* name)
     size_t first = value.find_first_not_of(" \t");
     size_t last = value.find_last_not_of(" \t\r");
     return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-}
-
-// Status codes whose responses never carry a body (1xx is not among them:
-// an interim response is followed by the final one on the same connection).
-bool hasNoBody(const std::string& head)
-{
-    if (head.size() < 12)
-        return false;
-    std::string code = head.substr(9, 3);
-    return code == "204" || code == "304";
 }
 
 // The number after "timeout=" in a Keep-Alive value, or -1.
@@ -56,79 +47,165 @@ void ResponseDecoder::parseHead(const std::string& head)
     std::string lower(head);
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::string length = headerValue(lower, "content-length:");
-    if (!length.empty() && length.size() <= 18
-        && std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); }))
-        m_contentLength = std::stoll(length);
-    // Chunked coding outranks a stated length; a length that cannot be read
-    // leaves the close to end the body, as before lengths were honoured.
-    if (hasNoBody(head))
-        m_framing = Framing::None;
-    else if (headerValue(lower, "transfer-encoding:").find("chunked") != std::string::npos)
-        m_framing = Framing::Chunked;
-    else if (m_contentLength >= 0)
-        m_framing = Framing::Length;
-    m_remaining = m_contentLength > 0 ? static_cast<unsigned long long>(m_contentLength) : 0;
     m_keepsConnection = lower.compare(0, 9, "http/1.1 ") == 0
         && headerValue(lower, "connection:").find("close") == std::string::npos;
     m_keepAliveSeconds = keepAliveTimeout(headerValue(lower, "keep-alive:"));
-    ContentDecoder::Coding coding;
-    if (m_decodedLimit > 0 && m_framing != Framing::None
-        && ContentDecoder::codingOf(headerValue(lower, "content-encoding:"), coding))
-        m_content = std::make_unique<ContentDecoder>(coding, m_decodedLimit);
+    chooseFraming(head);
+    if (m_problem.empty() && m_decodedLimit > 0 && m_framing != Framing::None)
+        chooseContentCoding(head);
+}
+
+// RFC 9112, section 6.3. A response whose framing is open to doubt is read
+// the way that is safest and leaves the connection closed afterwards: bytes
+// that one reading would count as the next response must never become one.
+void ResponseDecoder::chooseFraming(const std::string& head)
+{
+    const StatedLength stated = statedContentLength(head);
+    const std::vector<std::string> codings = transferCodings(head);
+    const int status = headStatusCode(head);
+    if (stated.kind == StatedLength::Kind::Valid)
+        m_contentLength = stated.value;
+    if (status == 204 || status == 304) {
+        m_framing = Framing::None;
+        // A length for a 304 describes the page it stands for; a 204 has
+        // nothing to describe.
+        if (!codings.empty()
+            || (status == 204 && stated.kind != StatedLength::Kind::None && stated.value != 0))
+            m_keepsConnection = false;
+    } else if (!codings.empty()) {
+        // Chunked last frames the body; any other last coding leaves the
+        // close to end it. A length beside it is ignored (it is a sign of a
+        // message smuggled past a proxy), and so is the connection.
+        m_framing = codings.back() == "chunked" ? Framing::Chunked : Framing::UntilClose;
+        if (stated.kind != StatedLength::Kind::None || m_framing != Framing::Chunked)
+            m_keepsConnection = false;
+    } else if (stated.kind == StatedLength::Kind::Conflicting) {
+        m_problem = "Error - The server stated different lengths for the page";
+    } else if (stated.kind == StatedLength::Kind::Valid) {
+        m_framing = Framing::Length;
+    }
+    // A length that cannot be read leaves the close to end the body, as
+    // before lengths were honoured.
+    m_remaining = m_contentLength > 0 ? static_cast<unsigned long long>(m_contentLength) : 0;
+}
+
+// The codings are undone in the reverse of the order they were applied in.
+// One coding this decoder does not know leaves the body as it came (the page
+// then shows as what it is); a stack that cannot be undone whole is refused.
+void ResponseDecoder::chooseContentCoding(const std::string& head)
+{
+    std::vector<std::string> codings = fieldMembers(head, "content-encoding");
+    codings.erase(std::remove(codings.begin(), codings.end(), "identity"), codings.end());
+    std::vector<ContentDecoder::Coding> known;
+    for (const std::string& name : codings) {
+        ContentDecoder::Coding coding;
+        if (ContentDecoder::codingOf(name, coding))
+            known.push_back(coding);
+    }
+    if (codings.size() == 1 && known.empty())
+        return;
+    if (known.size() != codings.size() || known.size() > maxStackedCodings) {
+        m_problem = "Error - The page is in a content coding that cannot be decoded";
+        return;
+    }
+    for (auto coding = known.rbegin(); coding != known.rend(); ++coding)
+        m_content.push_back(std::make_unique<ContentDecoder>(*coding, m_decodedLimit));
 }
 
 ResponseDecoder::Status ResponseDecoder::emit(const char* data, size_t length, std::string& out)
 {
-    if (!m_content) {
+    if (m_content.empty()) {
         out.append(data, length);
         return Status::More;
     }
-    switch (m_content->feed(data, length, out)) {
-    case ContentDecoder::Status::Damaged:
-        return Status::Damaged;
-    case ContentDecoder::Status::TooLarge:
-        return Status::TooLarge;
-    default:
-        return Status::More;
+    std::string next;
+    for (size_t i = 0; i < m_content.size(); ++i) {
+        const bool last = i + 1 == m_content.size();
+        std::string& target = last ? out : next;
+        ContentDecoder::Status status = m_content[i]->feed(data, length, target);
+        if (status == ContentDecoder::Status::Damaged)
+            return Status::Damaged;
+        if (status == ContentDecoder::Status::TooLarge)
+            return Status::TooLarge;
+        if (!last) {
+            m_stage.swap(next);
+            next.clear();
+            data = m_stage.data();
+            length = m_stage.size();
+        }
     }
+    return Status::More;
 }
 
 ResponseDecoder::Status ResponseDecoder::ended(Status framing) const
 {
-    if (framing == Status::Done && m_content && m_content->receivedAny()
-        && m_content->status() != ContentDecoder::Status::Done)
-        return Status::Damaged;
+    if (framing != Status::Done)
+        return framing;
+    for (const auto& content : m_content) {
+        if (content->receivedAny() && content->status() != ContentDecoder::Status::Done)
+            return Status::Damaged;
+    }
     return framing;
 }
 
 ResponseDecoder::Status ResponseDecoder::passRaw(std::string& out)
 {
+    if (m_interimResponses > 0)
+        return refuse("Error - The server's answer is not an HTTP response");
     m_phase = Phase::Raw;
     out += m_head;
     m_head.clear();
     return Status::More;
 }
 
+ResponseDecoder::Status ResponseDecoder::refuse(const char* problem)
+{
+    m_problem = problem;
+    m_phase = Phase::Complete;
+    m_keepsConnection = false;
+    m_head.clear();
+    return Status::Malformed;
+}
+
 ResponseDecoder::Status ResponseDecoder::feed(const char* data, size_t length, std::string& out)
 {
     if (m_phase != Phase::Head)
         return body(data, length, out);
-
-    size_t searchFrom = m_head.size() >= 2 ? m_head.size() - 2 : 0;
+    const size_t searchFrom = m_head.size() >= 2 ? m_head.size() - 2 : 0;
     m_head.append(data, length);
-    size_t prefix = std::min<size_t>(m_head.size(), 5);
-    if (m_head.compare(0, prefix, "HTTP/", prefix) != 0)
-        return passRaw(out);
-    size_t end = ResponseHeadReader::headEnd(m_head, searchFrom);
-    if (end == std::string::npos || end > maxHeadLength) {
-        if (m_head.size() > maxHeadLength)
+    return readHead(searchFrom, out);
+}
+
+// Reads heads until the final one ends: interim responses (RFC 9110,
+// section 15.2) are dropped wherever the reads split them.
+ResponseDecoder::Status ResponseDecoder::readHead(size_t searchFrom, std::string& out)
+{
+    for (;;) {
+        size_t prefix = std::min<size_t>(m_head.size(), 5);
+        if (m_head.compare(0, prefix, "HTTP/", prefix) != 0)
             return passRaw(out);
-        return Status::More;
+        size_t end = ResponseHeadReader::headEnd(m_head, searchFrom);
+        if (end == std::string::npos || end > maxHeadLength) {
+            if (m_head.size() > maxHeadLength)
+                return passRaw(out);
+            return Status::More;
+        }
+        const int status = headStatusCode(m_head);
+        if (status == 101)
+            return refuse("Error - The server switched to another protocol");
+        if (!isInterimStatus(status))
+            break;
+        if (++m_interimResponses > maxInterimResponses)
+            return refuse("Error - Too many interim responses");
+        m_head.erase(0, end);
+        searchFrom = 0;
     }
+    const size_t end = ResponseHeadReader::headEnd(m_head, searchFrom);
     std::string rest = m_head.substr(end);
     m_head.resize(end);
     parseHead(m_head);
+    if (!m_problem.empty())
+        return refuse(m_problem.c_str());
     m_headLength = end;
     out += m_head;
     m_head.clear();
@@ -141,7 +218,7 @@ ResponseDecoder::Status ResponseDecoder::body(const char* data, size_t length, s
 {
     if (m_phase == Phase::Complete) {
         m_overran = m_overran || length > 0;
-        return Status::Done;
+        return m_problem.empty() ? Status::Done : Status::Malformed;
     }
     if (m_phase == Phase::Raw) {
         out.append(data, length);
@@ -176,8 +253,9 @@ ResponseDecoder::Status ResponseDecoder::chunkedBody(const char* data, size_t le
 {
     // A coded body is inflated once the chunks are taken apart.
     m_chunkData.clear();
-    const ChunkedDecoder::Status chunks = m_chunks.feed(data, length, m_content ? m_chunkData : out);
-    if (m_content) {
+    const bool coded = !m_content.empty();
+    const ChunkedDecoder::Status chunks = m_chunks.feed(data, length, coded ? m_chunkData : out);
+    if (coded) {
         Status emitted = emit(m_chunkData.data(), m_chunkData.size(), out);
         if (emitted != Status::More)
             return emitted;
@@ -196,7 +274,12 @@ ResponseDecoder::Status ResponseDecoder::chunkedBody(const char* data, size_t le
 
 ResponseDecoder::Status ResponseDecoder::finish(std::string& out)
 {
+    if (m_phase == Phase::Complete && !m_problem.empty())
+        return Status::Malformed;
     if (m_phase == Phase::Head) {
+        // Interim responses promise a final one.
+        if (m_interimResponses > 0)
+            return Status::Truncated;
         // A head the peer never ended is handed on as it came.
         passRaw(out);
         return Status::Done;

@@ -1,9 +1,10 @@
 #include "retrieval/ResponseHeadReader.h"
 
+#include "retrieval/ResponseFraming.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <strings.h>
 
 namespace {
 
@@ -18,37 +19,10 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-// The value of the first header line named `name` (given in lower case,
-// without its colon); whether there was one.
-bool headerValue(std::string_view head, std::string_view name, std::string_view& value)
-{
-    size_t lineStart = head.find('\n');
-    while (lineStart != std::string_view::npos) {
-        ++lineStart;
-        const size_t lineEnd = head.find('\n', lineStart);
-        std::string_view line = head.substr(lineStart, lineEnd - lineStart);
-        if (line.size() > name.size() && line[name.size()] == ':'
-            && strncasecmp(line.data(), name.data(), name.size()) == 0) {
-            value = trimmed(line.substr(name.size() + 1));
-            return true;
-        }
-        lineStart = lineEnd;
-    }
-    return false;
-}
-
 bool isDigits(std::string_view text)
 {
     return !text.empty()
         && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-bool namesChunked(std::string_view coding)
-{
-    std::string lower(coding);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("chunked") != std::string::npos;
 }
 
 } // namespace
@@ -70,21 +44,38 @@ size_t ResponseHeadReader::feed(const char* bytes, size_t length)
 {
     if (m_state != State::Reading)
         return m_state == State::Invalid ? length : 0;
-    const size_t before = m_head.size();
-    const size_t room = maxHeadLength - before;
-    m_head.append(bytes, std::min(length, room));
-    checkStart();
-    if (m_state == State::Invalid)
-        return length;
-    const size_t end = headEnd(m_head, before >= 2 ? before - 2 : 0);
-    if (end == std::string::npos) {
-        if (m_head.size() >= maxHeadLength)
-            m_state = State::Invalid;
-        return length;
+    // Where this piece begins in m_head: below zero once interim heads before
+    // it were dropped.
+    long long pieceStart = static_cast<long long>(m_head.size());
+    size_t taken = 0;
+    auto takeMore = [&] {
+        const size_t more = std::min(length - taken, maxHeadLength - m_head.size());
+        m_head.append(bytes + taken, more);
+        taken += more;
+    };
+    takeMore();
+    size_t searchFrom = pieceStart >= 2 ? static_cast<size_t>(pieceStart - 2) : 0;
+    for (;;) {
+        checkStart();
+        if (m_state == State::Invalid)
+            return length;
+        const size_t end = headEnd(m_head, searchFrom);
+        if (end == std::string::npos) {
+            if (m_head.size() >= maxHeadLength)
+                m_state = State::Invalid;
+            return length;
+        }
+        parse(end);
+        if (m_state == State::Complete)
+            return static_cast<size_t>(static_cast<long long>(end) - pieceStart);
+        if (m_state == State::Invalid)
+            return length;
+        // An interim response: the final one follows.
+        m_head.erase(0, end);
+        pieceStart -= static_cast<long long>(end);
+        searchFrom = 0;
+        takeMore();
     }
-    m_head.resize(end);
-    parse();
-    return end - before;
 }
 
 // A response begins with "HTTP/": as soon as the bytes so far differ from
@@ -96,25 +87,38 @@ void ResponseHeadReader::checkStart()
         m_state = State::Invalid;
 }
 
-void ResponseHeadReader::parse()
+// Reads the head that ends at `end`. An interim response leaves the state
+// Reading; a 101, a length stated differently twice, or too many interim
+// responses make it Invalid.
+void ResponseHeadReader::parse(size_t end)
 {
-    std::string_view head = m_head;
-    m_statusLine = std::string(trimmed(head.substr(0, head.find('\n'))));
+    const std::string_view head = std::string_view(m_head).substr(0, end);
+    const std::string statusLine(trimmed(head.substr(0, head.find('\n'))));
     // "HTTP/1.1 200 OK": the code is the three characters after the first space.
-    const size_t space = m_statusLine.find(' ');
-    std::string_view code = space == std::string::npos ? std::string_view()
-                                                       : std::string_view(m_statusLine).substr(space + 1, 3);
+    const size_t space = statusLine.find(' ');
+    std::string_view code
+        = space == std::string::npos ? std::string_view() : std::string_view(statusLine).substr(space + 1, 3);
     if (code.size() != 3 || !isDigits(code)
-        || (m_statusLine.size() > space + 4 && m_statusLine[space + 4] != ' ')) {
+        || (statusLine.size() > space + 4 && statusLine[space + 4] != ' ')) {
         m_state = State::Invalid;
         return;
     }
-    m_status = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
-    std::string_view value;
-    if (headerValue(head, "content-length", value) && isDigits(value) && value.size() <= 18)
-        m_contentLength = std::stoll(std::string(value));
-    if (headerValue(head, "transfer-encoding", value) && namesChunked(value))
-        m_contentLength = -1;
+    const int status = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+    if (isInterimStatus(status)) {
+        if (++m_interimResponses > maxInterimResponses)
+            m_state = State::Invalid;
+        return;
+    }
+    const StatedLength stated = statedContentLength(head);
+    const bool chunkedOrOther = !transferCodings(head).empty();
+    if (status == 101 || (stated.kind == StatedLength::Kind::Conflicting && !chunkedOrOther)) {
+        m_state = State::Invalid;
+        return;
+    }
+    m_status = status;
+    m_statusLine = statusLine;
+    if (stated.kind == StatedLength::Kind::Valid && !chunkedOrOther)
+        m_contentLength = stated.value;
     m_head.clear();
     m_head.shrink_to_fit();
     m_state = State::Complete;

@@ -9,8 +9,10 @@
 // lines up to the first empty line (CRLF CRLF, or LF LF as some servers send);
 // only those lines are read, header names without regard to letter case, so a
 // body that happens to hold "Content-Length: " changes nothing. The rules are
-// those the response decoder frames bodies by: a Content-Length of digits
-// only, the first one counting, and none at all under chunked coding.
+// those the response decoder frames bodies by: interim (1xx) responses are
+// skipped, a Content-Length of digits only (repeated, always the same), and
+// none at all under a transfer coding; a 101 or differing lengths make the
+// head invalid.
 class ResponseHeadReader {
 public:
     enum class State {
@@ -20,6 +22,7 @@ public:
     };
 
     static constexpr size_t maxHeadLength = 64 * 1024;
+    static constexpr int maxInterimResponses = 32;
 
     // Takes the next piece and returns how many of its first bytes belong to
     // the head; the rest of the piece is body. All of it while the head is
@@ -41,11 +44,12 @@ public:
 
 private:
     void checkStart();
-    void parse();
+    void parse(size_t end);
 
     State m_state = State::Reading;
     std::string m_head;
     int m_status = 0;
+    int m_interimResponses = 0;
     long long m_contentLength = -1;
     std::string m_statusLine;
 };

@@ -54,7 +54,7 @@ TEST(ResponseHeadReader, LengthComesFromTheHeadOnly)
         { "only in the body", "HTTP/1.1 200 OK\r\n\r\nContent-Length: 7\r\n\r\n", -1 },
         { "a longer name", "HTTP/1.1 200 OK\r\nX-Content-Length: 7\r\n\r\n", -1 },
         { "not digits", "HTTP/1.1 200 OK\r\nContent-Length: 7x\r\n\r\n", -1 },
-        { "the first one counts", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nContent-Length: 9\r\n\r\n", 7 },
+        { "repeated", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nContent-Length: 7, 7\r\n\r\n", 7 },
         { "chunked coding outranks it",
             "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nTransfer-Encoding: Chunked\r\n\r\n", -1 },
         { "beyond four gigabytes", "HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n\r\n", 5000000000LL },
@@ -82,6 +82,10 @@ TEST(ResponseHeadReader, WhatIsNoResponseHead)
         { "text without a status line", "<html>hello</html>", State::Invalid },
         { "a status code of two digits", "HTTP/1.1 20 OK\r\n\r\n", State::Invalid },
         { "a status code of four digits", "HTTP/1.1 2000 OK\r\n\r\n", State::Invalid },
+        { "lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nContent-Length: 9\r\n\r\n",
+            State::Invalid },
+        { "switching protocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", State::Invalid },
+        { "an interim response only", "HTTP/1.1 100 Continue\r\n\r\n", State::Reading },
         { "a head cut short", "HTTP/1.1 200 OK\r\nContent-Len", State::Reading },
         { "the start of the protocol name", "HTT", State::Reading },
         { "a head without an end",
@@ -92,5 +96,20 @@ TEST(ResponseHeadReader, WhatIsNoResponseHead)
         ResponseHeadReader reader;
         EXPECT_EQ(reader.feed(c.text.data(), c.text.size()), c.text.size());
         EXPECT_EQ(reader.state(), c.state);
+    }
+}
+
+TEST(ResponseHeadReader, InterimResponsesCountAsHeadInEverySplit)
+{
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: <a>\r\n\r\n";
+    const std::string text = interim + "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody";
+    for (size_t split = 0; split <= text.size(); ++split) {
+        SCOPED_TRACE(split);
+        ResponseHeadReader reader;
+        EXPECT_EQ(readSplit(reader, text, split), "body");
+        EXPECT_EQ(reader.state(), State::Complete);
+        EXPECT_EQ(reader.statusCode(), 200);
+        EXPECT_EQ(reader.contentLength(), 4);
+        EXPECT_EQ(reader.statusLine(), "HTTP/1.1 200 OK");
     }
 }

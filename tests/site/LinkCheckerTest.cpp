@@ -78,6 +78,37 @@ TEST(LinkChecker, StopEndsTheChecksAndLeavesTheRestUnchecked)
         EXPECT_FALSE(checker.outcome(address(server.url("/f" + std::to_string(i) + ".png")))->checked) << i;
 }
 
+// A host that takes requests and never answers: two time-outs (three at
+// most, as checks overlap), then its other links fail at once, and the
+// settings count them.
+TEST(LinkChecker, LinksToAHostThatNeverAnswersAreSkippedAfterTwoTimeOuts)
+{
+    FaultServer server(FaultServer::silent());
+    ASSERT_TRUE(server.ok());
+    HttpSettings settings;
+    settings.setStallTimeout(300);
+    LinkChecker checker(&settings, 4);
+    for (int i = 0; i < 8; ++i)
+        checker.add(address(server.url("/f" + std::to_string(i) + ".png")));
+    checker.run([] { return true; });
+    int timedOut = 0, skipped = 0;
+    for (int i = 0; i < 8; ++i) {
+        const LinkChecker::Outcome* outcome
+            = checker.outcome(address(server.url("/f" + std::to_string(i) + ".png")));
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_TRUE(outcome->checked && outcome->broken) << i;
+        timedOut += outcome->text == "Timed out waiting for host" ? 1 : 0;
+        skipped += outcome->text == "Host did not answer (skipped after 2 time-outs)" ? 1 : 0;
+    }
+    // Two checks run at once per host: a third may start between the first
+    // and the second time-out.
+    EXPECT_GE(timedOut, 2);
+    EXPECT_LE(timedOut, 3);
+    EXPECT_EQ(timedOut + skipped, 8);
+    EXPECT_EQ(settings.skippedForSilence(), skipped);
+    EXPECT_EQ(server.connectionCount(), timedOut);
+}
+
 TEST(LinkChecker, StatusWords)
 {
     struct WordsCase {
