@@ -881,13 +881,9 @@ void MainWindow::openInBrowser(const TreeItem* item)
 // Says so when no browser could be started, naming the one that was tried.
 void MainWindow::launchBrowser(const BrowserCommand& command)
 {
-    if (m_dialogs.openInBrowser(command))
-        return;
-    const std::string how = command.custom ? "the web browser set for Trellisway (" + command.program + ")"
-                                           : "the desktop's web browser";
-    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway",
-        "Could not open " + command.address + ": " + how
-            + " could not be started. Choose another on the Browser page of View > Options.");
+    if (!m_dialogs.openInBrowser(command))
+        m_dialogs.showMessage(
+            WindowDialogs::Icon::kWarning, "Trellisway", BrowserLaunch::failureMessage(command));
 }
 
 void MainWindow::copyItemAddress(const TreeItem* item)
