@@ -139,9 +139,12 @@ std::vector<BrokenTarget> BrokenLinkReport::collect(const SiteExplorer& explorer
         page->url.getURLString(from, 0);
         const auto take = [&](const WebLink& link) {
             std::string status;
-            if (brokenLink(explorer, link, status))
-                grouping.target(LinkChecker::key(link.url), status)
-                    .links.push_back({ plain(from), plain(link.name) });
+            if (!brokenLink(explorer, link, status))
+                return;
+            Str address;
+            link.url.getURLString(address, 1);
+            grouping.target(LinkChecker::key(link.url), status)
+                .links.push_back({ plain(from), plain(link.name), plain(address) });
         };
         for (int k = 0; k < page->links.len(); ++k)
             take(*static_cast<const WebLink*>(page->links.get(k)));

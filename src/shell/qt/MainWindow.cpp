@@ -636,7 +636,9 @@ bool MainWindow::runFileCommand(int id)
         FindWizard::run(m_app, m_dialogs, this);
         return true;
     case kCmdBrokenLinks:
-        BrokenLinksWindow::open(m_app, m_dialogs, this);
+        // Once links are checked, the link list marks the broken targets.
+        connect(BrokenLinksWindow::open(m_app, m_dialogs, this), &BrokenLinksWindow::linksChecked, m_panes,
+            &PagePanes::refreshFailedLinks, Qt::UniqueConnection);
         return true;
     case kCmdScheduler:
         SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
