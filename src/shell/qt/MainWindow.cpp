@@ -327,6 +327,10 @@ void MainWindow::storeWindowSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && !mayClose()) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         FindWindow::closeAll();
@@ -335,6 +339,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_wakeTimer.stop();
     }
     event->accept();
+}
+
+// An exploration not saved as a site map is offered to be saved first; the
+// window closes after a save only when the save succeeded.
+bool MainWindow::mayClose()
+{
+    if (!m_unsaved || !m_app.tree().root()->hasChildren())
+        return true;
+    switch (m_dialogs.askSaveBeforeClosing()) {
+    case WindowDialogs::SaveChoice::kDiscard:
+        return true;
+    case WindowDialogs::SaveChoice::kCancel:
+        return false;
+    case WindowDialogs::SaveChoice::kSave:
+        break;
+    }
+    m_app.tree().select(m_app.tree().root()); // every site goes into the map
+    return saveMap();
 }
 
 // --- The right-hand pane's hooks --------------------------------------------
@@ -668,6 +690,7 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     case kCmdRemoveSite: {
         BusyCursor cursor;
         tree.removeSite(selected);
+        m_unsaved = true; // a saved map still holds the site
         return true;
     }
     case kCmdRemoveAll: {
@@ -814,18 +837,18 @@ void MainWindow::openMapFile(const std::string& path)
     m_dialogs.showMessage(WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, text);
 }
 
-void MainWindow::saveMap()
+bool MainWindow::saveMap()
 {
     if (!m_app.tree().selected())
-        return;
+        return false;
     SiteMapRequest request;
     request.folder = m_mapFolder.empty() ? QDir::homePath().toStdString() : m_mapFolder;
     if (!m_dialogs.askSiteMap(request))
-        return;
+        return false;
     TreeItem* selected = m_app.tree().selected();
     if (!selected) {
         m_dialogs.showMessage(WindowDialogs::Icon::kError, "Weird error", "Error saving site map");
-        return;
+        return false;
     }
     Str message;
     int result = SiteMapFile::kOk;
@@ -839,13 +862,14 @@ void MainWindow::saveMap()
         m_dialogs.showMessage(
             WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
     if (result != SiteMapFile::kOk)
-        return;
+        return false;
     if (selected == m_app.tree().root())
         m_unsaved = false; // every site is in the map
     const std::string path
         = QFileInfo(QString::fromStdString(request.mapPath())).absoluteFilePath().toStdString();
     m_mapFolder = SiteMapRequest::folderOf(path);
     statusBar()->showMessage(tr("Saved the site map %1").arg(QString::fromStdString(path)), kSavedMessageMs);
+    return true;
 }
 
 void MainWindow::saveAs()
