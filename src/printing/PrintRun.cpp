@@ -65,12 +65,13 @@ PrintRenderer::Result PrintRun::begin()
 {
     if (m_printout.empty())
         return PrintRenderer::Result::kNothing;
-    const QMarginsF inches(m_margins.left / 1000.0, m_margins.top / 1000.0, m_margins.right / 1000.0,
-        m_margins.bottom / 1000.0);
+    const QMarginsF inches(
+        m_margins.left / 1000.0, m_margins.top / 1000.0, m_margins.right / 1000.0, m_margins.bottom / 1000.0);
     if (!m_device.setPageMargins(inches, QPageLayout::Inch))
         return PrintRenderer::Result::kNoRoom;
     m_measurer = std::make_unique<QtLineMeasurer>(m_font, &m_device);
-    m_layout = std::make_unique<PageLayout>(*m_measurer, m_device.width(), m_device.height(), m_device.logicalDpiX());
+    m_layout = std::make_unique<PageLayout>(
+        *m_measurer, m_device.width(), m_device.height(), m_device.logicalDpiX());
     if (!m_layout->hasRoom())
         return PrintRenderer::Result::kNoRoom;
     return PrintRenderer::Result::kPrinted;

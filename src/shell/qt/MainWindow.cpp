@@ -30,9 +30,11 @@
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/PagePanes.h"
+#include "shell/qt/PageTextWait.h"
 #include "shell/qt/PropertySheetDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
+#include "shell/qt/SourceView.h"
 #include "shell/qt/StatusPartsFit.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
@@ -252,6 +254,8 @@ void MainWindow::createPanes()
     setCentralWidget(m_splitter);
 
     connect(m_treeView, &SiteTreeView::commandRequested, this, &MainWindow::dispatch);
+    m_panes->sourceView()->setFetchSetup([this] { return m_app.pageTextSetup(); });
+    connect(m_panes->sourceView(), &SourceView::loadingChanged, this, &MainWindow::refreshEnabling);
     connect(m_treeModel, &SiteTreeItemModel::treeSelectionChanged, this, &MainWindow::selectionChanged);
     connect(m_treeModel, &SiteTreeItemModel::panesRefreshNeeded, this, &MainWindow::showPanesFor);
     connect(m_treeModel, &SiteTreeItemModel::statusRefreshNeeded, this, [this] {
@@ -374,9 +378,11 @@ void MainWindow::sortLinkList(int commandId)
 void MainWindow::showProperties(WebPage* page)
 {
     const TreeItem* selected = m_app.tree().selected();
+    const PageTextFetch::Result text
+        = page ? PageTextWait::load(page->url, m_app.pageTextSetup(), this) : PageTextFetch::Result();
     PropertySheet sheet = page
         ? PageProperties::forPage(*page, m_app.tree().itemText(selected), SiteTreeModel::levelOf(selected),
-            m_app.session().explorer().fileTypes)
+            m_app.session().explorer().fileTypes, &text)
         : PageProperties::forRoot(static_cast<int>(m_app.tree().root()->children.size()),
             ExplorationStatus::countsOf(m_app.session().explorer()));
     PropertySheetDialog dialog(sheet, this);
@@ -588,7 +594,7 @@ void MainWindow::refreshEnabling()
     const TreeItem* selected = tree.selected();
     MenuEnabling::State state;
     state.rootHasChildren = tree.root()->hasChildren();
-    state.busy = m_cycle.busy();
+    state.busy = m_cycle.busy() || m_panes->sourceView()->loading();
     state.sourceViewShown = m_actions[kCmdHtmlSource]->isChecked();
     if (selected == tree.root())
         state.selection = MenuEnabling::Selection::kRoot;
@@ -682,6 +688,7 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     switch (id) {
     case kCmdStop: {
         BusyCursor cursor;
+        m_panes->sourceView()->stopLoading();
         if (m_cycle.busy())
             m_exploration.stopRequested();
         tree.stop();
