@@ -39,6 +39,12 @@ bool find(const std::string& path, const URL& url, Str& text, const std::atomic<
     if (path.empty() || file.openCompressed(Str(path.c_str())) != 0)
         return false;
     SiteMapFileSource source(file);
+    return find(source, url, text, stop);
+}
+
+bool find(SiteMapSource& source, const URL& url, Str& text, const std::atomic<bool>* stop)
+{
+    text.clear();
     MemBlock block;
     int count = 0;
     Str baseHost;

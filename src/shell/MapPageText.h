@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+class SiteMapSource;
 class URL;
 
 // The text a site map file stored for a page, read again from the file: for
@@ -16,5 +17,7 @@ namespace MapPageText {
 // is damaged before that page, does not hold it or holds it without text.
 // `stop`, when given and set, ends the reading early (false).
 bool find(const std::string& path, const URL& url, Str& text, const std::atomic<bool>* stop = nullptr);
+// The same over a map's decompressed content from any source.
+bool find(SiteMapSource& source, const URL& url, Str& text, const std::atomic<bool>* stop = nullptr);
 
 } // namespace MapPageText
