@@ -82,7 +82,7 @@ TEST_F(PrintCommandTest, LinksAndSourceOfTheFirstSiteOrOfAChosenPage)
     EXPECT_NE(
         std::find(links.begin(), links.end(), "about the club Html Page " + url("/about.html")), links.end());
 
-    std::vector<std::string> source = printed({ "--what", "source" });
+    std::vector<std::string> source = printed({ "--what", "source", "--cache-size", "5" });
     std::ifstream file(TW_SOURCE_DIR "/examples/site/index.html");
     std::vector<std::string> expected
         = { "Trellisway HTML Source Page 1 of 1", "Corvenhall Garden Club [" + url("/index.html") + "]" };
