@@ -91,6 +91,12 @@ BrokenLinksWindow::BrokenLinksWindow(Application& app, WindowDialogs& dialogs, Q
     connect(
         m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
     connect(&m_poll, &QTimer::timeout, this, [this] { pollCheck(); });
+    // A target's links have longer addresses (with their fragments) and
+    // their pages: the columns widen to show them once they are shown.
+    connect(m_view, &QTreeView::expanded, this, [this] {
+        m_view->resizeColumnToContents(BrokenLinkRows::kTarget);
+        m_view->resizeColumnToContents(BrokenLinkRows::kLinkedFrom);
+    });
     resize(900, 420);
     refresh();
 }
