@@ -57,6 +57,7 @@ public:
     {
         std::fprintf(stderr, "bench_find_window: message: %s\n", text.c_str());
     }
+    SaveChoice askSaveBeforeClosing() override { return SaveChoice::kDiscard; }
     void showAbout() override { }
     bool openInBrowser(const BrowserCommand&) override { return true; }
     void beep() override { }

@@ -70,6 +70,7 @@ public:
         std::fprintf(stderr, "bench_window: message: %s: %s\n", title.c_str(), text.c_str());
     }
     bool confirm(const std::string&, const std::string&, const std::string&) override { return true; }
+    SaveChoice askSaveBeforeClosing() override { return SaveChoice::kDiscard; }
     void showAbout() override { }
     bool openInBrowser(const BrowserCommand&) override { return true; }
     void beep() override { }

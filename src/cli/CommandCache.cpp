@@ -4,6 +4,7 @@
 
 #include "cache/Cache.h"
 #include "platform/Registry.h"
+#include "shell/options/OptionsForm.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,8 +40,23 @@ std::string cacheFolderProblem(const std::string& folder)
 
 } // namespace
 
-std::string startCommandCache(CacheSetup cache, const std::string& folderOption)
+std::string parseCacheSize(const std::string& text, int& megabytes)
 {
+    const std::string range
+        = "from " + std::to_string(Options::kMinCacheSize) + " to " + std::to_string(Options::kMaxCacheSize);
+    const bool digits
+        = !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string::npos;
+    const int value = digits ? std::atoi(text.c_str()) : 0;
+    if (value < Options::kMinCacheSize || value > Options::kMaxCacheSize)
+        return "--cache-size needs a number of megabytes " + range;
+    megabytes = value;
+    return "";
+}
+
+std::string startCommandCache(CacheSetup cache, const std::string& folderOption, int sizeOption)
+{
+    if (sizeOption > 0)
+        cache.maxBytes = sizeOption << 20;
     if (!folderOption.empty())
         cache.folder = std::filesystem::absolute(folderOption).c_str();
     if (cache.folder.len() > 0 && cache.folder[cache.folder.len() - 1] != '/')
@@ -59,19 +75,19 @@ std::string startCommandCache(CacheSetup cache, const std::string& folderOption)
     return "";
 }
 
-std::string startSavedCache(const std::string& folderOption, GlobalSettings& settings)
+std::string startSavedCache(const std::string& folderOption, GlobalSettings& settings, int sizeOption)
 {
     Registry store;
     CacheSetup cache;
     Settings::startupLoad(store, settings, cache);
-    return startCommandCache(cache, folderOption);
+    return startCommandCache(cache, folderOption, sizeOption);
 }
 
 int runWithSavedCache(const char* command, const std::string& folderOption,
-    const std::function<int(const GlobalSettings& settings)>& work)
+    const std::function<int(const GlobalSettings& settings)>& work, int sizeOption)
 {
     GlobalSettings settings;
-    std::string problem = startSavedCache(folderOption, settings);
+    std::string problem = startSavedCache(folderOption, settings, sizeOption);
     if (!problem.empty()) {
         std::fprintf(stderr, "trellisway-cli %s: %s\n", command, problem.c_str());
         return 2;

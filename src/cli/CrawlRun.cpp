@@ -39,6 +39,7 @@ const char* const CrawlRun::kOptionsHelp
       "  --no-keep-alive      one connection per exchange, closed at its end\n"
       "                       (saved: ReuseConnections)\n"
       "  --cache-dir DIR      page cache folder (created when missing)\n"
+      "  --cache-size MB      page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
       "  --check-updates      ask the server even for cached pages\n"
       "  --html-by-type       also explore links to addresses without an HTML name\n"
       "                       (no extension, .php and other scripts, query\n"
@@ -345,6 +346,10 @@ int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::s
         if (!value(text) || text.empty())
             return refuse("--cache-dir needs a folder");
         m_cacheDir = text;
+    } else if (arg == "--cache-size") {
+        value(text);
+        if (std::string why = parseCacheSize(text, m_cacheSize); !why.empty())
+            return refuse(why);
     } else if (arg == "--timeout") {
         if (!value(text) || !parseNumber(text, 0, 86400, m_timeoutSeconds))
             return refuse("--timeout needs a number of seconds (0 to wait for ever)");
@@ -395,7 +400,7 @@ int CrawlRun::run(const Finished& finished)
         return fail(std::string("cannot resolve the proxy host '")
             + static_cast<const char*>(settings.proxyServer) + "'");
 
-    std::string cacheProblem = startCommandCache(m_cache, m_cacheDir);
+    std::string cacheProblem = startCommandCache(m_cache, m_cacheDir, m_cacheSize);
     if (!cacheProblem.empty())
         return fail(cacheProblem);
 

@@ -54,6 +54,8 @@ public:
 
     // The page cache folder of --cache-dir; empty when not given.
     const std::string& cacheDir() const { return m_cacheDir; }
+    // The bound of --cache-size in megabytes; 0 when not given.
+    int cacheSize() const { return m_cacheSize; }
 
     std::string address;
     GlobalSettings settings;
@@ -69,6 +71,7 @@ private:
     std::string m_password;
     bool m_explicitProxy = false;
     std::string m_cacheDir;
+    int m_cacheSize = 0;
     std::string m_caFile;
 };
 

@@ -30,6 +30,7 @@ const char* const kUsageTail
     = "  --from URL           html: start at the page with this address (its first\n"
       "                       place in the tree) instead of the whole tree\n"
       "  --cache-dir DIR      page cache folder (created when missing)\n"
+      "  --cache-size MB      page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
       "  --help               show this help\n"
       "\n"
       "Exit status: 0 when the file was written, 1 when the map could not be opened,\n"
@@ -41,6 +42,7 @@ struct Options {
     std::string outPath;
     std::string from;
     std::string cacheDir;
+    int cacheSize = 0; // megabytes; 0: the saved size
     ExportOptions format;
 };
 
@@ -68,6 +70,10 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return fail(2, arg + " needs a value");
             (arg == "--from" ? options.from : options.cacheDir) = args[++i];
+        } else if (arg == "--cache-size") {
+            const std::string text = i + 1 < args.size() ? args[++i] : std::string();
+            if (std::string problem = parseCacheSize(text, options.cacheSize); !problem.empty())
+                return fail(2, problem);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail(2, "unknown option '" + arg + "'; see 'trellisway-cli export --help'");
         } else if (options.mapPath.empty()) {
@@ -115,8 +121,10 @@ int runExport(const std::vector<std::string>& args)
     int status = parseOptions(args, options);
     if (status >= 0)
         return status;
-    return runWithSavedCache("export", options.cacheDir,
-        [&](const GlobalSettings& settings) { return exportMap(options, settings.dupChildren != 0); });
+    return runWithSavedCache(
+        "export", options.cacheDir,
+        [&](const GlobalSettings& settings) { return exportMap(options, settings.dupChildren != 0); },
+        options.cacheSize);
 }
 
 CliCommandRegistration registration(

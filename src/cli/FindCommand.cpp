@@ -387,7 +387,7 @@ int FindRun::searchSite(SiteExplorer& explorer, const HttpSettings* http)
 int FindRun::searchMap()
 {
     GlobalSettings saved;
-    std::string cacheProblem = startSavedCache(crawl.cacheDir(), saved);
+    std::string cacheProblem = startSavedCache(crawl.cacheDir(), saved, crawl.cacheSize());
     if (!cacheProblem.empty())
         return crawl.fail(cacheProblem);
     int result = 0;

@@ -24,6 +24,7 @@ const char* const kUsage = "Usage: trellisway-cli map [OPTIONS] FILE.web\n"
                            "  --links          after each page, one line per link: a tab, then the link's\n"
                            "                   type, URL and name, separated by tabs\n"
                            "  --cache-dir DIR  page cache folder (created when missing)\n"
+                           "  --cache-size MB  page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
                            "  --help           show this help\n"
                            "\n"
                            "Exit status: 0 when the map was opened, 1 when it could not be, 2 for\n"
@@ -33,6 +34,7 @@ struct Options {
     std::string path;
     bool links = false;
     std::string cacheDir;
+    int cacheSize = 0; // megabytes; 0: the saved size
 };
 
 int fail(int status, const std::string& message)
@@ -55,6 +57,10 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return fail(2, "--cache-dir needs a folder");
             options.cacheDir = args[++i];
+        } else if (arg == "--cache-size") {
+            const std::string text = i + 1 < args.size() ? args[++i] : std::string();
+            if (std::string problem = parseCacheSize(text, options.cacheSize); !problem.empty())
+                return fail(2, problem);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail(2, "unknown option '" + arg + "'; see 'trellisway-cli map --help'");
         } else if (options.path.empty()) {
@@ -76,7 +82,7 @@ int runMap(const std::vector<std::string>& args)
         return status;
 
     GlobalSettings settings;
-    std::string cacheProblem = startSavedCache(options.cacheDir, settings);
+    std::string cacheProblem = startSavedCache(options.cacheDir, settings, options.cacheSize);
     if (!cacheProblem.empty())
         return fail(2, cacheProblem);
 

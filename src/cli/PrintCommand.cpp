@@ -12,6 +12,7 @@
 #include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
 #include "shell/LinkListModel.h"
+#include "shell/PageTextFetch.h"
 #include "shell/Settings.h"
 #include "shell/TreeItem.h"
 #include "shell/printing/PageMargins.h"
@@ -37,6 +38,7 @@ const char* const kUsage
       "  --page URL       with links or source: the page (default: the first site)\n"
       "  --pdf OUT.pdf    the file to print into\n"
       "  --cache-dir DIR  page cache folder (created when missing)\n"
+      "  --cache-size MB  page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
       "  --help           show this help\n"
       "\n"
       "Exit status: 0 when the file was printed, 1 when the map could not be opened,\n"
@@ -50,6 +52,8 @@ struct Options {
     std::string page;
     std::string pdfPath;
     std::string cacheDir;
+    std::string cacheSizeText;
+    int cacheSize = 0; // megabytes; 0: the saved size
 };
 
 int fail(int status, const std::string& message)
@@ -70,11 +74,16 @@ std::string* valueOf(const std::string& arg, Options& options)
         return &options.pdfPath;
     if (arg == "--cache-dir")
         return &options.cacheDir;
+    if (arg == "--cache-size")
+        return &options.cacheSizeText;
     return nullptr;
 }
 
-int checkOptions(const Options& options)
+int checkOptions(Options& options)
 {
+    if (!options.cacheSizeText.empty())
+        if (std::string problem = parseCacheSize(options.cacheSizeText, options.cacheSize); !problem.empty())
+            return fail(2, problem);
     if (options.what != "tree" && options.what != "links" && options.what != "source")
         return fail(2, "--what must be tree, links or source; see 'trellisway-cli print --help'");
     if (options.urls && options.what != "tree")
@@ -139,9 +148,17 @@ Printout printoutOf(OpenedMap& map, const Options& options, std::string& error)
     if (!page)
         return Printout();
     if (options.what == "source") {
-        Printout source = Printouts::htmlSource(*page);
+        // From the cache, else from the map's own stored text: the cache may
+        // be too small to hold every page of the map.
+        PageTextFetch::Setup offline;
+        offline.maps = { options.mapPath };
+        offline.network = false;
+        PageTextFetch fetch(page->url, offline);
+        const PageTextFetch::Result& text = fetch.takeCached() ? fetch.result() : fetch.runHere();
+        Printout source = Printouts::htmlSource(*page, text.found ? text.response : Str());
         if (source.empty())
-            error = "Could not get HTML for specified page";
+            error = "Could not get HTML for specified page: "
+                + (text.problem.empty() ? std::string("it has no text") : text.problem);
         return source;
     }
     LinkListModel list;
@@ -179,8 +196,10 @@ int runPrint(const std::vector<std::string>& args)
     int status = parseOptions(args, options);
     if (status >= 0)
         return status;
-    return runWithSavedCache("print", options.cacheDir,
-        [&](const GlobalSettings& settings) { return printMap(options, settings.dupChildren != 0); });
+    return runWithSavedCache(
+        "print", options.cacheDir,
+        [&](const GlobalSettings& settings) { return printMap(options, settings.dupChildren != 0); },
+        options.cacheSize);
 }
 
 CliCommandRegistration registration({ "print", "print a site map's tree, links or source to PDF", runPrint });

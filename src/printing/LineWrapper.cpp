@@ -2,6 +2,8 @@
 
 #include "printing/LineMeasurer.h"
 
+#include <unordered_map>
+
 namespace {
 
 // The length in bytes of the UTF-8 character that starts at `at`.
@@ -12,6 +14,12 @@ size_t characterLength(const std::string& text, size_t at)
         ++length;
     return length;
 }
+
+// A word of more bytes than this is never measured whole: no line of a page
+// holds that many characters, and a font's measure of a run of millions of
+// them overflows its fixed-point sum into a width that seems to fit, which
+// left such a word on one line cut at the page's edge.
+constexpr size_t kLongWordBytes = 4096;
 
 } // namespace
 
@@ -42,6 +50,10 @@ std::vector<std::string> LineWrapper::wrap(const std::string& text) const
 // does not fit after a blank.
 void LineWrapper::placeWord(const std::string& word, std::vector<std::string>& lines, int& lineWidth) const
 {
+    if (word.size() > kLongWordBytes) {
+        breakWord(word, lines, lineWidth);
+        return;
+    }
     const int wordWidth = m_measurer.width(word);
     std::string& line = lines.back();
     if (line.empty() && wordWidth <= m_width) {
@@ -60,17 +72,21 @@ void LineWrapper::placeWord(const std::string& word, std::vector<std::string>& l
 }
 
 // A word wider than a whole line: as many characters on each line as fit,
-// at least one. Characters are measured one by one, so a long run without
-// blanks costs time in its length only.
+// at least one. Characters are measured one by one (each different one once),
+// so a long run without blanks costs time in its length only.
 void LineWrapper::breakWord(const std::string& word, std::vector<std::string>& lines, int& lineWidth) const
 {
     if (!lines.back().empty())
         lines.emplace_back();
     lineWidth = 0;
+    std::unordered_map<std::string, int> widths;
     size_t at = 0;
     while (at < word.size()) {
         const std::string character = word.substr(at, characterLength(word, at));
-        const int characterWidth = m_measurer.width(character);
+        auto known = widths.find(character);
+        if (known == widths.end())
+            known = widths.emplace(character, m_measurer.width(character)).first;
+        const int characterWidth = known->second;
         if (!lines.back().empty() && lineWidth + characterWidth > m_width) {
             lines.emplace_back();
             lineWidth = 0;

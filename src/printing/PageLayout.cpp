@@ -58,14 +58,17 @@ bool PageLayout::hasRoom() const
 
 std::vector<PrintPage> PageLayout::paginate(const Printout& printout) const
 {
-    std::vector<PrintPage> pages;
+    Pagination pagination;
     if (!hasRoom())
-        return pages;
-    int used = 0;
-    int top = 0;
+        return {};
     for (const PrintItem& item : printout.items)
-        place(wrapItem(printout, item), pages, used, top);
-    return pages;
+        placeItem(printout, item, pagination);
+    return std::move(pagination.pages);
+}
+
+void PageLayout::placeItem(const Printout& printout, const PrintItem& item, Pagination& into) const
+{
+    place(wrapItem(printout, item), into.pages, into.used, into.top);
 }
 
 std::vector<PrintCell> PageLayout::wrapItem(const Printout& printout, const PrintItem& item) const

@@ -55,6 +55,15 @@ public:
 
     std::vector<PrintPage> paginate(const Printout& printout) const;
 
+    // Pagination an item at a time, for a caller that lets events through
+    // between items: `pages` grows as items are placed.
+    struct Pagination {
+        std::vector<PrintPage> pages;
+        int used = 0; // lines of the last page's budget taken
+        int top = 0; // where the next item of the last page starts
+    };
+    void placeItem(const Printout& printout, const PrintItem& item, Pagination& into) const;
+
 private:
     struct Column {
         int left;

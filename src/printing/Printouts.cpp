@@ -84,9 +84,15 @@ Printout findResults(const FindResultModel& results)
 
 Printout htmlSource(const WebPage& page)
 {
-    Printout printout = pagePrintout("Trellisway HTML Source", page, Printout::Shape::kText);
     Str response;
-    if (page.loadText(response, 1, 1) != 0 || response.len() == 0)
+    page.loadText(response, 1, 1);
+    return htmlSource(page, response);
+}
+
+Printout htmlSource(const WebPage& page, const Str& response)
+{
+    Printout printout = pagePrintout("Trellisway HTML Source", page, Printout::Shape::kText);
+    if (response.len() == 0)
         return printout;
     const Str body = pageBodyUtf8(response);
     if (body.len() == 0)

@@ -8,6 +8,7 @@
 class FindResultModel;
 class LinkListModel;
 class SiteTreeModel;
+class Str;
 class WebPage;
 
 // The printouts, each copied out of what the window shows at the moment the
@@ -24,6 +25,8 @@ Printout findResults(const FindResultModel& results);
 // The lines of the page's cached HTML body in UTF-8; no items when the cache
 // has no text for the page.
 Printout htmlSource(const WebPage& page);
+// The same from the page's whole stored response, found elsewhere.
+Printout htmlSource(const WebPage& page, const Str& response);
 // Every item of the tree from the root in depth-first order, collapsed
 // branches included; with `withAddresses` each page's label is followed by
 // its address in parentheses.

@@ -103,7 +103,18 @@ int Application::openMap(const std::string& path)
 {
     SiteMapFile map(m_session.explorer());
     map.path = path.c_str();
-    return map.load();
+    const int result = map.load();
+    if (result == SiteMapFile::kOk)
+        m_openedMaps.push_back(path);
+    return result;
+}
+
+PageTextFetch::Setup Application::pageTextSetup()
+{
+    PageTextFetch::Setup setup;
+    setup.http = &m_session.agents().settings();
+    setup.maps.assign(m_openedMaps.rbegin(), m_openedMaps.rend());
+    return setup;
 }
 
 int Application::saveMap(const SiteMapRequest& request, TreeItem* selected, Str& message)

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "ratings/RatingsSettings.h"
 #include "shell/CrawlSession.h"
+#include "shell/PageTextFetch.h"
 #include "shell/Settings.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/scheduler/ScheduledSites.h"
@@ -71,6 +72,9 @@ public:
     TreeItem* openSite(const Str& address);
     // A site map's result code (SiteMapFile::Result).
     int openMap(const std::string& path);
+    // Where a page's source or header is looked for when the cache has lost
+    // it: the maps opened in this run (the latest first), then the server.
+    PageTextFetch::Setup pageTextSetup();
     // Saves the site of `selected` (all sites for the root) as the request
     // says; a SiteMapFile result code, with the text the user is shown for it
     // in `message` (empty for codes that are not reported).
@@ -115,5 +119,6 @@ private:
     QTimer m_scheduleTimer;
     CredentialsHandler m_credentials;
     ScheduledSites m_schedule;
+    std::vector<std::string> m_openedMaps; // oldest first
     Clock m_clock = [] { return std::time(nullptr); };
 };

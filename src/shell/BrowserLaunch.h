@@ -33,4 +33,7 @@ bool ratingAllows(const WebPage* page);
 // is to be started: an empty address or a page the ratings refuse.
 bool plan(const Str& address, const WebPage* page, const Str& customBrowser, BrowserCommand& out);
 
+// What the user is told when the command's browser could not be started.
+std::string failureMessage(const BrowserCommand& command);
+
 } // namespace BrowserLaunch

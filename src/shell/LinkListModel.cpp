@@ -145,6 +145,9 @@ void LinkListModel::markFailedTargets(const SiteExplorer& explorer)
     for (Row& row : m_rows) {
         const WebPage* target = explorer.findPage(row.link->url, 1, 0);
         row.failure = PageState::failed(target) ? PageState::describe(*target) : std::string();
+        // A target that Check Links found broken gets the same mark.
+        if (row.failure.empty() && row.link->checkBroken())
+            row.failure = "Broken: " + std::string(row.link->checkText().c_str());
         row.violating = target && target->state == WebPage::kDone && RatingsSnapshot::markedPage(*target);
     }
 }

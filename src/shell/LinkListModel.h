@@ -77,7 +77,8 @@ public:
     void showSites(const std::vector<WebPage*>& sites); // in tree order
     void clear();
     // Marks the rows whose link leads to a page of the explorer that failed,
-    // or to one the ratings mark as violating.
+    // or that Check Links found broken, or to a page the ratings mark as
+    // violating.
     void markFailedTargets(const SiteExplorer& explorer);
 
     Content content() const { return m_content; }

@@ -1,6 +1,7 @@
 #include "shell/PageProperties.h"
 
 #include "foundation/ObjList.h"
+#include "retrieval/ResponseHelpers.h"
 #include "shell/LinkListModel.h"
 #include "shell/PageState.h"
 #include "site/FileTypeTable.h"
@@ -68,17 +69,36 @@ PropertySheet PageProperties::forRoot(int siteCount, const ExplorationStatus::Co
     return sheet(kRootName, "", std::move(rows), kNoHeader);
 }
 
-PropertySheet PageProperties::forPage(
-    const WebPage& page, const Str& itemText, int level, const FileTypeTable& types)
+PropertySheet PageProperties::forPage(const WebPage& page, const Str& itemText, int level,
+    const FileTypeTable& types, const PageTextFetch::Result* text)
 {
     Str header;
-    page.loadText(header, 1, 0);
+    if (!text) {
+        page.loadText(header, 1, 0);
+    } else if (text->found) {
+        header = headOf(text->response);
+        if (header.len() == 0)
+            header = kNoHeaderKept;
+    } else {
+        header = text->problem.c_str();
+    }
     PropertySheet properties = sheet(static_cast<const char*>(itemText), addressOf(page),
         countRows(page, level, types), static_cast<const char*>(header));
     // A failed page says why.
     if (PageState::failed(&page))
         properties.page(0).fields.push_back({ "State:", PageState::describe(page) });
     return properties;
+}
+
+Str PageProperties::headOf(const Str& response)
+{
+    // A header may hold a '<' (Link: </a.css>): the head ends at the first
+    // empty line, as WebPage::loadText splits it.
+    const int bodyStart = responseBodyStart(response);
+    Str head;
+    if (bodyStart > 0)
+        response.substr(0, bodyStart, head);
+    return head;
 }
 
 std::vector<PropertyRow> PageProperties::countRows(const WebPage& page, int level, const FileTypeTable& types)

@@ -2,6 +2,7 @@
 
 #include "foundation/Str.h"
 #include "shell/ExplorationStatus.h"
+#include "shell/PageTextFetch.h"
 #include "shell/PropertySheet.h"
 
 class FileTypeTable;
@@ -18,11 +19,18 @@ public:
     static PropertySheet forRoot(int siteCount, const ExplorationStatus::Counts& pages = {});
     // A page item: its text in the tree, its level there (a site is level 0)
     // and the table that names its links' types.
-    static PropertySheet forPage(
-        const WebPage& page, const Str& itemText, int level, const FileTypeTable& types);
+    // The header page shows the head of the page's stored response from the
+    // cache, or of `text` when given: what the window found for it, or why
+    // nothing was found.
+    static PropertySheet forPage(const WebPage& page, const Str& itemText, int level,
+        const FileTypeTable& types, const PageTextFetch::Result* text = nullptr);
+    // The head of a whole stored response; empty when it has none.
+    static Str headOf(const Str& response);
 
     static constexpr const char* kRootName = "Trellisway";
     static constexpr const char* kNoHeader = "No Header Information Available.";
+    // A page whose text was found without a head (a site map keeps bodies).
+    static constexpr const char* kNoHeaderKept = "The page's header was not kept, only its HTML.";
 
 private:
     static PropertySheet sheet(const std::string& name, const std::string& address,

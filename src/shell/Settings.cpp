@@ -289,7 +289,7 @@ bool startupLoad(const Registry& store, GlobalSettings& settings, CacheSetup& ca
     if (firstRun) {
         cache.enable = 1;
         cache.folder = settings.cacheDir;
-        cache.maxBytes = 5 * 1048576;
+        cache.maxBytes = settings.cacheSize * 1048576;
         cache.persistent = 1;
         return true;
     }

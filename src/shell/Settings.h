@@ -47,7 +47,7 @@ struct GlobalSettings {
     int autoLaunch = 1;
     int doneBeep = 1;
     int persistantCache = 1;
-    int cacheSize = 5; // megabytes
+    int cacheSize = 256; // megabytes
     int smartCache = 0;
     Str cacheDir; // ends with '/'
     FontChoice treeFont;

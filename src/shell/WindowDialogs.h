@@ -13,6 +13,7 @@
 class WindowDialogs {
 public:
     enum class Icon { kInformation, kWarning, kError };
+    enum class SaveChoice { kSave, kDiscard, kCancel };
 
     virtual ~WindowDialogs() = default;
 
@@ -37,6 +38,9 @@ public:
     // A question the user answers with `yes` (a verb, the default button) or
     // Cancel; true for `yes`.
     virtual bool confirm(const std::string& title, const std::string& text, const std::string& yes) = 0;
+    // Before the window closes on an exploration not saved as a site map:
+    // "Save the explored site as a site map?" with Save, Discard and Cancel.
+    virtual SaveChoice askSaveBeforeClosing() = 0;
     virtual void showAbout() = 0;
     // False when no browser could be started.
     virtual bool openInBrowser(const BrowserCommand& command) = 0;

@@ -2,6 +2,8 @@
 // saved with its source, nginx is stopped, and the map is printed to PDF
 // files that poppler reads back.
 #include "support/ExampleSiteTest.h"
+#include "support/FileFacts.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfText.h"
 #include "support/TempDir.h"
 
@@ -80,7 +82,7 @@ TEST_F(PrintCommandTest, LinksAndSourceOfTheFirstSiteOrOfAChosenPage)
     EXPECT_NE(
         std::find(links.begin(), links.end(), "about the club Html Page " + url("/about.html")), links.end());
 
-    std::vector<std::string> source = printed({ "--what", "source" });
+    std::vector<std::string> source = printed({ "--what", "source", "--cache-size", "5" });
     std::ifstream file(TW_SOURCE_DIR "/examples/site/index.html");
     std::vector<std::string> expected
         = { "Trellisway HTML Source Page 1 of 1", "Corvenhall Garden Club [" + url("/index.html") + "]" };
@@ -113,6 +115,9 @@ TEST_F(PrintCommandTest, FailuresLeaveNoFileAndSayWhy)
             "Could not get HTML for specified page" },
         { { "--what", "tree", "--map", m_home.file("missing.web"), "--pdf", m_pdf }, 1,
             "Could not read the site map" },
+        { { "--what", "tree", "--map", m_map, "--pdf", m_pdf, "--cache-size", "4" }, 2,
+            "--cache-size needs a number of megabytes from 5 to 2047" },
+        { { "--what", "tree", "--map", m_map, "--pdf", "/dev/full" }, 1, "No space left on device" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -123,6 +128,23 @@ TEST_F(PrintCommandTest, FailuresLeaveNoFileAndSayWhy)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(readFile(m_pdf), "");
     }
+}
+
+// A disk that fills up while the PDF is written (here a file size limit the
+// program inherits) fails the command with the reason; the old file stays.
+TEST_F(PrintCommandTest, AFullDiskFailsThePrintAndKeepsTheOldFile)
+{
+    std::ofstream(m_pdf) << "earlier";
+    CliResult run;
+    {
+        FileSizeLimit limit(6000);
+        ASSERT_TRUE(limit.ok());
+        run = m_cli.run("print",
+            { "--what", "tree", "--cache-dir", m_home.file("cache"), "--map", m_map, "--pdf", m_pdf });
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("could not write"), std::string::npos) << run.err;
+    EXPECT_EQ(fileContent(m_pdf), "earlier");
 }
 
 } // namespace

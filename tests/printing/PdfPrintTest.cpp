@@ -2,14 +2,20 @@
 // with poppler: the pages the file has are the pages the headings count, and
 // every line is there once, in order, as plain text.
 #include "printing/PdfPrint.h"
+#include "printing/HeadlessGui.h"
 #include "shell/printing/PageMargins.h"
 #include "support/FileFacts.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QPdfWriter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +143,56 @@ TEST_F(PdfPrintTest, NothingIsWrittenWhenThereIsNothingOrNoRoomOrTheJobIsCancell
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
         ++files;
     EXPECT_EQ(files, 1) << "a partial file was left behind";
+}
+
+// The PDF writer itself ignores failed writes: a disk that fills up part way
+// must fail the printout with its reason and keep the old file.
+TEST_F(PdfPrintTest, AFailedWriteFailsThePrintoutWithItsReasonAndKeepsTheOldFile)
+{
+    std::ofstream(m_pdf) << "earlier";
+    std::string problem;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(PdfPrint::print(numberedLines(400), m_pdf, m_margins, problem),
+            PrintRenderer::Result::kCannotStart);
+    }
+    EXPECT_NE(problem, "");
+    EXPECT_EQ(fileContent(m_pdf), "earlier");
+    EXPECT_EQ(folderEntries(m_dir.path()), std::vector<std::string> { "out.pdf" });
+
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    problem.clear();
+    EXPECT_EQ(PdfPrint::print(numberedLines(3), "/dev/full", m_margins, problem),
+        PrintRenderer::Result::kCannotStart);
+    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+}
+
+// A word longer than a line is cut at the line's width over as many lines
+// and pages as it needs. The font sums advances in 26.6 fixed point: a word
+// whose sum passes 2^32 wraps around to a few pixels, which once made a word
+// of 823,422 letters "fit" one line, printed cut at the page's edge.
+TEST_F(PdfPrintTest, AWordLongerThanALineIsCutOverLinesAndPagesWithNothingDropped)
+{
+    HeadlessGui::ensure();
+    QPdfWriter probe(QString::fromStdString(m_dir.file("probe.pdf")));
+    const double fixedAdvance
+        = std::round(QFontMetricsF(PrintRenderer::font(), &probe).horizontalAdvance("a") * 64);
+    ASSERT_GT(fixedAdvance, 0);
+    const size_t length = static_cast<size_t>(std::ceil(4294967296.0 / fixedAdvance));
+    Printout printout = numberedLines(0);
+    std::string word;
+    for (size_t i = 0; i < length; ++i)
+        word += i % 1000 == 999 ? 'b' : 'a';
+    printout.items.push_back(PrintItem { word, {}, {}, 0 });
+    ASSERT_EQ(print(printout), PrintRenderer::Result::kPrinted);
+    EXPECT_GT(PdfText::pages(m_pdf), 10);
+    std::string printed;
+    for (const std::string& line : bodyLines(PdfText::pageLines(m_pdf)))
+        printed += line;
+    EXPECT_EQ(printed.size(), word.size());
+    EXPECT_TRUE(printed == word) << "the printed text differs from the word";
 }
 
 } // namespace

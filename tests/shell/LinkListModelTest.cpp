@@ -98,6 +98,24 @@ TEST_F(LinkListModelTest, NoPageGivesAnEmptyList)
     EXPECT_TRUE(model.contextMenu(0).empty());
 }
 
+// Check Links' verdicts mark the rows as failed pages are marked; a target
+// that answered is not marked.
+TEST_F(LinkListModelTest, TargetsCheckLinksFoundBrokenAreMarked)
+{
+    addLinks(page,
+        { { WebLink::kImage, "http://www.home.test/missing.png", "missing" },
+            { WebLink::kImage, "http://www.home.test/logo.png", "logo" },
+            { WebLink::kImage, "http://www.home.test/unchecked.png", "unchecked" } });
+    static_cast<WebLink*>(page.links.get(0))->setCheck("Not Found (404)", true);
+    static_cast<WebLink*>(page.links.get(1))->setCheck("OK (200)", false);
+    model.showPage(&page);
+    SiteExplorer explorer;
+    model.markFailedTargets(explorer);
+    EXPECT_EQ(model.row(0).failure, "Broken: Not Found (404)");
+    EXPECT_EQ(model.row(1).failure, "");
+    EXPECT_EQ(model.row(2).failure, "");
+}
+
 // Sorting: each step is a column click (0..2) or an arrange command, then the
 // state it must leave: sort column, direction, the three header indicators
 // and the order of the rows by name.

@@ -164,6 +164,28 @@ TEST_F(PagePropertiesTest, HeaderPageShowsTheCachedHeaderOrNothing)
     }
 }
 
+// What the window found for a page the cache lost: its head, a word that
+// there is none (a site map keeps bodies only), or why nothing was found.
+TEST_F(PagePropertiesTest, HeaderPageShowsWhatWasFoundElsewhereOrWhyNot)
+{
+    WebPage page(parseUrl("http://www.home.test/elsewhere.html"));
+    const std::string header = "HTTP/1.1 200 OK\r\nServer: nginx\r\n\r\n";
+    const std::string why = "This page's source is not in the cache or the site map, and the server could "
+                            "not be reached: Error - Could not connect to host";
+    const struct {
+        PageTextFetch::Result text;
+        std::string shown;
+    } cases[] = {
+        { { true, Str((header + "<html>hi</html>").c_str()), "" }, header },
+        { { true, Str("<html>from a map</html>"), "" }, PageProperties::kNoHeaderKept },
+        { { false, Str(), why }, why },
+    };
+    for (const auto& c : cases) {
+        const PropertySheet sheet = PageProperties::forPage(page, Str("t"), 0, types, &c.text);
+        EXPECT_EQ(sheet.page(1).fields, (std::vector<PropertyField> { { "", c.shown } }));
+    }
+}
+
 TEST(PropertySheetTest, HoldsAtMostTwentyPages)
 {
     PropertySheet sheet("Options");

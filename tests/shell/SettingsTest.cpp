@@ -68,7 +68,8 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/cache"));
     EXPECT_EQ(cache.enable, 1);
     EXPECT_STREQ(cache.folder, folder.c_str());
-    EXPECT_EQ(cache.maxBytes, 5242880);
+    EXPECT_EQ(settings.cacheSize, 256);
+    EXPECT_EQ(cache.maxBytes, 256 * 1048576);
     EXPECT_EQ(cache.persistent, 1);
 
     EXPECT_EQ(settings.numFGAgents, 1);
@@ -204,6 +205,22 @@ TEST_F(SettingsTest, StoredHeaderTextsWithControlBytesAreUnusable)
         int port = 0;
         EXPECT_EQ(Settings::resolveProxy(loaded, address, port), 1);
         EXPECT_EQ(address, 0u);
+    }
+}
+
+// A stored size is megabytes whatever the default is now: a 5 MB cache of an
+// older version stays 5 MB, and the largest bound fits a 32-bit byte count.
+TEST_F(SettingsTest, StoredCacheSizeKeepsItsMegabytes)
+{
+    for (const auto& [megabytes, bytes] : { std::pair { 5, 5242880 }, std::pair { 2047, 2146435072 } }) {
+        GlobalSettings saved;
+        saved.cacheSize = megabytes;
+        Settings::saveGlobal(*m_store, saved);
+        GlobalSettings loaded;
+        CacheSetup cache;
+        Settings::startupLoad(*m_store, loaded, cache);
+        EXPECT_EQ(loaded.cacheSize, megabytes);
+        EXPECT_EQ(cache.maxBytes, bytes);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "site/WebPage.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -29,13 +30,13 @@ public:
         m_targets.push_back({ key, status, {} });
         return m_targets.back();
     }
-    // The targets by address and each one's links by page and name, so that
+    // The targets by address and each one's links by page, name and address, so that
     // the report does not depend on the order in which pages finished.
     std::vector<BrokenTarget> take()
     {
         for (BrokenTarget& target : m_targets) {
             std::sort(target.links.begin(), target.links.end(), [](const BrokenLink& a, const BrokenLink& b) {
-                return a.from != b.from ? a.from < b.from : a.name < b.name;
+                return std::tie(a.from, a.name, a.address) < std::tie(b.from, b.name, b.address);
             });
         }
         std::sort(m_targets.begin(), m_targets.end(),
@@ -139,9 +140,12 @@ std::vector<BrokenTarget> BrokenLinkReport::collect(const SiteExplorer& explorer
         page->url.getURLString(from, 0);
         const auto take = [&](const WebLink& link) {
             std::string status;
-            if (brokenLink(explorer, link, status))
-                grouping.target(LinkChecker::key(link.url), status)
-                    .links.push_back({ plain(from), plain(link.name) });
+            if (!brokenLink(explorer, link, status))
+                return;
+            Str address;
+            link.url.getURLString(address, 1);
+            grouping.target(LinkChecker::key(link.url), status)
+                .links.push_back({ plain(from), plain(link.name), plain(address) });
         };
         for (int k = 0; k < page->links.len(); ++k)
             take(*static_cast<const WebLink*>(page->links.get(k)));

@@ -11,6 +11,7 @@ class SiteExplorer;
 struct BrokenLink {
     std::string from; // address of the linking page
     std::string name; // the link's name
+    std::string address; // the link's own address, with its fragment ("#part")
 };
 
 struct BrokenTarget {

@@ -92,7 +92,7 @@ namespace {
         if (form.cacheDir.empty())
             return "The cache directory cannot be empty.";
         if (form.cacheSize < kMinCacheSize || form.cacheSize > kMaxCacheSize)
-            return "The cache size must be from 5 to 50 MBs.";
+            return "The cache size must be from 5 to 2,047 MB.";
         return checkText(form.cacheDir, kMaxCacheDir, "The cache directory");
     }
 

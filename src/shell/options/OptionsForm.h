@@ -83,7 +83,9 @@ constexpr int kMinAgents = 0, kMaxAgents = 9;
 constexpr int kMinLevels = 1, kMaxLevels = 9;
 constexpr int kMinPages = 1, kMaxPages = 9999;
 constexpr int kMinPort = 1, kMaxPort = 65535;
-constexpr int kMinCacheSize = 5, kMaxCacheSize = 50;
+// Megabytes. The cache index keeps its total in 32 bits, so the largest
+// bound is the most megabytes that fit in a signed 32-bit count of bytes.
+constexpr int kMinCacheSize = 5, kMaxCacheSize = 2047;
 constexpr int kMaxCacheDir = 230;
 constexpr int kMaxProxyServer = 126;
 constexpr int kMaxUserAgent = 50;

@@ -30,9 +30,11 @@
 #include "shell/qt/GoToPageDialog.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/PagePanes.h"
+#include "shell/qt/PageTextWait.h"
 #include "shell/qt/PropertySheetDialog.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
+#include "shell/qt/SourceView.h"
 #include "shell/qt/StatusPartsFit.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
@@ -252,6 +254,8 @@ void MainWindow::createPanes()
     setCentralWidget(m_splitter);
 
     connect(m_treeView, &SiteTreeView::commandRequested, this, &MainWindow::dispatch);
+    m_panes->sourceView()->setFetchSetup([this] { return m_app.pageTextSetup(); });
+    connect(m_panes->sourceView(), &SourceView::loadingChanged, this, &MainWindow::refreshEnabling);
     connect(m_treeModel, &SiteTreeItemModel::treeSelectionChanged, this, &MainWindow::selectionChanged);
     connect(m_treeModel, &SiteTreeItemModel::panesRefreshNeeded, this, &MainWindow::showPanesFor);
     connect(m_treeModel, &SiteTreeItemModel::statusRefreshNeeded, this, [this] {
@@ -327,6 +331,10 @@ void MainWindow::storeWindowSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && !mayClose()) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         FindWindow::closeAll();
@@ -335,6 +343,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_wakeTimer.stop();
     }
     event->accept();
+}
+
+// An exploration not saved as a site map is offered to be saved first; the
+// window closes after a save only when the save succeeded.
+bool MainWindow::mayClose()
+{
+    if (!m_unsaved || !m_app.tree().root()->hasChildren())
+        return true;
+    switch (m_dialogs.askSaveBeforeClosing()) {
+    case WindowDialogs::SaveChoice::kDiscard:
+        return true;
+    case WindowDialogs::SaveChoice::kCancel:
+        return false;
+    case WindowDialogs::SaveChoice::kSave:
+        break;
+    }
+    m_app.tree().select(m_app.tree().root()); // every site goes into the map
+    return saveMap();
 }
 
 // --- The right-hand pane's hooks --------------------------------------------
@@ -352,9 +378,11 @@ void MainWindow::sortLinkList(int commandId)
 void MainWindow::showProperties(WebPage* page)
 {
     const TreeItem* selected = m_app.tree().selected();
+    const PageTextFetch::Result text
+        = page ? PageTextWait::load(page->url, m_app.pageTextSetup(), this) : PageTextFetch::Result();
     PropertySheet sheet = page
         ? PageProperties::forPage(*page, m_app.tree().itemText(selected), SiteTreeModel::levelOf(selected),
-            m_app.session().explorer().fileTypes)
+            m_app.session().explorer().fileTypes, &text)
         : PageProperties::forRoot(static_cast<int>(m_app.tree().root()->children.size()),
             ExplorationStatus::countsOf(m_app.session().explorer()));
     PropertySheetDialog dialog(sheet, this);
@@ -566,7 +594,7 @@ void MainWindow::refreshEnabling()
     const TreeItem* selected = tree.selected();
     MenuEnabling::State state;
     state.rootHasChildren = tree.root()->hasChildren();
-    state.busy = m_cycle.busy();
+    state.busy = m_cycle.busy() || m_panes->sourceView()->loading();
     state.sourceViewShown = m_actions[kCmdHtmlSource]->isChecked();
     if (selected == tree.root())
         state.selection = MenuEnabling::Selection::kRoot;
@@ -636,7 +664,9 @@ bool MainWindow::runFileCommand(int id)
         FindWizard::run(m_app, m_dialogs, this);
         return true;
     case kCmdBrokenLinks:
-        BrokenLinksWindow::open(m_app, m_dialogs, this);
+        // Once links are checked, the link list marks the broken targets.
+        connect(BrokenLinksWindow::open(m_app, m_dialogs, this), &BrokenLinksWindow::linksChecked, m_panes,
+            &PagePanes::refreshFailedLinks, Qt::UniqueConnection);
         return true;
     case kCmdScheduler:
         SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
@@ -658,6 +688,7 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     switch (id) {
     case kCmdStop: {
         BusyCursor cursor;
+        m_panes->sourceView()->stopLoading();
         if (m_cycle.busy())
             m_exploration.stopRequested();
         tree.stop();
@@ -666,6 +697,7 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     case kCmdRemoveSite: {
         BusyCursor cursor;
         tree.removeSite(selected);
+        m_unsaved = true; // a saved map still holds the site
         return true;
     }
     case kCmdRemoveAll: {
@@ -812,18 +844,18 @@ void MainWindow::openMapFile(const std::string& path)
     m_dialogs.showMessage(WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, text);
 }
 
-void MainWindow::saveMap()
+bool MainWindow::saveMap()
 {
     if (!m_app.tree().selected())
-        return;
+        return false;
     SiteMapRequest request;
     request.folder = m_mapFolder.empty() ? QDir::homePath().toStdString() : m_mapFolder;
     if (!m_dialogs.askSiteMap(request))
-        return;
+        return false;
     TreeItem* selected = m_app.tree().selected();
     if (!selected) {
         m_dialogs.showMessage(WindowDialogs::Icon::kError, "Weird error", "Error saving site map");
-        return;
+        return false;
     }
     Str message;
     int result = SiteMapFile::kOk;
@@ -837,13 +869,14 @@ void MainWindow::saveMap()
         m_dialogs.showMessage(
             WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
     if (result != SiteMapFile::kOk)
-        return;
+        return false;
     if (selected == m_app.tree().root())
         m_unsaved = false; // every site is in the map
     const std::string path
         = QFileInfo(QString::fromStdString(request.mapPath())).absoluteFilePath().toStdString();
     m_mapFolder = SiteMapRequest::folderOf(path);
     statusBar()->showMessage(tr("Saved the site map %1").arg(QString::fromStdString(path)), kSavedMessageMs);
+    return true;
 }
 
 void MainWindow::saveAs()
@@ -881,13 +914,9 @@ void MainWindow::openInBrowser(const TreeItem* item)
 // Says so when no browser could be started, naming the one that was tried.
 void MainWindow::launchBrowser(const BrowserCommand& command)
 {
-    if (m_dialogs.openInBrowser(command))
-        return;
-    const std::string how = command.custom ? "the web browser set for Trellisway (" + command.program + ")"
-                                           : "the desktop's web browser";
-    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway",
-        "Could not open " + command.address + ": " + how
-            + " could not be started. Choose another on the Browser page of View > Options.");
+    if (!m_dialogs.openInBrowser(command))
+        m_dialogs.showMessage(
+            WindowDialogs::Icon::kWarning, "Trellisway", BrowserLaunch::failureMessage(command));
 }
 
 void MainWindow::copyItemAddress(const TreeItem* item)

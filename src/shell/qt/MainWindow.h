@@ -133,7 +133,8 @@ private:
     void notAvailable(const CommandSpec& spec);
     void openLocation();
     void chooseAndOpenMap();
-    void saveMap();
+    bool saveMap(); // true when the map was saved
+    bool mayClose();
     void saveAs();
     void openInBrowser(const TreeItem* item);
     void launchBrowser(const BrowserCommand& command);

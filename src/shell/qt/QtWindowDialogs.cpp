@@ -104,6 +104,27 @@ bool QtWindowDialogs::confirm(const std::string& title, const std::string& text,
     return box.clickedButton() == accept;
 }
 
+WindowDialogs::SaveChoice QtWindowDialogs::askSaveBeforeClosing()
+{
+    QMessageBox box(m_owner);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Trellisway"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Save the explored site as a site map?"));
+    box.setInformativeText(QStringLiteral("What was explored since the last save is lost otherwise."));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::kSave;
+    case QMessageBox::Discard:
+        return SaveChoice::kDiscard;
+    default:
+        return SaveChoice::kCancel;
+    }
+}
+
 void QtWindowDialogs::showAbout()
 {
     AboutDialog dialog(m_owner);

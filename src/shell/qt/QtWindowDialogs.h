@@ -20,6 +20,7 @@ public:
     bool askCredentials(const std::string& realm, std::string& user, std::string& password) override;
     void showMessage(Icon icon, const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text, const std::string& yes) override;
+    SaveChoice askSaveBeforeClosing() override;
     void showAbout() override;
     bool openInBrowser(const BrowserCommand& command) override;
     void beep() override;

@@ -19,7 +19,11 @@ SourceView::SourceView(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &SourceView::showContextMenu);
+    m_fetchPoll.setInterval(50);
+    connect(&m_fetchPoll, &QTimer::timeout, this, &SourceView::collectFetch);
 }
+
+SourceView::~SourceView() = default;
 
 void SourceView::showPage(const WebPage* page)
 {
@@ -29,19 +33,82 @@ void SourceView::showPage(const WebPage* page)
 
 void SourceView::reload()
 {
-    Str text;
-    if (m_page)
-        m_page->loadText(text, 1, 1);
-    text = pageBodyUtf8(text);
+    endFetch();
+    m_shown.clear();
+    if (!m_page) {
+        setPlainText(QString());
+        return;
+    }
+    auto fetch = std::make_unique<PageTextFetch>(
+        m_page->url, m_fetchSetup ? m_fetchSetup() : PageTextFetch::Setup());
+    if (fetch->takeCached()) {
+        showResponse(fetch->result().response);
+        return;
+    }
+    if (!m_fetchSetup) {
+        showNotice(PageTextFetch::kNotCachedText);
+        return;
+    }
+    showNotice(PageTextFetch::kLoadingText);
+    m_fetch = std::move(fetch);
+    m_fetch->start();
+    m_fetchPoll.start();
+    emit loadingChanged(true);
+}
+
+// A sentence instead of a page: wrapped to the view's width.
+void SourceView::showNotice(const std::string& text)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setPlainText(QString::fromStdString(text));
+}
+
+void SourceView::showResponse(const Str& response)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_shown = response;
+    Str text = pageBodyUtf8(response);
     if (!m_showTags)
         text = hideHtmlTags(text);
     setPlainText(displayDocument(text));
 }
 
+void SourceView::collectFetch()
+{
+    if (!m_fetch || !m_fetch->finished())
+        return;
+    const PageTextFetch::Result result = m_fetch->result();
+    endFetch();
+    if (result.found)
+        showResponse(result.response);
+    else
+        showNotice(result.problem);
+}
+
+void SourceView::stopLoading()
+{
+    if (!m_fetch)
+        return;
+    endFetch();
+    showNotice(PageTextFetch::kStoppedText);
+}
+
+void SourceView::endFetch()
+{
+    m_fetchPoll.stop();
+    if (!m_fetch)
+        return;
+    m_fetch.reset(); // stops the search and waits for its thread
+    emit loadingChanged(false);
+}
+
 void SourceView::setShowTags(bool on)
 {
     m_showTags = on;
-    reload();
+    if (m_shown.len() > 0)
+        showResponse(m_shown);
+    else if (!m_fetch)
+        reload();
 }
 
 void SourceView::selectAllText()

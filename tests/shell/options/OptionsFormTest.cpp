@@ -238,8 +238,12 @@ TEST(OptionsForm, GeneralCacheFontsAndBrowserPages)
             "The cache directory cannot be empty.", nullptr },
         { "folder too long", kOptionsCache, [](OptionsForm& f) { f.cacheDir = "/" + std::string(230, 'a'); },
             "The cache directory can be at most 230 characters long.", nullptr },
-        { "size 51", kOptionsCache, [](OptionsForm& f) { f.cacheSize = 51; },
-            "The cache size must be from 5 to 50 MBs.", nullptr },
+        { "size 4", kOptionsCache, [](OptionsForm& f) { f.cacheSize = 4; },
+            "The cache size must be from 5 to 2,047 MB.", nullptr },
+        { "size 2048", kOptionsCache, [](OptionsForm& f) { f.cacheSize = 2048; },
+            "The cache size must be from 5 to 2,047 MB.", nullptr },
+        { "size 2047", kOptionsCache, [](OptionsForm& f) { f.cacheSize = 2047; }, "",
+            [](const GlobalSettings& s) { EXPECT_EQ(s.cacheSize, 2047); } },
         { "size and switches", kOptionsCache,
             [](OptionsForm& f) {
                 f.cacheSize = 20;

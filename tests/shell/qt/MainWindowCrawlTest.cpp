@@ -282,6 +282,56 @@ struct HeldRedirects {
     } };
 };
 
+// Exit (and closing the window) offers to save an exploration that is not
+// in a site map yet; Save closes only once the map is written.
+TEST_F(MainWindowCrawlTest, ClosingAnUnsavedExplorationAsksToSaveItFirst)
+{
+    using Choice = WindowDialogs::SaveChoice;
+    EXPECT_TRUE(m_window->close()) << "nothing explored: nothing to ask";
+    EXPECT_EQ(m_dialogs.closingAsks, 0);
+    closeWindow();
+    makeWindow();
+
+    openSite(m_nginx.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    m_dialogs.closingAnswer = Choice::kCancel;
+    m_window->dispatch(kCmdExit);
+    EXPECT_EQ(m_dialogs.closingAsks, 1);
+    EXPECT_FALSE(m_window->close()) << "Cancel keeps the window";
+    EXPECT_EQ(m_dialogs.closingAsks, 2);
+
+    m_dialogs.closingAnswer = Choice::kSave;
+    EXPECT_FALSE(m_window->close()) << "the save dialog was cancelled: nothing saved, no exit";
+    EXPECT_EQ(m_dialogs.foldersOffered.size(), 1u);
+
+    tree().select(tree().root()->children.front()); // the map takes every site all the same
+    SiteMapRequest request;
+    request.fileName = m_home.file("club");
+    m_dialogs.siteMaps.push_back(request);
+    EXPECT_TRUE(m_window->close());
+    EXPECT_EQ(m_dialogs.closingAsks, 4);
+    EXPECT_TRUE(m_dialogs.messages.empty()) << m_dialogs.messages[0].text;
+    ASSERT_FALSE(readFile(m_home.file("club.web")).empty());
+    closeWindow();
+
+    // A map opened and not changed is not asked about; Discard closes.
+    makeWindow();
+    m_dialogs.mapToOpen = m_home.file("club.web");
+    m_window->dispatch(kCmdOpenMap);
+    EXPECT_TRUE(m_window->close());
+    EXPECT_EQ(m_dialogs.closingAsks, 4);
+    closeWindow();
+    makeWindow();
+    m_window->dispatch(kCmdOpenMap);
+    ASSERT_FALSE(tree().root()->children.empty());
+    tree().select(tree().root()->children.front());
+    m_window->dispatch(kCmdReloadSite);
+    ASSERT_TRUE(waitUntilIdle());
+    m_dialogs.closingAnswer = Choice::kDiscard;
+    EXPECT_TRUE(m_window->close());
+    EXPECT_EQ(m_dialogs.closingAsks, 5);
+}
+
 class MainWindowSurgeryTest : public WindowFixture { };
 
 TEST_F(MainWindowSurgeryTest, RemoveSiteWhilePagesAreFetchedAndRedirected)

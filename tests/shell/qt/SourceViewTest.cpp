@@ -2,10 +2,12 @@
 
 #include "PagePanesFixture.h"
 #include "shell/PaneCommands.h"
+#include "support/FaultServer.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ TEST_F(SourceViewTest, ShowsTheCachedBodyAsPlainTextWithOrWithoutTags)
     EXPECT_TRUE(view.toPlainText().startsWith("<html>"));
 }
 
-TEST_F(SourceViewTest, PagesAreReadInTheirCharsetAndAMissingPageIsEmpty)
+TEST_F(SourceViewTest, PagesAreReadInTheirCharsetAndAMissingPageSaysSo)
 {
     WebPage latin(parseUrl("http://www.home.test/latin.html"));
     cache(latin, "<p>caf\xe9</p>");
@@ -55,9 +57,49 @@ TEST_F(SourceViewTest, PagesAreReadInTheirCharsetAndAMissingPageIsEmpty)
 
     WebPage missing(parseUrl("http://www.home.test/never-cached.html"));
     view.showPage(&missing);
-    EXPECT_EQ(view.toPlainText(), "");
+    EXPECT_EQ(view.toPlainText().toStdString(), PageTextFetch::kNotCachedText);
+    EXPECT_FALSE(view.loading());
     view.showPage(nullptr);
     EXPECT_EQ(view.toPlainText(), "");
+}
+
+// A page the cache lost is fetched again in the background while the view
+// says so; Stop ends a fetch that does not end by itself.
+TEST_F(SourceViewTest, APageNotInTheCacheIsLoadedInTheBackgroundAndStopEndsIt)
+{
+    FaultServer server([](FaultConnection& connection) {
+        const std::string request = connection.readRequest();
+        if (request.find("GET /slow.html") == 0) {
+            connection.stall();
+            return;
+        }
+        connection.send(std::string("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n")
+            + "<html><p>fetched again</p></html>");
+        connection.close();
+    });
+    ASSERT_TRUE(server.ok());
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    std::vector<bool> changes;
+    QObject::connect(&view, &SourceView::loadingChanged, [&](bool loading) { changes.push_back(loading); });
+    view.setFetchSetup([] { return PageTextFetch::Setup(); });
+
+    WebPage lost(parseUrl(base + "/lost.html"));
+    view.showPage(&lost);
+    EXPECT_EQ(view.toPlainText().toStdString(), PageTextFetch::kLoadingText);
+    EXPECT_TRUE(view.loading());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view.loading(); }, 10000));
+    EXPECT_EQ(view.toPlainText(), "<html><p>fetched again</p></html>");
+    EXPECT_EQ(changes, (std::vector<bool> { true, false }));
+    Str kept;
+    EXPECT_EQ(CacheLoadPage(lost.url, kept), 0) << "what was fetched is cached";
+
+    WebPage slow(parseUrl(base + "/slow.html"));
+    view.showPage(&slow);
+    QTest::qWait(100);
+    EXPECT_TRUE(view.loading());
+    view.stopLoading();
+    EXPECT_FALSE(view.loading());
+    EXPECT_EQ(view.toPlainText().toStdString(), PageTextFetch::kStoppedText);
 }
 
 TEST_F(SourceViewTest, ContextMenuCopiesSelectsAndTogglesTags)

@@ -46,6 +46,8 @@ public:
     bool browserStarts = true; // what starting the browser gives
     std::vector<std::string> questions; // "title|text|yes" of each confirm()
     bool confirmAnswer = true;
+    int closingAsks = 0; // askSaveBeforeClosing() calls
+    SaveChoice closingAnswer = SaveChoice::kDiscard;
     int abouts = 0;
     int beeps = 0;
 
@@ -99,6 +101,11 @@ public:
     {
         questions.push_back(title + "|" + text + "|" + yes);
         return confirmAnswer;
+    }
+    SaveChoice askSaveBeforeClosing() override
+    {
+        ++closingAsks;
+        return closingAnswer;
     }
     void showAbout() override { ++abouts; }
     bool openInBrowser(const BrowserCommand& command) override

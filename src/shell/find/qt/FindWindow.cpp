@@ -652,8 +652,10 @@ void FindWindow::openResult()
     BrowserCommand launch;
     if (!target.address.empty()
         && BrowserLaunch::plan(
-            Str(target.address.c_str()), target.page, m_app.settings().defaultWebBrowser, launch))
-        m_messages.openInBrowser(launch);
+            Str(target.address.c_str()), target.page, m_app.settings().defaultWebBrowser, launch)
+        && !m_messages.openInBrowser(launch))
+        m_messages.showMessage(
+            WindowDialogs::Icon::kWarning, "Trellisway", BrowserLaunch::failureMessage(launch));
 }
 
 void FindWindow::jumpToResult()

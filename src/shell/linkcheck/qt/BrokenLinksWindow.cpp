@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -51,18 +53,28 @@ BrokenLinksWindow::BrokenLinksWindow(Application& app, WindowDialogs& dialogs, Q
     , m_main(main)
     , m_model(new BrokenLinkItemModel(this))
     , m_view(new QTreeView(this))
+    , m_summary(new QLabel(this))
 {
     setWindowTitle("Broken Links");
     setAttribute(Qt::WA_DeleteOnClose);
     m_view->setModel(m_model);
-    m_view->setRootIsDecorated(false);
+    m_view->setRootIsDecorated(true);
     m_view->setUniformRowHeights(true);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(0, Qt::AscendingOrder);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->header()->setStretchLastSection(true);
-    setCentralWidget(m_view);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setObjectName("summary");
+    m_summary->setContentsMargins(6, 4, 6, 4);
+    auto* centre = new QWidget(this);
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_view);
+    setCentralWidget(centre);
 
     QToolBar* tools = addToolBar("Broken Links");
     tools->setMovable(false);
@@ -79,6 +91,12 @@ BrokenLinksWindow::BrokenLinksWindow(Application& app, WindowDialogs& dialogs, Q
     connect(
         m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
     connect(&m_poll, &QTimer::timeout, this, [this] { pollCheck(); });
+    // A target's links have longer addresses (with their fragments) and
+    // their pages: the columns widen to show them once they are shown.
+    connect(m_view, &QTreeView::expanded, this, [this] {
+        m_view->resizeColumnToContents(BrokenLinkRows::kTarget);
+        m_view->resizeColumnToContents(BrokenLinkRows::kLinkedFrom);
+    });
     resize(900, 420);
     refresh();
 }
@@ -148,14 +166,13 @@ void BrokenLinksWindow::refresh()
     m_view->resizeColumnToContents(BrokenLinkRows::kTarget);
     m_view->resizeColumnToContents(BrokenLinkRows::kStatus);
     m_view->resizeColumnToContents(BrokenLinkRows::kLinkedFrom);
-    statusBar()->showMessage(
-        QString("%1 broken links to %2 targets").arg(m_model->rowCount()).arg(targets.size()));
+    m_summary->setText(QString::fromStdString(m_model->rows().summary()));
     updateActions();
 }
 
 void BrokenLinksWindow::updateActions()
 {
-    const bool row = selectedRow() >= 0;
+    const bool row = selectedIndex().isValid();
     action(kCheck)->setEnabled(!checking() && !m_app.workPending());
     action(kStop)->setEnabled(checking());
     action(kJump)->setEnabled(row);
@@ -172,6 +189,7 @@ void BrokenLinksWindow::startCheck()
     const LinkCheckRun::Options options = LinkCheckRun::fromSettings(m_app.settings());
     m_checker = std::make_unique<LinkChecker>(&m_app.session().agents().settings(), options.workers);
     LinkCheckRun::queue(m_app.explorer(), options, *m_checker);
+    m_checkedAddresses = static_cast<int>(m_checker->size());
     m_stop = false;
     m_done = false;
     m_thread = std::thread([this] {
@@ -198,25 +216,34 @@ void BrokenLinksWindow::finishCheck()
 {
     m_poll.stop();
     m_thread.join();
+    const bool stopped = m_stop.load();
     LinkCheckRun::apply(m_app.explorer(), LinkCheckRun::fromSettings(m_app.settings()), *m_checker);
     m_checker.reset();
     refresh();
+    const QString checked
+        = m_checkedAddresses == 1 ? QString("1 address") : QString("%1 addresses").arg(m_checkedAddresses);
+    statusBar()->showMessage(
+        QString("%1 %2: %3.")
+            .arg(stopped ? "Check Links stopped after checking up to" : "Check Links checked", checked,
+                QString::fromStdString(m_model->rows().summary())));
+    emit linksChecked();
 }
 
-int BrokenLinksWindow::selectedRow() const
+QModelIndex BrokenLinksWindow::selectedIndex() const
 {
     const QModelIndexList rows = m_view->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
 void BrokenLinksWindow::jumpToOriginal()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    const QModelIndex index = selectedIndex();
+    if (!index.isValid())
         return;
-    const BrokenLinkRows::Row& r = m_model->rows().row(row);
+    const std::string address = m_model->rows().jumpTarget(
+        BrokenLinkItemModel::targetOf(index), BrokenLinkItemModel::linkOf(index));
     URL page;
-    page.setURL(Str((r.linkedFrom.empty() ? r.target : r.linkedFrom).c_str()), URL::kPathAsWritten);
+    page.setURL(Str(address.c_str()), URL::kPathAsWritten);
     if (m_app.tree().selectPageByUrl(page) != 0) {
         m_dialogs.beep();
         return;
@@ -229,9 +256,10 @@ void BrokenLinksWindow::jumpToOriginal()
 
 void BrokenLinksWindow::copyLinkPath()
 {
-    const int row = selectedRow();
-    if (row >= 0)
-        QApplication::clipboard()->setText(displayText(m_model->rows().row(row).target));
+    const QModelIndex index = selectedIndex();
+    if (index.isValid())
+        QApplication::clipboard()->setText(displayText(m_model->rows().address(
+            BrokenLinkItemModel::targetOf(index), BrokenLinkItemModel::linkOf(index))));
 }
 
 void BrokenLinksWindow::saveReport()

@@ -13,11 +13,14 @@ class Application;
 class BrokenLinkItemModel;
 class LinkChecker;
 class QAction;
+class QLabel;
 class QTreeView;
 class WindowDialogs;
 
-// The Broken Links window: the broken-link report of the crawl in a list
-// (target, status, linked from, link name) sortable by each column. Check
+// The Broken Links window: the broken-link report of the crawl in a list of
+// broken targets (target, status, number of linking pages, first link
+// name) sortable by each column, each expandable to the links to it, under
+// a summary line. Check
 // Links asks the links the crawl did not fetch on a thread of its own, the
 // window staying responsive; Jump to original selects the linking page in
 // the tree, Copy link path copies the target, Save As writes the report as
@@ -44,6 +47,12 @@ public:
 
     BrokenLinkItemModel* model() const { return m_model; }
     QTreeView* view() const { return m_view; }
+    QLabel* summary() const { return m_summary; }
+
+signals:
+    // A check ended and gave the links their outcomes: views that mark
+    // broken targets show them now.
+    void linksChecked();
 
 private:
     void addCommand(int command, const char* text, const char* shortcut);
@@ -54,7 +63,7 @@ private:
     void jumpToOriginal();
     void copyLinkPath();
     void saveReport();
-    int selectedRow() const;
+    QModelIndex selectedIndex() const;
     void updateActions();
 
     Application& m_app;
@@ -62,6 +71,8 @@ private:
     QWidget* m_main;
     BrokenLinkItemModel* m_model;
     QTreeView* m_view;
+    QLabel* m_summary;
+    int m_checkedAddresses = 0;
     std::map<int, QAction*> m_actions;
     QTimer m_poll;
     std::unique_ptr<LinkChecker> m_checker;

@@ -234,18 +234,18 @@ QWidget* OptionsSheet::createCache()
     auto* form = new QFormLayout(page);
     m_c.cacheDir = new QLineEdit(qs(m_start.cacheDir));
     m_c.cacheDir->setMaxLength(Options::kMaxCacheDir);
-    m_c.cacheSize = new QSlider(Qt::Horizontal);
-    m_c.cacheSize->setRange(Options::kMinCacheSize, Options::kMaxCacheSize);
-    m_c.cacheSize->setTickInterval(5);
-    m_c.cacheSize->setTickPosition(QSlider::TicksBelow);
+    // Megabytes, typed or stepped; the box takes any number while typing
+    // and Apply refuses one outside the allowed range, naming it.
+    m_c.cacheSize = new QSpinBox;
+    m_c.cacheSize->setRange(0, 999999);
+    m_c.cacheSize->setSuffix(" MB");
+    m_c.cacheSize->setSingleStep(64);
     m_c.cacheSize->setValue(m_start.cacheSize);
-    auto* sizeLabel = new QLabel(QString("%1 MBs").arg(m_c.cacheSize->value()));
-    sizeLabel->setObjectName("cacheSizeLabel");
-    connect(m_c.cacheSize, &QSlider::valueChanged, sizeLabel,
-        [sizeLabel](int value) { sizeLabel->setText(QString("%1 MBs").arg(value)); });
+    m_c.cacheSize->setToolTip(
+        QString("From %1 to %2 MB").arg(Options::kMinCacheSize).arg(Options::kMaxCacheSize));
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(m_c.cacheSize);
-    sizeRow->addWidget(sizeLabel);
+    sizeRow->addStretch();
     auto* clear = new QPushButton("&Clear Now");
     connect(clear, &QPushButton::clicked, this, &OptionsSheet::clearCache);
     watch(m_c.cacheDir);

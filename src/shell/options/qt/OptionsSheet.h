@@ -79,7 +79,7 @@ private:
         QCheckBox* htmlByType = nullptr;
         QCheckBox* ignorePathCase = nullptr;
         QLineEdit* cacheDir = nullptr;
-        QSlider* cacheSize = nullptr;
+        QSpinBox* cacheSize = nullptr;
         QCheckBox* keepCache = nullptr;
         QCheckBox* smartCache = nullptr;
         QCheckBox* useProxy = nullptr;

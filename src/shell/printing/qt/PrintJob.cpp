@@ -2,6 +2,8 @@
 
 #include "platform/ReplaceFile.h"
 #include "printing/PageLayout.h"
+#include "printing/PdfPrint.h"
+#include "printing/PrintRun.h"
 #include "printing/Printouts.h"
 #include "shell/Application.h"
 #include "shell/LinkListModel.h"
@@ -11,8 +13,12 @@
 #include "shell/printing/PageMargins.h"
 #include "shell/printing/qt/PrintDialogs.h"
 #include "shell/printing/qt/PrintingWindow.h"
+#include "shell/qt/PageTextWait.h"
+#include "site/WebPage.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QWidget>
 
@@ -22,31 +28,13 @@ namespace {
 
 const char kErrorTitle[] = "Trellisway Error";
 
-// Prints with the "Printing..." window in front, letting events through
-// before every page; Cancel ends the job there.
-PrintRenderer::Result printWithProgress(
-    const Printout& printout, QPrinter& printer, const PageMargins& margins, QWidget* window)
-{
-    PrintingWindow progress(QString::fromStdString(printout.documentName), window);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.show();
-    auto keepGoing = [&progress](int page, int pages) {
-        progress.showPage(page + 1, pages);
-        QCoreApplication::processEvents();
-        return !progress.cancelled();
-    };
-    PrintRenderer::Result result = PrintRenderer::print(printout, printer, margins, keepGoing);
-    if (result == PrintRenderer::Result::kCancelled)
-        printer.abort();
-    progress.hide();
-    if (window) {
-        window->activateWindow();
-        window->setFocus();
-    }
-    return result;
-}
+// How long one slice of printing works before events are let through: short
+// enough that the windows keep answering while a long printout is printed.
+constexpr int kSliceMs = 25;
 
 } // namespace
+
+const int PrintJob::kAskAbovePages = 100;
 
 PrintJob::PrintJob(Registry& store, WindowDialogs& messages, PrintDialogs& dialogs, QWidget* window)
     : m_store(store)
@@ -105,10 +93,21 @@ Printout PrintJob::mainWindowPrintout(
         return Printout();
     }
     if (request.kind == PrintKind::kPageSource) {
-        Printout source = Printouts::htmlSource(*page);
+        PageTextFetch::Result text;
+        if (m_sourceLoader) {
+            text = m_sourceLoader(*page);
+        } else {
+            PageTextFetch cached(page->url, {});
+            if (!cached.takeCached())
+                text.problem = PageTextFetch::kNotCachedText;
+            else
+                text = cached.result();
+        }
+        Printout source = Printouts::htmlSource(*page, text.found ? text.response : Str());
         if (source.empty())
-            m_messages.showMessage(
-                WindowDialogs::Icon::kWarning, "Error", "Could not get HTML for specified page");
+            m_messages.showMessage(WindowDialogs::Icon::kWarning, "Error",
+                "Could not get HTML for specified page. "
+                    + (text.problem.empty() ? std::string("It has no text.") : text.problem));
         return source;
     }
     return list.page() == page ? Printouts::linkSummary(list, *page) : Printout();
@@ -122,26 +121,100 @@ PrintRenderer::Result PrintJob::print(const Printout& printout)
     const PrintDialogs::Output output = m_dialogs.chooseOutput(*printer, printout.documentName, pdfPath);
     if (output == PrintDialogs::Output::kCancelled)
         return PrintRenderer::Result::kCancelled;
-    std::unique_ptr<ReplaceFile> file;
-    if (output == PrintDialogs::Output::kPdfFile) {
-        file = std::make_unique<ReplaceFile>(pdfPath);
-        if (!file->ready()) {
-            report(PrintRenderer::Result::kCannotStart, pdfPath + ": " + file->problem());
-            return PrintRenderer::Result::kCannotStart;
-        }
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(file->writePath()));
+    if (output == PrintDialogs::Output::kPdfFile)
+        return printToPdf(printout, pdfPath);
+    PrintRenderer::Result result = printWithProgress(printout, *printer);
+    if (result == PrintRenderer::Result::kCancelled)
+        printer->abort();
+    report(result, "the printer did not start the job");
+    return result;
+}
+
+// The PDF file is written by a writer of our own on a file we watch, so a
+// full disk is noticed, and replaces the old file only when complete.
+PrintRenderer::Result PrintJob::printToPdf(const Printout& printout, const std::string& pdfPath)
+{
+    ReplaceFile file(pdfPath);
+    if (!file.ready()) {
+        report(PrintRenderer::Result::kCannotStart, pdfPath + ": " + file.problem());
+        return PrintRenderer::Result::kCannotStart;
     }
-    PrintRenderer::Result result
-        = printWithProgress(printout, *printer, PageMargins::load(m_store), m_window);
-    printer.reset(); // the file is complete once the printer is gone
-    if (result == PrintRenderer::Result::kPrinted && file && !file->commit()) {
+    QFile out(QString::fromStdString(file.writePath()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        report(PrintRenderer::Result::kCannotStart, pdfPath + ": " + out.errorString().toStdString());
+        return PrintRenderer::Result::kCannotStart;
+    }
+    PrintRenderer::Result result;
+    {
+        QPdfWriter writer(&out);
+        writer.setTitle(QString::fromStdString(printout.documentName));
+        writer.setCreator(QStringLiteral("Trellisway"));
+        result = printWithProgress(printout, writer);
+    }
+    std::string problem;
+    if (result == PrintRenderer::Result::kPrinted && (!PdfPrint::finish(out, problem) || !file.commit())) {
         result = PrintRenderer::Result::kCannotStart;
-        report(result, pdfPath + ": it could not be written");
+        report(result, pdfPath + ": " + (problem.empty() ? std::string("it could not be written") : problem));
         return result;
     }
-    report(result, file ? pdfPath + ": it could not be created" : "the printer did not start the job");
+    report(result, pdfPath + ": it could not be created");
     return result;
+}
+
+// Prints in slices with the "Printing..." window in front, letting events
+// through between slices: the windows repaint and the crawl goes on, and
+// Cancel ends the job at the next slice. A long printout is asked for first.
+PrintRenderer::Result PrintJob::printWithProgress(const Printout& printout, QPagedPaintDevice& device)
+{
+    PrintRun run(printout, device, PageMargins::load(m_store));
+    if (PrintRenderer::Result result = run.begin(); result != PrintRenderer::Result::kPrinted)
+        return result;
+    PrintingWindow progress(QString::fromStdString(printout.documentName), m_window);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
+    const auto letEventsThrough = [&progress] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !progress.cancelled();
+    };
+    const PrintRenderer::Result result = runSlices(run, progress, letEventsThrough);
+    progress.hide();
+    if (m_window) {
+        m_window->activateWindow();
+        m_window->setFocus();
+    }
+    return result;
+}
+
+PrintRenderer::Result PrintJob::runSlices(
+    PrintRun& run, PrintingWindow& progress, const std::function<bool()>& letEventsThrough)
+{
+    if (!letEventsThrough())
+        return PrintRenderer::Result::kCancelled;
+    while (!run.layOut(kSliceMs)) {
+        progress.showLayout(run.itemsLaidOut(), run.itemCount());
+        if (!letEventsThrough())
+            return PrintRenderer::Result::kCancelled;
+    }
+    const int pages = run.pageCount();
+    if (pages > kAskAbovePages) {
+        progress.hide();
+        const std::string count = std::to_string(pages);
+        if (!m_messages.confirm(
+                "Print", "This printout has " + count + " pages. Print all " + count + " pages?", "&Print"))
+            return PrintRenderer::Result::kCancelled;
+        progress.show();
+    }
+    if (!run.startJob())
+        return PrintRenderer::Result::kCannotStart;
+    do {
+        progress.showPage(run.pagesDrawn() + 1, pages);
+        if (!letEventsThrough())
+            return PrintRenderer::Result::kCancelled;
+    } while (!run.draw(kSliceMs));
+    progress.showPage(pages, pages);
+    letEventsThrough();
+    run.finish();
+    return PrintRenderer::Result::kPrinted;
 }
 
 void PrintJob::report(PrintRenderer::Result result, const std::string& problem)
@@ -170,7 +243,11 @@ void PrintJob::runFromMainWindow(
 {
     QtPrintDialogs desktop(window);
     PrintDialogs& dialogs = installed() ? *installed() : desktop;
-    PrintJob(app.store(), messages, dialogs, window).printFromMainWindow(app.tree(), list);
+    PrintJob job(app.store(), messages, dialogs, window);
+    job.setSourceLoader([&app, window](const WebPage& page) {
+        return PageTextWait::load(page.url, app.pageTextSetup(), window);
+    });
+    job.printFromMainWindow(app.tree(), list);
 }
 
 void PrintJob::runForFindResults(

@@ -10,7 +10,7 @@ PrintingWindow::PrintingWindow(const QString& documentName, QWidget* parent)
     setWindowTitle(QStringLiteral("Printing..."));
     auto* name = new QLabel(documentName, this);
     name->setTextFormat(Qt::PlainText);
-    m_progress = new QLabel(this);
+    m_progress = new QLabel(QStringLiteral("Laying out the pages"), this);
     m_progress->setTextFormat(Qt::PlainText);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     connect(m_cancel, &QPushButton::clicked, this, &PrintingWindow::reject);
@@ -24,7 +24,12 @@ PrintingWindow::PrintingWindow(const QString& documentName, QWidget* parent)
 
 void PrintingWindow::showPage(int page, int pages)
 {
-    m_progress->setText(QStringLiteral("Printing page %1 of %2").arg(page).arg(pages));
+    m_progress->setText(QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+}
+
+void PrintingWindow::showLayout(int done, int total)
+{
+    m_progress->setText(QStringLiteral("Laying out line %1 of %2").arg(done).arg(total));
 }
 
 // Cancel and Escape: the job ends before its next page.

@@ -362,6 +362,20 @@ TEST_F(FindWindowTest, JumpToOriginalSelectsTheLinksOwnPageOrTheOneItWasFoundOn)
     EXPECT_EQ(m_dialogs.launched[0].address, address);
     window.dispatch(kFindCopyResultPath);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), address);
+
+    // No browser starts: the user is told so, as by the main window.
+    m_dialogs.browserStarts = false;
+    const size_t messages = m_dialogs.messages.size();
+    window.dispatch(kFindOpenResult);
+    emit window.detailsView()->doubleClicked(window.results()->index(0, 0));
+    ASSERT_EQ(m_dialogs.messages.size(), messages + 2);
+    for (size_t i = messages; i < messages + 2; ++i) {
+        EXPECT_EQ(m_dialogs.messages[i].icon, ScriptedDialogs::Icon::kWarning);
+        EXPECT_EQ(m_dialogs.messages[i].text,
+            "Could not open " + address
+                + ": the desktop's web browser could not be started. Choose another on the Browser page "
+                  "of View > Options.");
+    }
 }
 
 TEST_F(FindWindowTest, AResultWithoutAPageInTheTreeSounds)

@@ -70,7 +70,7 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
 {
     m_app->settings().treeFont = { "Serif", 14, 700, 0 };
     m_app->settings().defaultWebBrowser = "/bin/sh";
-    QString sizeLabelBeforeApply;
+    QString sizeShownBeforeApply;
     int cacheSizeBeforeApply = 0;
     withSheet([&](OptionsSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), "Options");
@@ -87,8 +87,10 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
         control<QCheckBox>(network, "Compare page addresses without letter &case")->setChecked(true);
 
         QWidget* cache = page(sheet, 2);
-        cache->findChild<QSlider*>()->setValue(20);
-        sizeLabelBeforeApply = cache->findChild<QLabel*>("cacheSizeLabel")->text();
+        auto* size = cache->findChild<QSpinBox*>();
+        EXPECT_EQ(size->value(), 256);
+        size->setValue(20);
+        sizeShownBeforeApply = size->text();
         cacheSizeBeforeApply = m_app->settings().cacheSize;
 
         QCheckBox* robots = control<QCheckBox>(page(sheet, 3), "Obey SRE standards for browsing websites");
@@ -107,8 +109,8 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
         press(sheet, QDialogButtonBox::Apply);
         EXPECT_TRUE(sheet.isVisible());
     });
-    EXPECT_EQ(sizeLabelBeforeApply, "20 MBs");
-    EXPECT_EQ(cacheSizeBeforeApply, 5); // the slider alone changes nothing
+    EXPECT_EQ(sizeShownBeforeApply, "20 MB");
+    EXPECT_EQ(cacheSizeBeforeApply, 256); // the box alone changes nothing
     ASSERT_TRUE(m_dialogs.messages.empty()) << m_dialogs.messages[0].text;
     const GlobalSettings& s = m_app->settings();
     EXPECT_EQ(s.doneBeep, 0);
@@ -152,6 +154,23 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOpenOnItsPage)
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
     EXPECT_EQ(m_dialogs.messages[0].text, "The proxy port must be a whole number from 1 to 65535.");
     EXPECT_EQ(m_app->settings().useProxy, 0);
+}
+
+// The size box keeps a typed number as typed; Apply names the range.
+TEST_F(OptionsSheetTest, ACacheSizeBeyondTheRangeIsRefusedNamingIt)
+{
+    QString shown;
+    withSheet([&](OptionsSheet& sheet) {
+        auto* size = page(sheet, 2)->findChild<QSpinBox*>();
+        size->clear();
+        QTest::keyClicks(size, "3000");
+        shown = size->cleanText();
+        press(sheet, QDialogButtonBox::Apply);
+    });
+    EXPECT_EQ(shown, "3000");
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].text, "The cache size must be from 5 to 2,047 MB.");
+    EXPECT_EQ(m_app->settings().cacheSize, 256);
 }
 
 TEST_F(OptionsSheetTest, OpensOnThePageActiveWhenItClosed)

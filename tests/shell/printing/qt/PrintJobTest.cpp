@@ -11,6 +11,7 @@
 #include "support/PdfText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,6 +24,15 @@
 #include <sstream>
 
 namespace {
+
+Printout numbered(int count)
+{
+    Printout printout;
+    printout.documentName = "Trellisway WebTree";
+    for (int i = 0; i < count; ++i)
+        printout.items.push_back(PrintItem { "item " + std::to_string(i), {}, {}, 0 });
+    return printout;
+}
 
 bool contains(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -91,7 +101,10 @@ TEST_F(PrintJobTest, ASourceNotInTheCacheIsReportedAndNothingPrinted)
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
     EXPECT_EQ(m_dialogs.messages[0].title, "Error");
     EXPECT_EQ(m_dialogs.messages[0].icon, ScriptedDialogs::Icon::kWarning);
-    EXPECT_EQ(m_dialogs.messages[0].text, "Could not get HTML for specified page");
+    // The failed page is asked for again; the message says why there is none.
+    EXPECT_EQ(m_dialogs.messages[0].text,
+        "Could not get HTML for specified page. This page's source is not in the cache or the site map, and "
+        "the server did not give it again: HTTP/1.1 404 Not Found");
     EXPECT_TRUE(m_print.documents.empty()) << "no printer was asked for";
     EXPECT_FALSE(std::filesystem::exists(m_pdf));
 }
@@ -118,28 +131,95 @@ TEST_F(PrintJobTest, MarginsWithNoRoomAreRefusedAndCancelledDialogsPrintNothing)
 TEST_F(PrintJobTest, CancelStopsTheJobLeavesNoFileAndGivesTheWindowBack)
 {
     std::ofstream(m_pdf) << "earlier";
-    // Cancel once two pages are printed: the window lets events through
-    // before each page, and each turn arms the next.
+    // Cancel once pages after the first are being printed: the window lets
+    // events through between slices, and each turn arms the next until the
+    // printing window is gone.
     bool printingWindowWasModal = false;
-    std::function<void(int)> turn = [&](int pagesSeen) {
+    std::function<void()> turn = [&] {
         auto* printing = qobject_cast<PrintingWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(printing, nullptr);
-        printingWindowWasModal = true;
-        if (pagesSeen == 3)
-            printing->cancelButton()->click();
-        else
-            QTimer::singleShot(0, [&turn, pagesSeen] { turn(pagesSeen + 1); });
+        if (!printing && printingWindowWasModal)
+            return;
+        if (printing) {
+            printingWindowWasModal = true;
+            for (QLabel* label : printing->findChildren<QLabel*>()) {
+                if (label->text().startsWith("Page ") && !label->text().startsWith("Page 1 of")) {
+                    printing->cancelButton()->click();
+                    return;
+                }
+            }
+        }
+        QTimer::singleShot(0, turn);
     };
-    QTimer::singleShot(0, [&turn] { turn(1); });
-    Printout big;
-    big.documentName = "Trellisway WebTree";
-    for (int i = 0; i < 2000; ++i)
-        big.items.push_back(PrintItem { "item " + std::to_string(i), {}, {}, 0 });
+    QTimer::singleShot(0, turn);
     PrintJob job(m_app->store(), m_dialogs, m_print, m_window.get());
-    EXPECT_EQ(job.print(big), PrintRenderer::Result::kCancelled);
+    EXPECT_EQ(job.print(numbered(5000)), PrintRenderer::Result::kCancelled);
     EXPECT_TRUE(printingWindowWasModal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(fileContent(m_pdf), "earlier");
+}
+
+// A printout of more than a hundred pages is announced with its page count
+// and printed only when the user agrees; while it prints, the printing window
+// counts the pages and lets events through between slices of work.
+TEST_F(PrintJobTest, ALongPrintoutIsAskedForAndCountsItsPagesWhilePrinting)
+{
+    const Printout big = numbered(9000);
+    m_dialogs.confirmAnswer = false;
+    PrintJob job(m_app->store(), m_dialogs, m_print, m_window.get());
+    EXPECT_EQ(job.print(big), PrintRenderer::Result::kCancelled);
+    ASSERT_EQ(m_dialogs.questions.size(), 1u);
+    const std::string& question = m_dialogs.questions[0];
+    EXPECT_EQ(question.rfind("Print|This printout has ", 0), 0u) << question;
+    EXPECT_NE(question.find(" pages?|&Print"), std::string::npos) << question;
+    EXPECT_FALSE(std::filesystem::exists(m_pdf));
+
+    m_dialogs.confirmAnswer = true;
+    std::vector<QString> shown;
+    int ticks = 0;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        ++ticks;
+        if (auto* printing = qobject_cast<PrintingWindow*>(QApplication::activeModalWidget())) {
+            for (QLabel* label : printing->findChildren<QLabel*>())
+                shown.push_back(label->text());
+        }
+    });
+    sample.start(0);
+    EXPECT_EQ(job.print(big), PrintRenderer::Result::kPrinted);
+    sample.stop();
+    const int pages = PdfText::pages(m_pdf);
+    EXPECT_GT(pages, PrintJob::kAskAbovePages);
+    EXPECT_NE(m_dialogs.questions[1].find("has " + std::to_string(pages) + " pages"), std::string::npos);
+    EXPECT_GT(ticks, 3) << "the event loop did not run while printing";
+    const QString last = QString("Page %1 of %1").arg(pages);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+        [](const QString& text) { return text.startsWith("Page ") && !text.startsWith("Page 0"); }));
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), last) != shown.end());
+}
+
+TEST_F(PrintJobTest, CancelWhileTheLinesAreLaidOutStopsBeforeAnyPage)
+{
+    std::ofstream(m_pdf) << "earlier";
+    QTimer::singleShot(0, [] {
+        if (auto* printing = qobject_cast<PrintingWindow*>(QApplication::activeModalWidget()))
+            printing->cancelButton()->click();
+    });
+    PrintJob job(m_app->store(), m_dialogs, m_print, m_window.get());
+    EXPECT_EQ(job.print(numbered(40000)), PrintRenderer::Result::kCancelled);
+    EXPECT_TRUE(m_dialogs.questions.empty()) << "the layout was finished before Cancel was seen";
+    EXPECT_EQ(fileContent(m_pdf), "earlier");
+}
+
+// The window's PDF output checks its writes as the command line's does.
+TEST_F(PrintJobTest, APdfThatCannotBeWrittenIsReportedWithItsReason)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    m_print.pdfPath = "/dev/full";
+    m_print.request = PrintRequest { PrintKind::kEntireTree, false };
+    m_window->dispatch(kCmdPrint);
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].text, "Could not print: /dev/full: No space left on device");
 }
 
 } // namespace
