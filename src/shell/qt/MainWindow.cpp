@@ -38,6 +38,7 @@
 #include "shell/qt/StatusPartsFit.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
+#include "shell/qt/WindowPlacing.h"
 #include "shell/ratings/qt/WindowRatingGate.h"
 #include "shell/scheduler/qt/SchedulerDialog.h"
 #include "site/SiteExplorer.h"
@@ -1079,9 +1080,12 @@ void MainWindow::openHelp(int context)
     if (QWidget* modal = QApplication::activeModalWidget()) {
         help = new HelpWindow(openInBrowser, modal);
         help->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacing::centreOn(help, modal);
     } else {
-        if (!m_help)
+        if (!m_help) {
             m_help = new HelpWindow(openInBrowser, this);
+            WindowPlacing::centreOn(m_help, this);
+        }
         help = m_help;
     }
     help->showPage(HelpLinks::helpUrl(folder, context));
