@@ -930,6 +930,7 @@ int MainWindow::offerToReplace(const std::string& path)
         for (TreeItem* site : open)
             m_app.tree().removeSite(site);
         result = m_app.openMap(path);
+        m_app.tree().setExpanded(m_app.tree().root(), true); // the map's site shows where the old one was
     }
     showPanesFor(m_app.tree().selected());
     refreshStatus();

@@ -160,6 +160,7 @@ TEST_F(MainWindowEverydayTest, AnOpenSiteOrMapIsReusedNotAddedTwice)
     ASSERT_EQ(tree().root()->children.size(), 1u);
     EXPECT_EQ(m_app->explorer().pages.len(), 2);
     EXPECT_FALSE(m_window->busy()) << "the map's pages replaced the site";
+    EXPECT_TRUE(tree().root()->expanded) << "in sight as the old site was";
 }
 
 // A menu's hover text takes the address's place instead of being drawn over
