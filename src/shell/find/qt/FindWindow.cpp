@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -516,7 +518,7 @@ void FindWindow::closeEvent(QCloseEvent* event)
 
 void FindWindow::openCriteria()
 {
-    const std::string chosen = m_dialogs.chooseCriteriaToOpen(m_names.folder());
+    const std::string chosen = m_dialogs.chooseCriteriaToOpen(dialogFolder());
     if (chosen.empty())
         return;
     const std::string path = m_names.resolve(chosen);
@@ -534,7 +536,7 @@ void FindWindow::openCriteria()
                   "criteria file.");
         return;
     }
-    m_names.used(path);
+    usedFile(path);
     fillFrom(fresh);
 }
 
@@ -543,7 +545,7 @@ void FindWindow::saveCriteria()
     m_form.readInto(m_criteria);
     SaveCriteriaRequest request;
     for (;;) {
-        if (!m_dialogs.askSaveCriteria(request, m_names.folder()))
+        if (!m_dialogs.askSaveCriteria(request, dialogFolder()))
             return;
         if (!request.fileName.empty())
             break;
@@ -567,14 +569,36 @@ void FindWindow::saveCriteria()
             "The find criteria could not be saved to " + path + ".");
         return;
     }
+    usedFile(path);
+}
+
+// Find's file dialogs start where the last file dialog of the program left
+// off, and the files chosen here count for the others too.
+std::string FindWindow::dialogFolder()
+{
+    m_names.used(fileFolders().start() + "/");
+    return m_names.folder();
+}
+
+void FindWindow::usedFile(const std::string& path)
+{
     m_names.used(path);
+    fileFolders().remember(path);
+}
+
+FileDialogFolder FindWindow::fileFolders() const
+{
+    return FileDialogFolder(m_app.store(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QDir::homePath().toStdString());
 }
 
 void FindWindow::saveHtml()
 {
-    const std::string path = m_dialogs.chooseReportFile(m_names.folder());
+    const std::string path = m_dialogs.chooseReportFile(dialogFolder());
     if (path.empty())
         return;
+    usedFile(path);
     while (!m_pending.empty())
         insertPendingRows();
     if (m_results->rows().saveHtml(Str(path.c_str())) != 0) {

@@ -7,6 +7,7 @@
 #include "support/PdfText.h"
 
 #include "find/FindCriteria.h"
+#include "shell/FileDialogFolder.h"
 #include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/FindTextHistory.h"
 #include "shell/find/qt/FindCriteriaPages.h"
@@ -190,6 +191,24 @@ TEST_F(FindWindowTest, CriteriaSavedAndOpenedAgainGiveTheSameControls)
     EXPECT_EQ(second.pages()->textBox()->currentText(), "logo");
     EXPECT_FALSE(second.pages()->contentList()->isEnabled());
     EXPECT_EQ(second.criteria().author, Str("Tester"));
+}
+
+// Find's file dialogs start where the program's last file dialog left off,
+// and a criteria file saved here is where the others start next.
+TEST_F(FindWindowTest, FileDialogsShareTheFolderLastUsed)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(m_home.file("maps")));
+    FileDialogFolder(m_app->store(), "", m_home.path()).remember(m_home.file("maps/club.web"));
+    FindWindow& window = newFindWindow();
+    window.dispatch(kFindOpenCriteria);
+    ASSERT_EQ(m_findDialogs.foldersShown.size(), 1u);
+    EXPECT_EQ(m_findDialogs.foldersShown[0], m_home.file("maps"));
+
+    ASSERT_TRUE(std::filesystem::create_directory(m_home.file("finds")));
+    m_findDialogs.saves.push_back({ m_home.file("finds/roses.ifc"), "", "", false });
+    window.dispatch(kFindSaveCriteria);
+    ASSERT_TRUE(std::filesystem::exists(m_home.file("finds/roses.ifc")));
+    EXPECT_EQ(FileDialogFolder(m_app->store(), "", m_home.path()).start(), m_home.file("finds"));
 }
 
 TEST_F(FindWindowTest, AnExistingFileIsReplacedOnlyAfterAskingAndAnEmptyNameIsRefused)
