@@ -1,7 +1,6 @@
 #include "shell/FileDialogFolder.h"
 
 #include "platform/Registry.h"
-#include "shell/Settings.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,6 +8,9 @@
 
 namespace {
 
+// A key of its own: a value under "Window" would read as a stored window
+// placement.
+const char* const kFoldersKey = "Software\\Corvenhall\\Trellisway\\FileDialogs";
 const char* const kLastFolder = "LastFolder";
 
 bool isFolder(const std::string& path)
@@ -29,7 +31,7 @@ FileDialogFolder::FileDialogFolder(Registry& store, std::string documents, std::
 std::string FileDialogFolder::start() const
 {
     std::string stored;
-    if (m_store.getString(Settings::kWindowKey, kLastFolder, stored, 4096) == 0 && isFolder(stored))
+    if (m_store.getString(kFoldersKey, kLastFolder, stored, 4096) == 0 && isFolder(stored))
         return stored;
     return isFolder(m_documents) ? m_documents : m_home;
 }
@@ -39,6 +41,6 @@ void FileDialogFolder::remember(const std::string& chosenFile)
     const std::filesystem::path path(chosenFile);
     if (!path.is_absolute() || !path.has_parent_path())
         return;
-    m_store.setString(Settings::kWindowKey, kLastFolder, path.parent_path().string());
+    m_store.setString(kFoldersKey, kLastFolder, path.parent_path().string());
     m_store.flush();
 }

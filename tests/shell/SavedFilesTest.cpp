@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "shell/FileDialogFolder.h"
 #include "shell/SavedFileText.h"
+#include "shell/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,9 @@ TEST(FileDialogFolder, StartsWhereTheLastFileWasChosen)
     Registry reopened(dir.file("trellisway.conf"));
     EXPECT_EQ(FileDialogFolder(reopened, documents, home).start(), dir.file("maps"))
         << "kept in the settings";
+
+    WindowSettings window;
+    EXPECT_FALSE(Settings::loadWindow(store, window)) << "the folder is no window placement";
 
     std::filesystem::remove(dir.file("maps"));
     EXPECT_EQ(folders.start(), documents) << "a folder that went away";

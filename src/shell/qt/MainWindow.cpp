@@ -327,7 +327,7 @@ QStackedWidget* MainWindow::createRightPane()
 void MainWindow::applyWindowSettings()
 {
     const WindowSettings& stored = m_app.window();
-    if (m_app.hasWindowPlacement()) {
+    if (m_app.hasWindowPlacement() && stored.hasPlacement) {
         setGeometry(stored.mainLeft, stored.mainTop, stored.mainRight - stored.mainLeft,
             stored.mainBottom - stored.mainTop);
         // Shown maximized; restoring it gives back the stored edges.
