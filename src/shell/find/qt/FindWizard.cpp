@@ -2,6 +2,7 @@
 
 #include "shell/Application.h"
 #include "shell/find/FindTextHistory.h"
+#include "shell/find/qt/FindCriteriaPages.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
@@ -164,8 +165,9 @@ void FindWizard::createTypePage()
 {
     QVBoxLayout* layout = nullptr;
     addStep(FindWizardForm::kType, "Find Wizard: Set Type and Text Criteria", "", layout);
-    m_type = listBox(m_form.form.typeList, false);
-    connect(m_type, &QComboBox::activated, this, [this](int index) { m_form.form.chooseType(index); });
+    m_type = FindCriteriaPages::typeListBox(m_form.form);
+    connect(m_type, &QComboBox::activated, this,
+        [this](int row) { m_form.form.chooseType(FindCriteriaPages::typeOfRow(m_type, row)); });
     layout->addWidget(plainLabel(QStringLiteral("What types of objects are you looking for?")));
     layout->addWidget(m_type);
     layout->addStretch(1);

@@ -21,10 +21,11 @@ using W = FindWizardForm;
 
 class FindWizardTest : public FindWindowFixture { };
 
-void choose(QComboBox* box, int index)
+void choose(QComboBox* box, int type)
 {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+    const int row = box->findData(type);
+    box->setCurrentIndex(row);
+    emit box->activated(row);
 }
 
 // Answers the current page's question.
