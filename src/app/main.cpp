@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     QtWindowDialogs dialogs;
     MainWindow window(app, dialogs);
     dialogs.setOwner(&window);
+    dialogs.setStore(app.store());
     window.show();
 
     window.openStartArguments(QCoreApplication::arguments());

@@ -22,6 +22,7 @@ void FindResultList::clear()
 {
     m_rows.clear();
     m_note.clear();
+    m_criteria.clear();
     m_sortColumn = -1;
     m_descending = false;
 }
@@ -71,7 +72,7 @@ FindResultList::Indicator FindResultList::indicator(int column) const
 }
 
 // Each row's text is made once: tens of thousands of rows sort by comparing
-// strings only. Texts compare by byte value; equal rows keep their order.
+// strings only. Texts compare in natural order; equal rows keep their order.
 void FindResultList::sortRows()
 {
     std::vector<std::pair<std::string, size_t>> keys(m_rows.size());
@@ -82,7 +83,7 @@ void FindResultList::sortRows()
     }
     const bool descending = m_descending;
     std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-        return descending ? b.first < a.first : a.first < b.first;
+        return descending ? naturalLess(b.first, a.first) : naturalLess(a.first, b.first);
     });
     std::vector<std::unique_ptr<WebLink>> sorted(m_rows.size());
     for (size_t i = 0; i < keys.size(); ++i)
@@ -90,10 +91,54 @@ void FindResultList::sortRows()
     m_rows = std::move(sorted);
 }
 
+bool FindResultList::naturalLess(const std::string& a, const std::string& b)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!isDigit(a[i]) || !isDigit(b[j])) {
+            if (a[i] != b[j])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
+            continue;
+        }
+        // Two numbers: the one with more digits (leading zeros aside) is
+        // larger; of as many digits, the first that differs decides.
+        size_t endA = i;
+        size_t endB = j;
+        while (endA < a.size() && isDigit(a[endA]))
+            ++endA;
+        while (endB < b.size() && isDigit(b[endB]))
+            ++endB;
+        size_t startA = i;
+        size_t startB = j;
+        while (startA + 1 < endA && a[startA] == '0')
+            ++startA;
+        while (startB + 1 < endB && b[startB] == '0')
+            ++startB;
+        if (endA - startA != endB - startB)
+            return endA - startA < endB - startB;
+        const int order = a.compare(startA, endA - startA, b, startB, endB - startB);
+        if (order != 0)
+            return order < 0;
+        i = endA;
+        j = endB;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 void FindResultList::writeHtml(Str& out) const
 {
     std::string report = "<HTML><meta charset=\"utf-8\"><TITLE>Trellisway Find Results</TITLE><BODY>\r\n"
                          "<H2>Trellisway Find Results</H2>\r\n";
+    if (!m_criteria.empty()) {
+        report += "<P>";
+        appendEscaped(report, Str(m_criteria.c_str()));
+        report += ": " + std::to_string(m_rows.size()) + (m_rows.size() == 1 ? " result" : " results")
+            + "</P>\r\n";
+    }
     if (!m_note.empty()) {
         report += "<P>";
         appendEscaped(report, Str(m_note.c_str()));

@@ -39,6 +39,13 @@ public:
     // A sentence the report shows below its heading, such as which pages
     // could not be searched; none when empty (and after clear()).
     void setNote(const std::string& note) { m_note = note; }
+    // What was searched for, in words; when set the report's heading names
+    // it and the number of results.
+    void setCriteria(const std::string& criteria) { m_criteria = criteria; }
+
+    // Texts in natural order: runs of digits compare by their value ("2"
+    // before "10"), everything else by byte value.
+    static bool naturalLess(const std::string& a, const std::string& b);
 
     // The report of the rows in display order, as written by saveHtml.
     void writeHtml(Str& out) const;
@@ -55,4 +62,5 @@ private:
     int m_sortColumn = -1;
     bool m_descending = false;
     std::string m_note;
+    std::string m_criteria;
 };

@@ -3,12 +3,17 @@
 #include "cache/Cache.h"
 #include "platform/TempFile.h"
 #include "shell/SiteMapRequest.h"
+#include "shell/TreeItem.h"
 #include "shell/scheduler/ScheduleStore.h"
+#include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
+#include "site/WebPage.h"
 #include "url/PageCandidate.h"
 #include "url/URL.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <strings.h>
 
@@ -96,7 +101,52 @@ void Application::shutdown()
 
 TreeItem* Application::openSite(const Str& address)
 {
-    return m_tree.openSite(PageCandidate::startAddress(address, m_settings.htmlByType != 0));
+    const URL start = PageCandidate::startAddress(address, m_settings.htmlByType != 0);
+    TreeItem* open = openSiteItem(start);
+    if (!open)
+        return m_tree.openSite(start);
+    // A site already in the tree is explored again rather than shown twice.
+    m_tree.select(open);
+    m_tree.reloadSite(open);
+    return open;
+}
+
+TreeItem* Application::openSiteItem(const URL& start)
+{
+    Str wanted;
+    start.getURLString(wanted, 0);
+    for (TreeItem* site : m_tree.root()->children) {
+        Str address;
+        if (const WebPage* page = SiteTreeModel::pageOf(site))
+            page->url.getURLString(address, 0);
+        if (address.len() > 0 && address == wanted)
+            return site;
+    }
+    return nullptr;
+}
+
+std::vector<TreeItem*> Application::sitesSharingPagesWith(const std::string& mapPath)
+{
+    SiteExplorer scratch;
+    SiteMapFile map(scratch);
+    map.path = mapPath.c_str();
+    std::vector<TreeItem*> sites;
+    if (map.load() != SiteMapFile::kOk)
+        return sites;
+    for (int i = 0; i < scratch.pages.len(); ++i) {
+        const WebPage* mapped = static_cast<const WebPage*>(scratch.pages.get(i));
+        const WebPage* open = explorer().findPage(mapped->url, 1, 1);
+        if (!open)
+            continue;
+        for (WebPage::ViewHandle handle : open->viewItems) {
+            TreeItem* item = SiteTreeModel::itemOf(handle);
+            while (item && item->parent && item->parent != m_tree.root())
+                item = item->parent;
+            if (item && std::find(sites.begin(), sites.end(), item) == sites.end())
+                sites.push_back(item);
+        }
+    }
+    return sites;
 }
 
 int Application::openMap(const std::string& path)

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SiteMapRequest;
 
@@ -68,8 +69,12 @@ public:
     void setCredentialsHandler(CredentialsHandler handler) { m_credentials = std::move(handler); }
 
     // Opens `address` as a new site; null when it names no HTML page or the
-    // page limit is reached.
+    // page limit is reached. A site already open at that address is selected
+    // and explored again instead.
     TreeItem* openSite(const Str& address);
+    // The open sites that hold a page of the site map at `mapPath` (what
+    // keeps it from loading); empty when the map cannot be read.
+    std::vector<TreeItem*> sitesSharingPagesWith(const std::string& mapPath);
     // A site map's result code (SiteMapFile::Result).
     int openMap(const std::string& path);
     // Where a page's source or header is looked for when the cache has lost
@@ -101,6 +106,8 @@ public:
     bool checkScheduledSites();
 
 private:
+    TreeItem* openSiteItem(const URL& start);
+
     static int askCredentials(const Str& realm, Str& user, Str& password);
     void startCache();
 

@@ -32,12 +32,16 @@ bool plan(const Str& address, const WebPage* page, const Str& customBrowser, Bro
     return true;
 }
 
-std::string failureMessage(const BrowserCommand& command)
+std::string problem(const BrowserCommand& command)
 {
     const std::string how = command.custom ? "the web browser set for Trellisway (" + command.program + ")"
                                            : "the desktop's web browser";
-    return "Could not open " + command.address + ": " + how
-        + " could not be started. Choose another on the Browser page of View > Options.";
+    return how + " could not be started. Choose another on the Browser page of View > Options.";
+}
+
+std::string failureMessage(const BrowserCommand& command)
+{
+    return "Could not open " + command.address + ": " + problem(command);
 }
 
 } // namespace BrowserLaunch

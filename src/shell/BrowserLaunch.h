@@ -33,6 +33,9 @@ bool ratingAllows(const WebPage* page);
 // is to be started: an empty address or a page the ratings refuse.
 bool plan(const Str& address, const WebPage* page, const Str& customBrowser, BrowserCommand& out);
 
+// Which browser could not be started, and where to choose another.
+std::string problem(const BrowserCommand& command);
+
 // What the user is told when the command's browser could not be started.
 std::string failureMessage(const BrowserCommand& command);
 

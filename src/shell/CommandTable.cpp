@@ -39,14 +39,15 @@ std::vector<CommandSpec> fileMenu()
     CommandSpec open
         = command(kCmdOpenSite, "&Open Site...", "Ctrl+O", "Open New URL", "document-open", M::kFile);
     CommandSpec map = command(kCmdOpenMap, "Open &Map...", "", "Open SiteMap", "folder-open", M::kFile);
-    CommandSpec saveMap = command(kCmdSaveMap, "&Save Map...", "", "Save SiteMap", "document-save", M::kFile);
+    CommandSpec saveMap
+        = command(kCmdSaveMap, "&Save Map...", "Ctrl+S", "Save SiteMap", "document-save", M::kFile);
     CommandSpec saveAs
         = command(kCmdSaveAs, "Save &As...", "", "Save current tree as...", "document-save-as", M::kFile);
     CommandSpec stop = command(kCmdStop, "S&top", "Esc", "Stop", "process-stop", M::kFile);
     CommandSpec setup
         = command(kCmdPageSetup, "Page Set&up", "", "Page Setup", "document-page-setup", M::kFile);
     CommandSpec print = command(kCmdPrint, "&Print...", "Ctrl+P", "Print", "document-print", M::kFile);
-    CommandSpec exit = command(kCmdExit, "E&xit", "", "Quit Trellisway", "application-exit", M::kFile);
+    CommandSpec exit = command(kCmdExit, "E&xit", "Ctrl+Q", "Quit Trellisway", "application-exit", M::kFile);
     return { onToolbar(open, 0), onToolbar(map, 1), saveMap, saveAs, separated(stop), separated(setup),
         onToolbar(print, 2), separated(exit) };
 }
@@ -83,7 +84,8 @@ std::vector<CommandSpec> viewMenu()
 {
     CommandSpec large = viewMode(kCmdLargeIcons, "Lar&ge Icons", "Large Icons", "view-list-icons", 5);
     large.toolbarGroupStart = true;
-    CommandSpec byLink = command(kCmdSortByLink, "by &Link", "", "Sort items by link name", "", M::kView);
+    CommandSpec byLink
+        = command(kCmdSortByLink, "Arrange by &Link", "", "Sort items by link name", "", M::kView);
     CommandSpec reload
         = command(kCmdReloadSite, "&Reload Site", "", "Reload selected item", "view-refresh", M::kView);
     CommandSpec options
@@ -92,18 +94,18 @@ std::vector<CommandSpec> viewMenu()
         viewMode(kCmdList, "&List", "List", "view-list-text", 7),
         viewMode(kCmdDetails, "&Details", "Details", "view-list-details", 8),
         viewMode(kCmdHtmlSource, "&HTML Source", "HTML Source", "text-html", 9), separated(byLink),
-        command(kCmdSortByType, "by &Type", "", "Sort items by URL type", "", M::kView),
-        command(kCmdSortByUrl, "by &URL", "", "Sort items by URL name", "", M::kView), separated(reload),
-        separated(options) };
+        command(kCmdSortByType, "Arrange by &Type", "", "Sort items by URL type", "", M::kView),
+        command(kCmdSortByUrl, "Arrange by &URL", "", "Sort items by URL name", "", M::kView),
+        separated(reload), separated(options) };
 }
 
 std::vector<CommandSpec> toolsMenu()
 {
     CommandSpec find = command(kCmdFind, "&Find...", "Ctrl+F", "Find", "edit-find", M::kTools);
-    CommandSpec wizard
-        = command(kCmdFindWizard, "Find &Wizard...", "Ctrl+W", "Find Wizard", "tools-wizard", M::kTools);
+    CommandSpec wizard = command(
+        kCmdFindWizard, "Find &Wizard...", "Ctrl+Shift+F", "Find Wizard", "tools-wizard", M::kTools);
     CommandSpec scheduler
-        = command(kCmdScheduler, "&Scheduler...", "Ctrl+S", "Scheduler", "appointment-new", M::kTools);
+        = command(kCmdScheduler, "&Scheduler...", "Ctrl+Shift+S", "Scheduler", "appointment-new", M::kTools);
     CommandSpec brokenLinks = command(kCmdBrokenLinks, "&Broken Links...", "",
         "List the links whose targets failed", "dialog-warning", M::kTools);
     return { onToolbar(find, 10, true), onToolbar(wizard, 11), onToolbar(scheduler, 12), brokenLinks };
@@ -125,10 +127,10 @@ std::vector<CommandSpec> contextOnly()
     CommandSpec saveLink
         = command(kCmdSaveLinkAs, "&Save link as...", "", "Save this link as a file", "", M::kNoMenu);
     return { saveLink,
-        command(kCmdInvestigateLink, "I&nvestigate link", "", "Investigate selected item", "", M::kNoMenu),
+        command(kCmdInvestigateLink, "E&xplore link", "", "Explore the link as a new site", "", M::kNoMenu),
         command(kCmdOpenInBrowser, "&Open in Browser", "", "Open current object in a Web Browser", "",
             M::kNoMenu),
-        command(kCmdOpenLinkInBrowser, "&Open in browser...", "", "Open current object in a Web Browser", "",
+        command(kCmdOpenLinkInBrowser, "&Open in Browser", "", "Open current object in a Web Browser", "",
             M::kNoMenu),
         command(kCmdJumpToOriginal, "&Jump to Original", "", "Jump to original item", "", M::kNoMenu),
         command(kCmdCopyLinkAddress, "&Copy link path", "", "Copy", "", M::kNoMenu),

@@ -37,6 +37,13 @@ void ExplorationStatus::start(const Counts& now, std::int64_t ms)
     m_running = true;
     m_stopped = false;
     m_summary.clear();
+    m_runSites.clear();
+}
+
+void ExplorationStatus::addSite(const std::string& site)
+{
+    if (m_running && std::find(m_runSites.begin(), m_runSites.end(), site) == m_runSites.end())
+        m_runSites.push_back(site);
 }
 
 void ExplorationStatus::finish(const Counts& now, std::int64_t ms)
@@ -50,6 +57,8 @@ void ExplorationStatus::finish(const Counts& now, std::int64_t ms)
         + duration(ms - m_startMs);
     if (failed > 0)
         m_summary += ", " + grouped(failed) + " failed";
+    for (const std::string& site : m_runSites)
+        m_siteSummaries[site] = m_summary;
 }
 
 std::string ExplorationStatus::text(const Counts& now, std::int64_t ms) const
@@ -57,8 +66,18 @@ std::string ExplorationStatus::text(const Counts& now, std::int64_t ms) const
     return m_running ? liveText(now, ms) : m_summary;
 }
 
+std::string ExplorationStatus::siteText(const std::string& site, const Counts& now, std::int64_t ms) const
+{
+    if (m_running && std::find(m_runSites.begin(), m_runSites.end(), site) != m_runSites.end())
+        return liveText(now, ms);
+    const auto found = m_siteSummaries.find(site);
+    return found == m_siteSummaries.end() ? std::string() : found->second;
+}
+
 std::string ExplorationStatus::liveText(const Counts& now, std::int64_t ms) const
 {
+    if (m_stopped)
+        return "Stopping\u2026";
     const int finished = std::max(now.finished - m_atStart.finished, 0);
     const int failed = std::max(now.failed - m_atStart.failed, 0);
     std::string text
@@ -80,6 +99,13 @@ std::string ExplorationStatus::rateText(int finished, std::int64_t elapsedMs) co
     else
         std::snprintf(text, sizeof text, "%.0f pages/s", perSecond);
     return text;
+}
+
+std::string ExplorationStatus::windowTitle(const std::string& status, const Counts& now)
+{
+    if (now.waiting == 0 || status.empty())
+        return "Trellisway";
+    return "Trellisway [" + status + "]";
 }
 
 std::string ExplorationStatus::grouped(int number)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class SiteExplorer;
 
@@ -9,7 +11,9 @@ class SiteExplorer;
 // ("120 done, 45 waiting, 2 failed, 37 pages/s") and a summary once it ended
 // ("Explored 1,936 pages in 1.4 s, 12 failed"). Counts are of the pages
 // finished since the exploration started, so a site opened beside others
-// counts its own pages. Times are milliseconds of any steady clock.
+// counts its own pages. Times are milliseconds of any steady clock. Each
+// site keeps the summary of its own last exploration, so the status bar can
+// show the one of the site selected. Sites are named by their start address.
 class ExplorationStatus {
 public:
     struct Counts {
@@ -22,15 +26,25 @@ public:
     static Counts countsOf(const SiteExplorer& explorer);
 
     void start(const Counts& now, std::int64_t ms);
-    // The user stopped the exploration: the summary says so.
+    // A site explored in this run (it gets the run's summary).
+    void addSite(const std::string& site);
+    // The user stopped the exploration: "Stopping…" until it ends, and the
+    // summary says so.
     void stopRequested() { m_stopped = true; }
     // Ends the exploration; the summary stays until the next one starts.
     void finish(const Counts& now, std::int64_t ms);
 
     bool running() const { return m_running; }
+    // The sites of the running or last run.
+    const std::vector<std::string>& runSites() const { return m_runSites; }
+    // The window's title: the explorer's status only while pages wait.
+    static std::string windowTitle(const std::string& status, const Counts& now);
     // The live counts while running, else the summary (empty before the
     // first exploration).
     std::string text(const Counts& now, std::int64_t ms) const;
+    // The same for one site: the live counts while it is explored, else the
+    // summary of its own last exploration (empty when it had none).
+    std::string siteText(const std::string& site, const Counts& now, std::int64_t ms) const;
 
     // 1936 as "1,936".
     static std::string grouped(int number);
@@ -46,4 +60,6 @@ private:
     bool m_running = false;
     bool m_stopped = false;
     std::string m_summary;
+    std::vector<std::string> m_runSites; // explored in the running or last run
+    std::map<std::string, std::string> m_siteSummaries;
 };

@@ -4,6 +4,37 @@
 #include "site/HtmlScanner.h"
 
 #include <string>
+#include <string_view>
+
+namespace {
+
+bool isBlank(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Runs of blank lines (spaces, tabs and line ends only) become the first of
+// them: the markup removed between them said nothing.
+std::string collapseBlankRuns(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool lastBlank = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line(text.data() + start, end - start);
+        const bool blank = isBlank(line);
+        if (!blank || !lastBlank)
+            out.append(line);
+        lastBlank = blank && line.back() == '\n';
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
 
 Str hideHtmlTags(const Str& text)
 {
@@ -20,5 +51,5 @@ Str hideHtmlTags(const Str& text)
         if (pieceStart >= text.len())
             break;
     }
-    return decodeReferences(Str(shown.c_str()));
+    return decodeReferences(Str(collapseBlankRuns(shown).c_str()));
 }

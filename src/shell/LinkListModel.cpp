@@ -232,7 +232,7 @@ MenuEntries LinkListModel::contextMenu(int index) const
         return {};
     const Row& row = m_rows[index];
     MenuEntries menu { openEntry(row) };
-    menu.push_back({ kCmdInvestigateLink, "I&nvestigate link", investigateEnabled(row) });
+    menu.push_back({ kCmdInvestigateLink, "E&xplore link", investigateEnabled(row) });
     menu.push_back({});
     menu.push_back({ kCmdCopyLinkAddress, "&Copy link path", true });
     addSaveEntry(row, menu);
@@ -245,7 +245,7 @@ MenuEntry LinkListModel::openEntry(const Row& row)
         return { kCmdOpenLinkInBrowser, "Send &mail to...", true };
     if (row.kind == LinkKind::kNews)
         return { kCmdOpenLinkInBrowser, "Open &news reader...", true };
-    return { kCmdOpenLinkInBrowser, "&Open in browser...", row.kind != LinkKind::kUnknown };
+    return { kCmdOpenLinkInBrowser, "&Open in Browser", row.kind != LinkKind::kUnknown };
 }
 
 // Any site may be investigated from the site list; from a page, only an

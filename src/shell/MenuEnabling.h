@@ -16,6 +16,8 @@ public:
     // Whether command `id` is enabled in `state`; commands without a rule
     // are always enabled.
     static bool enabled(int id, const State& state);
+    // Save Map's status tip: what it saves, or why it is disabled.
+    static const char* saveMapTip(const State& state);
 
 private:
     static bool pageSelected(const State& state);

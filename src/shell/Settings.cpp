@@ -116,6 +116,9 @@ bool loadWindow(const Registry& store, WindowSettings& out)
     bool right = readNumber(store, kWindowKey, "MainRight", out.mainRight);
     bool bottom = readNumber(store, kWindowKey, "MainBottom", out.mainBottom);
     out.hasPlacement = top && left && right && bottom;
+    int maximized = 0;
+    readNumber(store, kWindowKey, "Maximized", maximized);
+    out.maximized = maximized == 1;
     out.treeWidth = 0;
     readNumber(store, kWindowKey, "TreeWidth", out.treeWidth);
     if (out.treeWidth >= 3000 || out.treeWidth < 0)
@@ -142,6 +145,7 @@ void saveWindow(Registry& store, const WindowSettings& window)
     writeNumber(store, kWindowKey, "MainLeft", window.mainLeft);
     writeNumber(store, kWindowKey, "MainRight", window.mainRight);
     writeNumber(store, kWindowKey, "MainBottom", window.mainBottom);
+    writeNumber(store, kWindowKey, "Maximized", window.maximized ? 1 : 0);
     writeNumber(store, kWindowKey, "TreeWidth", window.treeWidth);
     writeNumber(store, kWindowKey, "LinkWidth", window.linkWidth);
     writeNumber(store, kWindowKey, "TypeWidth", window.typeWidth);

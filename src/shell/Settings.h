@@ -22,6 +22,7 @@ struct WindowSettings {
     int mainRight = 0;
     int mainBottom = 0;
     bool hasPlacement = false; // the four edges were all stored
+    bool maximized = false; // the edges are then those it has when restored
     int treeWidth = 0; // 0: a third of the window's width
     // Column widths; 0 when the user never set one (the column fits its
     // contents).

@@ -52,7 +52,7 @@ MenuEntries SiteTreeModel::contextMenu(const TreeItem* item) const
     bool waiting = page->state == WebPage::kWaiting;
     MenuEntries menu {
         entry(kCmdOpenInBrowser, "&Open in Browser", true),
-        entry(kCmdSaveMap, "&Save Map...", site && !explorationRunning()),
+        entry(kCmdSaveMap, "&Save Map...", !explorationRunning()), // saves the site of the item
         entry(kCmdSaveAs, "Save &As...", true),
         separator(),
         entry(kCmdCopyLinkPath, "&Copy link path", true),

@@ -26,3 +26,19 @@ int WindowLayout::treeWidth(int width)
 {
     return std::max(width / 3, kMinTreeWidth);
 }
+
+WindowLayout::Rect WindowLayout::centredOn(const Rect& owner, int width, int height, const Rect& available)
+{
+    Rect window { owner.x + (owner.width - width) / 2, owner.y + (owner.height - height) / 2, width, height };
+    return within(window, available);
+}
+
+WindowLayout::Rect WindowLayout::within(const Rect& window, const Rect& available)
+{
+    Rect placed = window;
+    placed.width = std::min(window.width, available.width);
+    placed.height = std::min(window.height, available.height);
+    placed.x = std::clamp(window.x, available.x, available.x + available.width - placed.width);
+    placed.y = std::clamp(window.y, available.y, available.y + available.height - placed.height);
+    return placed;
+}

@@ -84,6 +84,44 @@ TEST(FindResultListTest, FirstSortAfterASearchIsAscending)
     EXPECT_EQ(list.row(list.row(0).type == 20 ? 1 : 0).name, "Beta");
 }
 
+// Numbers in names and addresses sort by value: "2." before "10.".
+TEST(FindResultListTest, SortsInNaturalOrder)
+{
+    std::vector<std::unique_ptr<WebLink>> rows;
+    for (const char* name : { "10. Full Grammar", "2. Lexical analysis", "1. Introduction", "page 007",
+             "page 7a", "Page", "page 10" })
+        rows.push_back(link(10, "http://a.example/", name));
+    FindResultList list = listOf(std::move(rows));
+    list.arrangeBy(FindResultList::kName);
+    EXPECT_EQ(names(list),
+        (std::vector<std::string> { "1. Introduction", "2. Lexical analysis", "10. Full Grammar", "Page",
+            "page 007", "page 7a", "page 10" }));
+    EXPECT_FALSE(FindResultList::naturalLess("a2", "a2"));
+    EXPECT_TRUE(FindResultList::naturalLess("a2", "a2b"));
+    EXPECT_TRUE(FindResultList::naturalLess("a99999999999999999999", "a100000000000000000000"))
+        << "no overflow";
+}
+
+// With the criteria set, the report's heading names them and the count.
+TEST(FindResultListTest, ReportNamesTheCriteriaAndTheCount)
+{
+    FindResultList list = listOf(threeRows());
+    list.setCriteria("HTML pages whose title contains \"<b>\"");
+    Str report;
+    list.writeHtml(report);
+    EXPECT_NE(std::string(report).find(
+                  "<H2>Trellisway Find Results</H2>\r\n"
+                  "<P>HTML pages whose title contains &quot;&lt;b&gt;&quot;: 3 results</P>\r\n"),
+        std::string::npos)
+        << report;
+    std::vector<std::unique_ptr<WebLink>> one;
+    one.push_back(link(10, "http://a.example/", "A"));
+    FindResultList single = listOf(std::move(one));
+    single.setCriteria("Images");
+    single.writeHtml(report);
+    EXPECT_NE(std::string(report).find("<P>Images: 1 result</P>"), std::string::npos);
+}
+
 TEST(FindResultListTest, ReportBytesFollowTheDisplayOrder)
 {
     FindResultList list = listOf(threeRows());

@@ -43,6 +43,47 @@ TEST(ExplorationStatus, SummaryNamesPagesTimeAndFailuresUntilTheNextStart)
     EXPECT_EQ(status.text({}, 0), "Stopped after 3 pages in 1 min 5 s") << "only a running one finishes";
 }
 
+// Stop shows at once, before the workers have halted.
+TEST(ExplorationStatus, StoppingShowsUntilTheExplorationEnds)
+{
+    ExplorationStatus status;
+    status.start({ 0, 1, 0 }, 0);
+    status.stopRequested();
+    EXPECT_EQ(status.text({ 10, 30, 0 }, 500), "Stopping\u2026");
+    status.finish({ 12, 0, 0 }, 1600);
+    EXPECT_EQ(status.text({}, 0), "Stopped after 12 pages in 1.6 s");
+}
+
+// Each site keeps the summary of its own last exploration; a site explored
+// now shows the live counts, one never explored shows nothing.
+TEST(ExplorationStatus, EachSiteKeepsItsOwnSummary)
+{
+    ExplorationStatus status;
+    status.start({ 0, 1, 0 }, 0);
+    status.addSite("http://a.test/");
+    EXPECT_EQ(status.siteText("http://a.test/", { 3, 4, 0 }, 100), "3 done, 4 waiting, 0 failed");
+    EXPECT_EQ(status.siteText("http://b.test/", { 3, 4, 0 }, 100), "");
+    status.finish({ 527, 0, 0 }, 1400);
+
+    status.start({ 527, 1, 0 }, 2000);
+    status.addSite("http://b.test/");
+    status.addSite("http://b.test/");
+    status.finish({ 537, 0, 1 }, 2500);
+    EXPECT_EQ(status.siteText("http://a.test/", {}, 0), "Explored 527 pages in 1.4 s");
+    EXPECT_EQ(status.siteText("http://b.test/", {}, 0), "Explored 10 pages in 0.5 s, 1 failed");
+    EXPECT_EQ(status.text({}, 0), "Explored 10 pages in 0.5 s, 1 failed") << "the root: the last run";
+    EXPECT_EQ(status.siteText("http://c.test/", {}, 0), "");
+}
+
+// The title carries the counts only while pages wait.
+TEST(ExplorationStatus, WindowTitleCountsOnlyWhilePagesWait)
+{
+    EXPECT_EQ(ExplorationStatus::windowTitle("0 pages (0 waiting)", { 0, 0, 0 }), "Trellisway");
+    EXPECT_EQ(ExplorationStatus::windowTitle("527 pages (0 waiting)", { 527, 0, 2 }), "Trellisway");
+    EXPECT_EQ(ExplorationStatus::windowTitle("12 pages (30 waiting)", { 12, 30, 0 }),
+        "Trellisway [12 pages (30 waiting)]");
+}
+
 TEST(ExplorationStatus, NumbersAndDurationsAsPeopleReadThem)
 {
     const std::pair<int, const char*> numbers[]

@@ -26,6 +26,10 @@ TEST(HtmlTagFilterTest, KeepsTheTextBetweenTags)
         { "comments are tags", "<!-- note -->text<br>", "text" },
         { "an unclosed tag runs to the end", "<p>kept<a href=\"x", "kept" },
         { "empty text", "", "" },
+        { "blank lines left by markup become one",
+            "<div>\n  <ul>\n\n    <li>a</li>\n  \n</ul>\n</div>\n<p>b</p>", "\n    a\n  \nb" },
+        { "blank lines with carriage returns too", "<p>x</p>\r\n \r\n\r\n<p>y</p>\r\n\t\r\n</p>",
+            "x\r\n \r\ny\r\n\t\r\n" },
         { "character references are decoded", "<p>caf&eacute; &amp; &#8212; &lt;b&gt;</p>",
             "caf\u00e9 & \u2014 <b>" },
     };

@@ -276,9 +276,9 @@ TEST_F(LinkListModelTest, ContextMenuDependsOnTheRowsKind)
 {
     const MenuEntry separator {};
     const MenuEntry copy { kCmdCopyLinkAddress, "&Copy link path", true };
-    const MenuEntry investigateGrey { kCmdInvestigateLink, "I&nvestigate link", false };
-    const MenuEntry investigate { kCmdInvestigateLink, "I&nvestigate link", true };
-    const MenuEntry open { kCmdOpenLinkInBrowser, "&Open in browser...", true };
+    const MenuEntry investigateGrey { kCmdInvestigateLink, "E&xplore link", false };
+    const MenuEntry investigate { kCmdInvestigateLink, "E&xplore link", true };
+    const MenuEntry open { kCmdOpenLinkInBrowser, "&Open in Browser", true };
     const MenuEntry saveGrey { kCmdSaveLinkAs, "&Save link as...", false };
     const MenuEntry save { kCmdSaveLinkAs, "&Save link as...", true };
     const struct {
@@ -316,7 +316,7 @@ TEST_F(LinkListModelTest, ContextMenuDependsOnTheRowsKind)
         { { WebLink::kObject, "http://www.home.test/o.ocx", "object" },
             { open, investigateGrey, separator, copy, saveGrey } },
         { { WebLink::kAnchor, "http://www.home.test:99999/", "unknown" },
-            { { kCmdOpenLinkInBrowser, "&Open in browser...", false }, investigateGrey, separator, copy } },
+            { { kCmdOpenLinkInBrowser, "&Open in Browser", false }, investigateGrey, separator, copy } },
     };
     for (const auto& c : cases)
         addLinks(page, { c.link });
@@ -346,7 +346,7 @@ TEST_F(LinkListModelTest, SiteListHasOneInvestigableRowPerSiteAndIsRebuiltEachTi
     EXPECT_EQ(column(LinkListModel::kTypeColumn), (std::vector<std::string> { "Html Page", "Html Page" }));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(model.row(i).kind, LinkKind::kHttpPage);
-        EXPECT_EQ(model.contextMenu(i).at(1), (MenuEntry { kCmdInvestigateLink, "I&nvestigate link", true }));
+        EXPECT_EQ(model.contextMenu(i).at(1), (MenuEntry { kCmdInvestigateLink, "E&xplore link", true }));
     }
 
     second.text = "Renamed";

@@ -146,7 +146,7 @@ const MenuCase kMenuCases[] = {
       "&Remove Site|Rel&oad Site|-|&Expand All|Co&llapse All|-|"
       "Get Now!(x)|&Jump to Original(x)|-|&Properties..." },
     { "FurtherOccurrence", Clicked::kInnerDuplicate,
-      "&Open in Browser|&Save Map...(x)|Save &As...|-|&Copy link path|-|"
+      "&Open in Browser|&Save Map...|Save &As...|-|&Copy link path|-|"
       "&Remove Site(x)|Rel&oad Site(x)|-|&Expand All(x)|Co&llapse All(x)|-|"
       "Get Now!(x)|&Jump to Original|-|&Properties..." },
     { "WaitingSite", Clicked::kWaitingSite,

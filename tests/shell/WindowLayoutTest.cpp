@@ -30,4 +30,27 @@ TEST(WindowLayout, TheTreeTakesAThirdButStaysUsable)
     EXPECT_EQ(WindowLayout::treeWidth(300), WindowLayout::kMinTreeWidth);
 }
 
+// Find and Broken Links open over the main window, never past the screen's
+// edges, a window taller than the screen shrunk to it.
+TEST(WindowLayout, OtherWindowsOpenCentredOnTheMainWindowAndOnScreen)
+{
+    using Rect = WindowLayout::Rect;
+    const Rect screen { 0, 0, 1280, 800 };
+    struct Case {
+        const char* name;
+        Rect owner;
+        int width, height;
+        Rect placed;
+    } cases[] = {
+        { "centred", { 200, 100, 900, 600 }, 500, 400, { 400, 200, 500, 400 } },
+        { "owner near the bottom right", { 900, 500, 380, 300 }, 680, 500, { 600, 300, 680, 500 } },
+        { "owner past the top left", { -300, -200, 400, 300 }, 500, 400, { 0, 0, 500, 400 } },
+        { "taller than the screen", { 0, 0, 1280, 800 }, 600, 1000, { 340, 0, 600, 800 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowLayout::centredOn(c.owner, c.width, c.height, screen), c.placed) << c.name;
+    EXPECT_EQ(WindowLayout::within({ 100, 500, 680, 560 }, screen), (Rect { 100, 240, 680, 560 }))
+        << "a window grown past the bottom moves up";
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/Settings.h"
 #include "shell/SiteMapRequest.h"
 #include "shell/TreeCommands.h"
+#include "shell/find/FindCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,10 @@ TEST(CommandTable, AcceleratorsAndTexts)
         { kCmdGoToPage, "Ctrl+G", "&Go To Page...", "Go to a specific page title" },
         { kCmdOpenSite, "Ctrl+O", "&Open Site...", "Open New URL" },
         { kCmdPrint, "Ctrl+P", "&Print...", "Print" },
-        { kCmdScheduler, "Ctrl+S", "&Scheduler...", "Scheduler" },
-        { kCmdFindWizard, "Ctrl+W", "Find &Wizard...", "Find Wizard" },
+        { kCmdScheduler, "Ctrl+Shift+S", "&Scheduler...", "Scheduler" },
+        { kCmdFindWizard, "Ctrl+Shift+F", "Find &Wizard...", "Find Wizard" },
+        { kCmdSaveMap, "Ctrl+S", "&Save Map...", "Save SiteMap" },
+        { kCmdExit, "Ctrl+Q", "E&xit", "Quit Trellisway" },
         { kCmdStop, "Esc", "S&top", "Stop" },
         { kCmdHelpTopics, "F1", "&Help Topics", "Displays the help table of contents" },
         { kCmdSaveAs, "", "Save &As...", "Save current tree as..." },
@@ -75,6 +78,44 @@ TEST(CommandTable, AcceleratorsAndTexts)
         EXPECT_STREQ(spec->helpText, c.help);
     }
     EXPECT_EQ(CommandTable::find(12345), nullptr);
+}
+
+// No two commands share a key, and the desktop's key for closing a window
+// (which closes Find and Broken Links) is left free.
+TEST(CommandTable, KeysDoNotClash)
+{
+    std::set<std::string> keys;
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        if (!*spec.shortcut)
+            continue;
+        EXPECT_TRUE(keys.insert(spec.shortcut).second) << spec.shortcut;
+        EXPECT_STRNE(spec.shortcut, "Ctrl+W");
+    }
+}
+
+// The same command has the same name in the main window and in Find.
+TEST(CommandTable, OneNamePerThingAcrossWindows)
+{
+    auto findText = [](int id) -> std::string {
+        for (const FindMenu& menu : FindCommands::menuBar()) {
+            for (const FindMenuEntry& entry : menu.entries) {
+                if (entry.id == id)
+                    return entry.text;
+            }
+        }
+        return "";
+    };
+    auto mainText = [](int id) { return std::string(CommandTable::find(id)->text); };
+    const std::pair<int, int> same[] = { { kCmdSortByLink, kFindByLink }, { kCmdSortByType, kFindByType },
+        { kCmdSortByUrl, kFindByUrl }, { kCmdDetails, kFindDetails }, { kCmdList, kFindList },
+        { kCmdLargeIcons, kFindLargeIcons }, { kCmdSmallIcons, kFindSmallIcons } };
+    for (const auto& [main, find] : same)
+        EXPECT_EQ(mainText(main), findText(find));
+    EXPECT_EQ(mainText(kCmdOpenInBrowser), mainText(kCmdOpenLinkInBrowser));
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        const std::string words = std::string(spec.text) + " " + spec.helpText;
+        EXPECT_EQ(words.find("nvestigat"), std::string::npos) << words << ": sites are explored";
+    }
 }
 
 TEST(CommandTable, MenusHoldEveryMenuCommandAndOnlyViewModesAreChecked)
@@ -123,8 +164,9 @@ TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)
         { "site while exploring", { Selection::kSite, true, true, false },
             { kCmdStop, kCmdRemoveSite, kCmdReloadSite, kCmdHtmlSource, kCmdPrint }, { kCmdSaveMap } },
         { "site, idle", { Selection::kSite, true, false, false }, { kCmdSaveMap }, { kCmdStop } },
-        { "deeper page", { Selection::kPage, true, false, false }, { kCmdHtmlSource, kCmdPrint },
-            { kCmdSaveMap, kCmdRemoveSite, kCmdReloadSite } },
+        { "deeper page", { Selection::kPage, true, false, false }, { kCmdHtmlSource, kCmdPrint, kCmdSaveMap },
+            { kCmdRemoveSite, kCmdReloadSite } },
+        { "deeper page while exploring", { Selection::kPage, true, true, false }, {}, { kCmdSaveMap } },
         { "source view shown", { Selection::kPage, true, false, true }, { kCmdCopy, kCmdSelectAll }, {} },
         { "nothing selected", { Selection::kNothing, true, false, false }, { kCmdRemoveAll },
             { kCmdSaveMap, kCmdHtmlSource, kCmdRemoveSite } },
@@ -136,6 +178,23 @@ TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)
         for (int id : c.disabled)
             EXPECT_FALSE(MenuEnabling::enabled(id, c.state)) << id;
     }
+}
+
+// Save Map's status tip says what it saves or why it is disabled.
+TEST(MenuEnabling, SaveMapTipSaysWhyItIsDisabled)
+{
+    struct Case {
+        MenuEnabling::State state;
+        const char* tip;
+    } cases[] = {
+        { { Selection::kRoot, false, false, false }, "Save Map is disabled: open a site first" },
+        { { Selection::kNothing, true, false, false }, "Save Map is disabled: select a site in the tree" },
+        { { Selection::kPage, true, true, false }, "Save Map is disabled while the site is being explored" },
+        { { Selection::kPage, true, false, false }, "Save the selected site as a site map" },
+        { { Selection::kRoot, true, true, false }, "Save every site as a site map" },
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(MenuEnabling::saveMapTip(c.state), c.tip);
 }
 
 TEST(IdleCycle, BusyFromPendingWorkUntilAFinalStepFindsNone)

@@ -151,6 +151,36 @@ void FindForm::defaultContent()
         content.push_back({ type.name, 2, type.image });
 }
 
+namespace {
+
+bool olderFixedType(int index)
+{
+    return index == FindCriteria::kGopherLinks || index == FindCriteria::kJavaApplets
+        || index == FindCriteria::kActiveXControls;
+}
+
+bool olderFileType(const std::string& name)
+{
+    return name.starts_with("Active Server Page") || name.starts_with("Cold Fusion");
+}
+
+} // namespace
+
+std::vector<int> FindForm::typeDisplayOrder() const
+{
+    std::vector<int> current;
+    std::vector<int> older;
+    for (int i = 0; i < static_cast<int>(typeList.size()); ++i) {
+        const bool old = i < FindCriteria::kFirstFileType ? olderFixedType(i) : olderFileType(typeList[i]);
+        (old ? older : current).push_back(i);
+    }
+    if (!older.empty()) {
+        current.push_back(kOlderTypes);
+        current.insert(current.end(), older.begin(), older.end());
+    }
+    return current;
+}
+
 void FindForm::chooseType(int index)
 {
     typeIndex = index >= 0 && index < static_cast<int>(typeList.size()) ? index : -1;

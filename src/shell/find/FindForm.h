@@ -87,6 +87,13 @@ public:
     // The type list's text of the selected entry (empty with none).
     std::string typeText() const;
 
+    // The type list as it is shown: the general entries and the site's file
+    // types of today, then, below an "Older types" heading (kOlderTypes),
+    // the types few sites still have. Each entry is an index of typeList,
+    // so stored criteria keep their meaning.
+    static constexpr int kOlderTypes = -1;
+    std::vector<int> typeDisplayOrder() const;
+
     // Reads the controls into `criteria` (reset first), as before every
     // search and every save.
     void readInto(FindCriteria& criteria) const;

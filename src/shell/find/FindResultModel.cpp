@@ -22,8 +22,8 @@ MenuEntry openEntry(LinkKind kind)
     if (kind == LinkKind::kNews)
         return { kFindOpenResult, "Open &news reader...", true };
     if (kind == LinkKind::kUnknown)
-        return { kFindOpenUnknown, "&Open in browser...", false };
-    return { kFindOpenResult, "&Open in browser...", true };
+        return { kFindOpenUnknown, "&Open in Browser", false };
+    return { kFindOpenResult, "&Open in Browser", true };
 }
 
 } // namespace

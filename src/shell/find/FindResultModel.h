@@ -31,6 +31,7 @@ public:
     void clear() { m_list.clear(); }
     // A line the saved report shows above the rows (empty: none).
     void setNote(const std::string& note) { m_list.setNote(note); }
+    void setCriteria(const std::string& criteria) { m_list.setCriteria(criteria); }
     // Appends a batch of results; returns the first new row.
     int append(std::vector<std::unique_ptr<WebLink>>& batch);
 

@@ -14,6 +14,11 @@ std::string completeTitle(const std::string& typeText, int count)
     return "Find: " + typeText + " - [" + itemsFound(count) + "]";
 }
 
+std::string criteriaLine(const std::string& typeText, const std::string& text)
+{
+    return text.empty() ? typeText : typeText + " containing \"" + text + "\"";
+}
+
 std::string unreadNote(const std::string& unreadBodies)
 {
     if (unreadBodies.empty())

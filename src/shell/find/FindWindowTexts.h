@@ -18,6 +18,9 @@ std::string completeTitle(const std::string& typeText, int count);
 // some page bodies could not be read (`unreadBodies`, a lower-case tally as
 // BodyTally::summary() gives it), by that tally as a sentence of its own.
 std::string completeStatus(const std::string& unreadBodies);
+// What was searched for, for the report's heading: "All pages" or
+// "All pages containing \"roses\"".
+std::string criteriaLine(const std::string& typeText, const std::string& text);
 // The tally as the report's note: the same sentence, or empty.
 std::string unreadNote(const std::string& unreadBodies);
 

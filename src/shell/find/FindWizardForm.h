@@ -46,8 +46,9 @@ public:
     // The controls shared with the Find window (type, limit, numbers,
     // content, ratings, reference).
     FindForm form;
-    // Page text (step 3) and where to look (step 4).
-    bool pageTextYes = true;
+    // Every question starts at No, the answer that does not narrow the
+    // search. Page text (step 3) and where to look (step 4).
+    bool pageTextYes = false;
     std::string pageText;
     bool pageAll = false;
     bool pageWhole = false;
@@ -56,7 +57,7 @@ public:
     bool pageTitle = true;
     bool pageBody = false;
     // Link text (step 5) and where to look (step 6).
-    bool linkTextYes = true;
+    bool linkTextYes = false;
     std::string linkText;
     bool linkAll = false;
     bool linkWhole = false;
@@ -64,10 +65,10 @@ public:
     bool linkUrl = false;
     bool linkTitle = true;
     // The other questions (steps 8, 10, 11, 12).
-    bool sizeYes = true;
-    bool connectionsYes = true;
-    bool ratingsYes = true;
-    bool referenceYes = true;
+    bool sizeYes = false;
+    bool connectionsYes = false;
+    bool ratingsYes = false;
+    bool referenceYes = false;
 
     // Recorded by Next.
     bool pagesMode = true;

@@ -73,17 +73,15 @@ namespace {
     std::string validateNetwork(const OptionsForm& form)
     {
         std::string problem = firstOf({
-            checkNumber(
-                form.foregroundAgents, kMinAgents, kMaxAgents, "The number of foreground node agents"),
-            checkNumber(
-                form.backgroundAgents, kMinAgents, kMaxAgents, "The number of background node agents"),
+            checkNumber(form.foregroundAgents, kMinAgents, kMaxAgents, "The number of foreground agents"),
+            checkNumber(form.backgroundAgents, kMinAgents, kMaxAgents, "The number of background agents"),
             form.limitLevels ? checkNumber(form.levels, kMinLevels, kMaxLevels, "The number of levels")
                              : std::string(),
             form.limitPages ? checkNumber(form.pages, kMinPages, kMaxPages, "The number of pages")
                             : std::string(),
         });
         if (problem.empty() && number(form.foregroundAgents) + number(form.backgroundAgents) == 0)
-            problem = "At least one node agent, foreground or background, is needed to explore.";
+            problem = "At least one agent, foreground or background, is needed to explore.";
         return problem;
     }
 

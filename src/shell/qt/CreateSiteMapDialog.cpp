@@ -43,6 +43,12 @@ CreateSiteMapDialog::CreateSiteMapDialog(const SiteMapRequest& initial, QWidget*
     fileLabel->setBuddy(m_fileName);
     auto* layout = new QFormLayout(this);
     layout->addRow(fileLabel, fileRow);
+    // Where a name typed without a folder goes.
+    auto* folder = new QLabel(tr("In the folder %1").arg(QString::fromStdString(m_folder)), this);
+    folder->setObjectName("folder");
+    folder->setTextFormat(Qt::PlainText);
+    folder->setWordWrap(true);
+    layout->addRow(QString(), folder);
     layout->addRow(m_includeSource);
     layout->addRow(tr("&Author name:"), m_author);
     layout->addRow(tr("Site &description:"), m_description);

@@ -136,15 +136,20 @@ void LinkListView::setColumnWidths(int nameWidth, int typeWidth, int urlWidth)
 
 void LinkListView::fitColumns()
 {
-    if (m_model->rowCount() == 0)
+    if (m_model->rowCount() == 0 || (!m_fitted[0] && !m_fitted[1]))
         return;
     // QTreeView's override of the hint is protected; the base class's is not.
     const QAbstractItemView* view = m_details;
+    const int room = m_details->viewport()->width();
     m_fitting = true;
     for (int column = 0; column < 2; ++column) {
-        if (m_fitted[column])
-            m_details->setColumnWidth(
-                column, std::min(view->sizeHintForColumn(column) + kFitMargin, kMaxFittedWidth));
+        if (!m_fitted[column])
+            continue;
+        int most = kMaxFittedWidth;
+        if (room > kMaxFittedWidth)
+            most = std::min(most, room * kFittedSharePercent[column] / 100);
+        m_details->setColumnWidth(column, std::min(view->sizeHintForColumn(column) + kFitMargin, most));
+        m_fitted[column] = false;
     }
     m_fitting = false;
 }

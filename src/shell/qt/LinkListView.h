@@ -18,8 +18,10 @@ class LinkListView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDefaultWidths[3] = { 200, 65, 200 };
-    // A fitted name or type column is never wider than this.
+    // A fitted name or type column is never wider than this, nor than
+    // these percentages of the list's width, so the address stays in view.
     static constexpr int kMaxFittedWidth = 400;
+    static constexpr int kFittedSharePercent[2] = { 45, 20 };
     static constexpr int kFitMargin = 12;
     // The large icons' grid cells: between these widths, as the names need.
     static constexpr int kMinGridWidth = 96;
@@ -36,11 +38,11 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
 
-    // Widths of the name, type and address columns. The name and type
-    // columns fit their contents whenever the list is filled until a width
-    // is set here (more than 0) or by the user; their width reads 0 while
-    // they are fitted, so that it is not kept as the user's. The address
-    // column takes the width that is left.
+    // Widths of the name, type and address columns. Without a width set
+    // here (more than 0) the name and type columns are fitted to the first
+    // page's links and the list's width once, and then kept like the
+    // user's, so the columns do not move from page to page; their width
+    // reads 0 until then. The address column takes the width that is left.
     int columnWidth(int column) const;
     void setColumnWidths(int nameWidth, int typeWidth, int urlWidth);
     bool columnFitted(int column) const;

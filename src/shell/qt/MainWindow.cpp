@@ -11,6 +11,7 @@
 #include "shell/MenuEnabling.h"
 #include "shell/OpenLocationHistory.h"
 #include "shell/PageProperties.h"
+#include "shell/SavedFileText.h"
 #include "shell/SiteMapRequest.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeCommands.h"
@@ -28,6 +29,7 @@
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/ElidedLabel.h"
 #include "shell/qt/GoToPageDialog.h"
+#include "shell/qt/HelpWindow.h"
 #include "shell/qt/LinkListItemModel.h"
 #include "shell/qt/PagePanes.h"
 #include "shell/qt/PageTextWait.h"
@@ -38,6 +40,7 @@
 #include "shell/qt/StatusPartsFit.h"
 #include "shell/qt/ToolbarIcons.h"
 #include "shell/qt/WindowKeys.h"
+#include "shell/qt/WindowPlacing.h"
 #include "shell/ratings/qt/WindowRatingGate.h"
 #include "shell/scheduler/qt/SchedulerDialog.h"
 #include "site/SiteExplorer.h"
@@ -58,14 +61,18 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +86,32 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// The commands with a key of the desktop's own: its bindings replace the
+// table's key, which is what they are on a desktop without a preference.
+QKeySequence::StandardKey standardKeyOf(int id)
+{
+    switch (id) {
+    case kCmdOpenSite:
+        return QKeySequence::Open;
+    case kCmdSaveMap:
+        return QKeySequence::Save;
+    case kCmdPrint:
+        return QKeySequence::Print;
+    case kCmdExit:
+        return QKeySequence::Quit;
+    case kCmdCopy:
+        return QKeySequence::Copy;
+    case kCmdSelectAll:
+        return QKeySequence::SelectAll;
+    case kCmdFind:
+        return QKeySequence::Find;
+    case kCmdHelpTopics:
+        return QKeySequence::HelpContents;
+    default:
+        return QKeySequence::UnknownKey;
+    }
+}
 
 Str pageAddress(const WebPage* page, int withFragment)
 {
@@ -162,7 +195,10 @@ void MainWindow::createActions()
         action->setData(spec.id);
         action->setStatusTip(QString::fromUtf8(spec.helpText));
         action->setToolTip(QString::fromUtf8(spec.helpText));
-        if (*spec.shortcut)
+        const QList<QKeySequence> standard = QKeySequence::keyBindings(standardKeyOf(spec.id));
+        if (!standard.isEmpty())
+            action->setShortcuts(standard);
+        else if (*spec.shortcut)
             action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
         action->setIcon(
             QIcon::fromTheme(QString::fromUtf8(spec.iconName), ToolbarIcons::forCommand(spec.id)));
@@ -242,6 +278,7 @@ void MainWindow::createPanes()
     m_treeView = new SiteTreeView(*m_treeModel, this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->addWidget(m_treeView);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_holdTreeWidth = false; });
     m_rightPane = createRightPane();
     m_splitter->addWidget(m_rightPane);
     // The panes keep their shares of the width as the window is resized (the
@@ -279,15 +316,27 @@ QStackedWidget* MainWindow::createRightPane()
         m_panes->setColumnWidths(0, 0, 0);
     connect(m_panes, &PagePanes::linkCommand, this, &MainWindow::runPaneLinkCommand);
     pane->addWidget(m_panes);
+    m_firstSteps
+        = new QLabel(tr("Open a site: File > Open Site (%1)")
+                         .arg(m_actions[kCmdOpenSite]->shortcut().toString(QKeySequence::NativeText)),
+            pane);
+    m_firstSteps->setObjectName("firstSteps");
+    m_firstSteps->setAlignment(Qt::AlignCenter);
+    m_firstSteps->setWordWrap(true);
+    pane->addWidget(m_firstSteps);
+    pane->setCurrentWidget(m_firstSteps);
     return pane;
 }
 
 void MainWindow::applyWindowSettings()
 {
     const WindowSettings& stored = m_app.window();
-    if (m_app.hasWindowPlacement()) {
+    if (m_app.hasWindowPlacement() && stored.hasPlacement) {
         setGeometry(stored.mainLeft, stored.mainTop, stored.mainRight - stored.mainLeft,
             stored.mainBottom - stored.mainTop);
+        // Shown maximized; restoring it gives back the stored edges.
+        if (stored.maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const WindowLayout::Rect first
@@ -296,6 +345,9 @@ void MainWindow::applyWindowSettings()
     }
     const bool usable = stored.treeWidth > 0 && stored.treeWidth < 3000;
     m_initialTreeWidth = usable ? stored.treeWidth : WindowLayout::treeWidth(width());
+    // The user's width holds while the window takes its size (a maximized
+    // one grows after it is shown), until the user moves the divider.
+    m_holdTreeWidth = usable;
 }
 
 // The splitter divides its width only once it has one.
@@ -305,6 +357,18 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    applyTreeWidth();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_shown && m_holdTreeWidth)
+        applyTreeWidth();
+}
+
+void MainWindow::applyTreeWidth()
+{
     const int room = m_splitter->width() - m_splitter->handleWidth();
     m_splitter->setSizes({ m_initialTreeWidth, std::max(room - m_initialTreeWidth, 1) });
 }
@@ -323,6 +387,7 @@ void MainWindow::storeWindowSettings()
     stored.mainRight = normal.left() + normal.width();
     stored.mainBottom = normal.top() + normal.height();
     stored.hasPlacement = true;
+    stored.maximized = isMaximized();
     stored.treeWidth = treeWidth();
     stored.linkWidth = m_panes->columnWidth(0);
     stored.typeWidth = m_panes->columnWidth(1);
@@ -392,6 +457,9 @@ void MainWindow::showProperties(WebPage* page)
 // The root shows the list of sites, a page its links or its source.
 void MainWindow::showPanesFor(const TreeItem* item)
 {
+    // An empty window says how to begin.
+    m_rightPane->setCurrentWidget(
+        m_app.tree().root()->hasChildren() ? static_cast<QWidget*>(m_panes) : m_firstSteps);
     if (!item)
         return;
     WebPage* page = SiteTreeModel::pageOf(item);
@@ -413,6 +481,7 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
     const std::string text = address.toStdString();
     if (command == kCmdInvestigateLink) {
         m_app.openSite(Str(text.c_str()));
+        m_exploration.addSite(siteKey(m_app.tree().selected()));
         workMayHaveArrived();
     } else if (command == kCmdOpenLinkInBrowser) {
         BrowserCommand launch;
@@ -431,9 +500,12 @@ void MainWindow::saveLinkTarget(const std::string& address)
     const std::string target = m_dialogs.chooseLinkTarget(request.title, request.fileName, request.filter);
     if (target.empty())
         return;
+    fileFolders().remember(QFileInfo(QString::fromStdString(target)).absoluteFilePath().toStdString());
     URL url;
     url.setURL(Str(address.c_str()));
-    DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
+    DownloadWindow* download = DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
+    connect(download, &DownloadWindow::saved, this,
+        [this](const QString& message) { statusBar()->showMessage(message, kSavedMessageMs); });
 }
 
 // --- The idle step ------------------------------------------------------------
@@ -445,6 +517,7 @@ void MainWindow::workMayHaveArrived()
     if (m_closed || !m_cycle.workArrived(m_app.workPending()))
         return;
     m_exploration.start(explorationCounts(), m_clock.elapsed());
+    m_exploration.addSite(siteKey(m_app.tree().selected()));
     m_unsaved = true;
     m_progress->show();
     refreshEnabling();
@@ -510,6 +583,12 @@ void MainWindow::explorationCompleted()
     m_app.explorationCompleted();
     m_exploration.finish(explorationCounts(), m_clock.elapsed());
     m_progress->hide();
+    // The first level of each site explored shows.
+    for (TreeItem* site : m_app.tree().root()->children) {
+        const std::vector<std::string>& explored = m_exploration.runSites();
+        if (std::find(explored.begin(), explored.end(), siteKey(site)) != explored.end())
+            m_app.tree().setExpanded(site, true);
+    }
     m_panes->refreshFailedLinks();
     refreshStatus();
     refreshTitle();
@@ -530,7 +609,10 @@ void MainWindow::setStatusPart(int part, const QString& text)
     QLabel* label = m_statusParts[part];
     if (label->text() != text)
         label->setText(text);
-    label->setVisible(!text.isEmpty());
+    // The address gives way to a menu's hover text, which the status bar
+    // shows in its place; it comes back when the hover text goes.
+    if (part != 0 || statusBar()->currentMessage().isEmpty())
+        label->setVisible(!text.isEmpty());
     if (part < 2)
         m_statusFit->fit();
 }
@@ -550,7 +632,12 @@ void MainWindow::refreshStatus()
     } else if (const WebPage* page = SiteTreeModel::pageOf(selected)) {
         setStatusPart(1, page->state == WebPage::kWaiting ? QString() : displayText(page->text));
     }
-    setStatusPart(2, QString::fromStdString(m_exploration.text(explorationCounts(), m_clock.elapsed())));
+    // The selected site's own summary; the root's is the last run's.
+    const bool site = selected && selected != m_app.tree().root();
+    const std::string summary = site
+        ? m_exploration.siteText(siteKey(selected), explorationCounts(), m_clock.elapsed())
+        : m_exploration.text(explorationCounts(), m_clock.elapsed());
+    setStatusPart(2, QString::fromStdString(summary));
     m_progress->setValue(std::min(m_app.session().agents().busyCount(), m_progress->maximum()));
 }
 
@@ -567,10 +654,11 @@ void MainWindow::refreshTitle()
 {
     Str status;
     m_app.explorer().statusText(status);
-    const QString titleStatus = displayText(status);
-    if (titleStatus != m_lastTitleStatus) {
-        m_lastTitleStatus = titleStatus;
-        setWindowTitle(QString("Trellisway [%1]").arg(titleStatus));
+    const QString title = QString::fromStdString(
+        ExplorationStatus::windowTitle(static_cast<const char*>(status), explorationCounts()));
+    if (title != m_lastTitleStatus) {
+        m_lastTitleStatus = title;
+        setWindowTitle(title);
     }
 }
 
@@ -604,6 +692,7 @@ void MainWindow::refreshEnabling()
         state.selection = MenuEnabling::Selection::kPage;
     for (auto& [id, action] : m_actions)
         action->setEnabled(MenuEnabling::enabled(id, state));
+    m_actions[kCmdSaveMap]->setStatusTip(QString::fromUtf8(MenuEnabling::saveMapTip(state)));
 }
 
 // --- Commands -------------------------------------------------------------------
@@ -626,6 +715,8 @@ void MainWindow::dispatch(int id)
     TreeItem* selected = m_app.tree().selected();
     if (!runFileCommand(id) && !runTreeCommand(id, selected) && !runViewCommand(id) && !runLinkCommand(id))
         runHelpCommand(id);
+    if (id == kCmdOpenSite || id == kCmdReloadSite || id == kCmdGetNow)
+        m_exploration.addSite(siteKey(m_app.tree().selected()));
     workMayHaveArrived();
     refreshEnabling();
 }
@@ -687,10 +778,14 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
     SiteTreeModel& tree = m_app.tree();
     switch (id) {
     case kCmdStop: {
-        BusyCursor cursor;
         m_panes->sourceView()->stopLoading();
-        if (m_cycle.busy())
+        // Halting the workers takes a moment: "Stopping…" shows first.
+        if (m_cycle.busy()) {
             m_exploration.stopRequested();
+            refreshStatus();
+            m_statusParts[2]->repaint();
+        }
+        BusyCursor cursor;
         tree.stop();
         return true;
     }
@@ -708,6 +803,7 @@ bool MainWindow::runTreeCommand(int id, TreeItem* selected)
         BusyCursor cursor;
         tree.removeAll();
         m_unsaved = false;
+        showPanesFor(tree.selected());
         return true;
     }
     case kCmdReloadSite:
@@ -803,7 +899,7 @@ void MainWindow::openLocation()
         return;
     const std::string problem = AddressCheck::problem(text);
     if (!problem.empty()) {
-        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Open Location", problem);
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Open Site", problem);
         return;
     }
     Str address = history.accept(text);
@@ -814,8 +910,10 @@ void MainWindow::openLocation()
 void MainWindow::chooseAndOpenMap()
 {
     std::string path = m_dialogs.chooseMapToOpen();
-    if (!path.empty())
-        openMapFile(path);
+    if (path.empty())
+        return;
+    fileFolders().remember(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+    openMapFile(path);
 }
 
 void MainWindow::openStartArguments(const QStringList& arguments)
@@ -836,12 +934,41 @@ void MainWindow::openMapFile(const std::string& path)
     refreshStatus();
     refreshTitle();
     refreshEnabling();
+    if (result == SiteMapFile::kAlreadyLoaded)
+        result = offerToReplace(path);
     if (result == SiteMapFile::kOk)
         return;
     Str message = SiteMapFile::messageFor(result);
     std::string text = message.len() > 0 ? std::string(static_cast<const char*>(message))
                                          : "Could not read the site map " + path + ".";
-    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, text);
+    m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", text);
+}
+
+// A map of a site that is open replaces that site when the user agrees; the
+// result of loading it then (kOk when the user keeps the open site).
+int MainWindow::offerToReplace(const std::string& path)
+{
+    const std::vector<TreeItem*> open = m_app.sitesSharingPagesWith(path);
+    if (open.empty())
+        return SiteMapFile::kAlreadyLoaded;
+    const std::string text = "The site map " + path + " holds pages of "
+        + (open.size() == 1 ? "a site that is" : "sites that are") + " already open. Replace "
+        + (open.size() == 1 ? "that site" : "those sites") + " with the map?";
+    if (!m_dialogs.confirm("Open Map", text, "&Replace"))
+        return SiteMapFile::kOk;
+    int result = SiteMapFile::kOk;
+    {
+        BusyCursor cursor;
+        for (TreeItem* site : open)
+            m_app.tree().removeSite(site);
+        result = m_app.openMap(path);
+        m_app.tree().setExpanded(m_app.tree().root(), true); // the map's site shows where the old one was
+    }
+    showPanesFor(m_app.tree().selected());
+    refreshStatus();
+    refreshTitle();
+    refreshEnabling();
+    return result;
 }
 
 bool MainWindow::saveMap()
@@ -849,14 +976,18 @@ bool MainWindow::saveMap()
     if (!m_app.tree().selected())
         return false;
     SiteMapRequest request;
-    request.folder = m_mapFolder.empty() ? QDir::homePath().toStdString() : m_mapFolder;
+    request.folder = fileFolders().start();
     if (!m_dialogs.askSiteMap(request))
         return false;
+    // A page saves the site it belongs to.
     TreeItem* selected = m_app.tree().selected();
     if (!selected) {
-        m_dialogs.showMessage(WindowDialogs::Icon::kError, "Weird error", "Error saving site map");
+        m_dialogs.showMessage(
+            WindowDialogs::Icon::kError, "Trellisway", "Select a site to save it as a site map.");
         return false;
     }
+    while (selected->parent && selected->parent != m_app.tree().root())
+        selected = selected->parent;
     Str message;
     int result = SiteMapFile::kOk;
     {
@@ -866,15 +997,14 @@ bool MainWindow::saveMap()
     if (result == SiteMapFile::kFailed)
         message = ("Could not write the site map " + request.mapPath() + ".").c_str();
     if (result != SiteMapFile::kOk && message.len() > 0)
-        m_dialogs.showMessage(
-            WindowDialogs::Icon::kWarning, SiteMapFile::kMessageTitle, static_cast<const char*>(message));
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", static_cast<const char*>(message));
     if (result != SiteMapFile::kOk)
         return false;
     if (selected == m_app.tree().root())
         m_unsaved = false; // every site is in the map
     const std::string path
         = QFileInfo(QString::fromStdString(request.mapPath())).absoluteFilePath().toStdString();
-    m_mapFolder = SiteMapRequest::folderOf(path);
+    fileFolders().remember(path);
     statusBar()->showMessage(tr("Saved the site map %1").arg(QString::fromStdString(path)), kSavedMessageMs);
     return true;
 }
@@ -885,22 +1015,28 @@ void MainWindow::saveAs()
     if (path.empty())
         return;
     const ExportFormat format = ExportFormats::forFileName(path);
-    if (format != ExportFormat::Html) {
-        if (DataExport::write(m_app.explorer(), format, false, path) != 0)
-            m_dialogs.showMessage(
-                WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
+    const int failed = format == ExportFormat::Html
+        ? TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path)
+        : DataExport::write(m_app.explorer(), format, false, path);
+    if (failed != 0) {
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", "Could not write " + path + ".");
         return;
     }
-    if (TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path) != 0) {
-        m_dialogs.showMessage(
-            WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
-        return;
-    }
+    const QFileInfo written(QString::fromStdString(path));
+    const std::string absolute = written.absoluteFilePath().toStdString();
+    fileFolders().remember(absolute);
+    statusBar()->showMessage(
+        QString::fromStdString(SavedFileText::line(absolute, static_cast<uint64_t>(written.size()))),
+        kSavedMessageMs);
+    // The tree is opened in the browser; a browser that does not start is
+    // told apart from the save, which succeeded.
     BrowserCommand command;
-    const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-    if (m_app.settings().autoLaunch == 1
-        && BrowserLaunch::plan(absolute.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-        launchBrowser(command);
+    if (format != ExportFormat::Html || m_app.settings().autoLaunch != 1
+        || !BrowserLaunch::plan(absolute.c_str(), nullptr, m_app.settings().defaultWebBrowser, command)
+        || m_dialogs.openInBrowser(command))
+        return;
+    m_dialogs.showMessage(WindowDialogs::Icon::kInformation, "Trellisway",
+        "The tree was saved in " + absolute + ", but it could not be shown: " + BrowserLaunch::problem(command));
 }
 
 void MainWindow::openInBrowser(const TreeItem* item)
@@ -948,7 +1084,8 @@ void MainWindow::goToPage(const GoToPageQuery& query)
 }
 
 // The help pages are installed beside the program's data; a build tree has
-// them in the source folder.
+// them in the source folder. They show in the program's help window; one
+// asked for from a dialog that holds the window opens over that dialog.
 void MainWindow::openHelp(int context)
 {
     const QString program = QCoreApplication::applicationDirPath();
@@ -960,8 +1097,41 @@ void MainWindow::openHelp(int context)
             WindowDialogs::Icon::kInformation, "Trellisway", "The help pages are not installed.");
         return;
     }
-    const std::string address = HelpLinks::helpUrl(folder, context);
-    BrowserCommand command;
-    if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
-        launchBrowser(command);
+    auto openInBrowser = [this](const std::string& address) {
+        BrowserCommand command;
+        if (BrowserLaunch::plan(address.c_str(), nullptr, m_app.settings().defaultWebBrowser, command))
+            launchBrowser(command);
+    };
+    HelpWindow* help = nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        help = new HelpWindow(openInBrowser, modal);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacing::centreOn(help, modal);
+    } else {
+        if (!m_help) {
+            m_help = new HelpWindow(openInBrowser, this);
+            WindowPlacing::centreOn(m_help, this);
+        }
+        help = m_help;
+    }
+    help->showPage(HelpLinks::helpUrl(folder, context));
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+FileDialogFolder MainWindow::fileFolders() const
+{
+    return FileDialogFolder(m_app.store(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QDir::homePath().toStdString());
+}
+
+// The start address of the site an item belongs to; empty for the root.
+std::string MainWindow::siteKey(const TreeItem* item) const
+{
+    while (item && item->parent && item->parent != m_app.tree().root())
+        item = item->parent;
+    const Str address = pageAddress(SiteTreeModel::pageOf(item), 0);
+    return address.len() > 0 ? std::string(static_cast<const char*>(address)) : std::string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ExplorationStatus.h"
+#include "shell/FileDialogFolder.h"
 #include "shell/IdleCycle.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 class Application;
 class GoToPageDialog;
+class HelpWindow;
 class QAction;
 class WindowRatingGate;
 class QActionGroup;
@@ -88,6 +90,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Building the window.
@@ -99,6 +102,7 @@ private:
     QStackedWidget* createRightPane();
     void applyWindowSettings();
     void storeWindowSettings();
+    void applyTreeWidth();
 
     // The right-hand pane's hooks.
     void runPaneLinkCommand(int command, const QString& address, WebPage* page);
@@ -114,6 +118,7 @@ private:
     void workerWoke();
     void explorationCompleted();
     ExplorationStatus::Counts explorationCounts() const;
+    std::string siteKey(const TreeItem* item) const;
 
     // Status bar, title, enabling.
     void refreshStatus();
@@ -133,16 +138,21 @@ private:
     void notAvailable(const CommandSpec& spec);
     void openLocation();
     void chooseAndOpenMap();
+    int offerToReplace(const std::string& path);
     bool saveMap(); // true when the map was saved
     bool mayClose();
     void saveAs();
     void openInBrowser(const TreeItem* item);
     void launchBrowser(const BrowserCommand& command);
+    // Why a browser did not start, and where to choose another.
     void copyItemAddress(const TreeItem* item);
     void showGoToPage();
     void goToPage(const GoToPageQuery& query);
-    // Opens the help page of a help context in the browser.
+    // Shows the help page of a help context in the help window.
     void openHelp(int context);
+    // Where the file dialogs start, from the settings and the desktop's
+    // folders as they are now.
+    FileDialogFolder fileFolders() const;
 
     Application& m_app;
     WindowDialogs& m_dialogs;
@@ -154,23 +164,25 @@ private:
     QSplitter* m_splitter = nullptr;
     QStackedWidget* m_rightPane = nullptr;
     PagePanes* m_panes = nullptr;
+    QLabel* m_firstSteps = nullptr; // the right-hand pane while no site is open
     static constexpr int kStatusParts = 3;
     QLabel* m_statusParts[kStatusParts] = { nullptr, nullptr, nullptr };
     StatusPartsFit* m_statusFit = nullptr;
     QProgressBar* m_progress = nullptr;
     GoToPageDialog* m_goToPage = nullptr;
+    HelpWindow* m_help = nullptr; // once help was asked for
 
     IdleCycle m_cycle;
     QTimer m_stepTimer; // zero interval: a slice of steps per turn of the event loop
     QTimer m_wakeTimer; // the longest sleep after a step that did nothing
     QTimer m_statusTimer; // runs for kStatusRefreshMs after each refresh; brings it up to date again
     QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
-    QString m_lastTitleStatus;
+    QString m_lastTitleStatus; // the title last set
     ExplorationStatus m_exploration;
     QElapsedTimer m_clock; // the exploration's times
-    std::string m_mapFolder; // where the last site map went; the home folder at first
     bool m_unsaved = false; // sites were explored since all were last saved as a map
     int m_initialTreeWidth = 0; // applied when the window is first shown
+    bool m_holdTreeWidth = false; // the stored width is kept while the window resizes
     bool m_shown = false;
     bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)
     bool m_closed = false;

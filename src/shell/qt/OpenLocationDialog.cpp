@@ -14,7 +14,7 @@ OpenLocationDialog::OpenLocationDialog(const std::vector<Str>& history, QWidget*
     : QDialog(parent)
     , m_address(new QComboBox(this))
 {
-    setWindowTitle(tr("Open Location"));
+    setWindowTitle(tr("Open Site"));
     m_address->setEditable(true);
     m_address->setInsertPolicy(QComboBox::NoInsert);
     m_address->setMinimumContentsLength(40);

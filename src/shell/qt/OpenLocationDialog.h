@@ -8,7 +8,7 @@
 
 class QComboBox;
 
-// "Open Location": an editable drop-down list of the recent addresses, the
+// "Open Site": an editable drop-down list of the recent addresses, the
 // most recent one filled in and selected, so that typing replaces it. OK with
 // an address that cannot start a site says why and keeps the dialog open.
 class OpenLocationDialog : public QDialog {

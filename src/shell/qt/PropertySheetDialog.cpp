@@ -8,9 +8,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,25 @@ QLabel* plainLabel(const QString& text)
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
     return label;
+}
+
+// A field's name stays on one line; its value wraps when the sheet is narrow.
+QLabel* nameLabel(const QString& text)
+{
+    QLabel* label = plainLabel(text);
+    label->setWordWrap(false);
+    return label;
+}
+
+// How much wider a wrapping label would need to be for each of its lines to
+// be whole.
+int unwrappedExtra(const QLabel* label)
+{
+    if (!label->wordWrap())
+        return 0;
+    const int whole
+        = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, label->text()).width();
+    return std::max(0, whole - label->contentsRect().width());
 }
 
 QTreeWidget* rowList(const PropertyPage& page)
@@ -86,11 +108,12 @@ QWidget* PropertySheetDialog::buildPage(const PropertyPage& page) const
     auto* widget = new QWidget;
     auto* layout = new QVBoxLayout(widget);
     auto* fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const PropertyField& field : page.fields) {
         if (field.label.empty())
             fields->addRow(plainLabel(displayLines(field.text)));
         else
-            fields->addRow(plainLabel(displayText(field.label)), plainLabel(displayLines(field.text)));
+            fields->addRow(nameLabel(displayText(field.label)), plainLabel(displayLines(field.text)));
     }
     layout->addLayout(fields);
     if (!page.listColumns.empty())
@@ -113,4 +136,32 @@ bool PropertySheetDialog::apply()
     emit applied();
     setChanged(false);
     return true;
+}
+
+// Qt sizes a sheet of wrapping labels to their narrowest; it opens wide
+// enough for its values instead, never narrower than it was made.
+void PropertySheetDialog::showEvent(QShowEvent* event)
+{
+    if (!m_fitted) {
+        m_fitted = true;
+        const int wanted = fittedWidth();
+        if (wanted > width())
+            resize(wanted, std::max(height(), heightForWidth(wanted)));
+    }
+    QDialog::showEvent(event);
+}
+
+// The labels are measured as the layout places them at the present width.
+int PropertySheetDialog::fittedWidth()
+{
+    if (width() < kMinWidth)
+        resize(kMinWidth, height());
+    layout()->activate();
+    int extra = 0;
+    for (const QLabel* label : findChildren<QLabel*>())
+        extra = std::max(extra, unwrappedExtra(label));
+    int wanted = std::max(kMinWidth, width() + extra);
+    if (const QScreen* shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+    return wanted;
 }

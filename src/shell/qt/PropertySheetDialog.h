@@ -16,6 +16,9 @@ class QTabWidget;
 class PropertySheetDialog : public QDialog {
     Q_OBJECT
 public:
+    // The narrowest a sheet opens: its values need the room.
+    static constexpr int kMinWidth = 520;
+
     explicit PropertySheetDialog(const PropertySheet& sheet, QWidget* parent = nullptr);
 
     // Adds a page of the caller's widgets (taking ownership); its index, or
@@ -35,12 +38,18 @@ signals:
     void applied(); // OK or Apply
     void helpRequested(int helpContext); // of the page shown
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildPage(const PropertyPage& page) const;
+    // The width that shows every value on one line, within the screen.
+    int fittedWidth();
     bool apply();
 
     QTabWidget* m_tabs;
     QDialogButtonBox* m_buttons;
     std::vector<int> m_helpContexts;
     std::function<bool()> m_applyCheck;
+    bool m_fitted = false; // grown to its contents when first shown
 };

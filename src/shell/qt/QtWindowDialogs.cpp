@@ -9,12 +9,26 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
+
+void QtWindowDialogs::setStore(Registry& store)
+{
+    m_folders = std::make_unique<FileDialogFolder>(store,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QDir::homePath().toStdString());
+}
+
+std::string QtWindowDialogs::startFolder() const
+{
+    return m_folders ? m_folders->start() : std::string();
+}
 
 bool QtWindowDialogs::askAddress(const std::vector<Str>& history, std::string& text)
 {
@@ -27,9 +41,10 @@ bool QtWindowDialogs::askAddress(const std::vector<Str>& history, std::string& t
 
 std::string QtWindowDialogs::chooseMapToOpen()
 {
-    return QFileDialog::getOpenFileName(
-        m_owner, QObject::tr("Open Map"), QString(), QObject::tr("WWW SiteMap (*.web)"))
-        .toStdString();
+    const std::string chosen = QFileDialog::getOpenFileName(m_owner, QObject::tr("Open Map"),
+        QString::fromStdString(startFolder()), QObject::tr("WWW SiteMap (*.web)"))
+                                   .toStdString();
+    return chosen;
 }
 
 bool QtWindowDialogs::askSiteMap(SiteMapRequest& request)
@@ -43,8 +58,8 @@ bool QtWindowDialogs::askSiteMap(SiteMapRequest& request)
 
 std::string QtWindowDialogs::chooseExportFile()
 {
-    QFileDialog dialog(
-        m_owner, QObject::tr("Save As"), QString(), QObject::tr(ExportFormats::fileDialogFilters()));
+    QFileDialog dialog(m_owner, QObject::tr("Save As"), QString::fromStdString(startFolder()),
+        QObject::tr(ExportFormats::fileDialogFilters()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("htm");
     // A name typed without extension takes the one of the chosen file type.
@@ -60,8 +75,9 @@ std::string QtWindowDialogs::chooseExportFile()
 std::string QtWindowDialogs::chooseLinkTarget(
     const std::string& title, const std::string& fileName, const std::string& filter)
 {
-    QFileDialog dialog(m_owner, QString::fromStdString(title), QString::fromStdString(fileName),
-        QString::fromStdString(filter));
+    const QString start
+        = QDir(QString::fromStdString(startFolder())).filePath(QString::fromStdString(fileName));
+    QFileDialog dialog(m_owner, QString::fromStdString(title), start, QString::fromStdString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();

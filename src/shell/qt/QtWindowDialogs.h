@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/FileDialogFolder.h"
 #include "shell/WindowDialogs.h"
+
+#include <memory>
 
 class QWidget;
 
@@ -10,6 +13,9 @@ class QWidget;
 class QtWindowDialogs : public WindowDialogs {
 public:
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // The settings that keep the folder the file dialogs start in (the
+    // window remembers the files chosen).
+    void setStore(Registry& store);
 
     bool askAddress(const std::vector<Str>& history, std::string& text) override;
     std::string chooseMapToOpen() override;
@@ -26,5 +32,8 @@ public:
     void beep() override;
 
 private:
+    std::string startFolder() const;
+
     QWidget* m_owner = nullptr;
+    std::unique_ptr<FileDialogFolder> m_folders;
 };

@@ -4,9 +4,30 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <functional>
+
 namespace {
 
+// The images are drawn on a 16-pixel grid and rendered at each size a view
+// asks for (the tree and the small icons, large icons), so none is scaled up
+// from a small picture.
 constexpr int kSize = 16;
+constexpr int kSizes[] = { 16, 24, 32, 48 };
+
+QIcon drawn(const std::function<void(QPainter&)>& draw)
+{
+    QIcon icon;
+    for (int size : kSizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.scale(static_cast<qreal>(size) / kSize, static_cast<qreal>(size) / kSize);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 // A sheet of paper with a folded corner, the base of every page image.
 void drawPage(QPainter& painter, const QColor& paper, const QColor& edge)
@@ -32,39 +53,30 @@ void drawTextLines(QPainter& painter, const QColor& ink)
         painter.drawLine(5, y, 11, y);
 }
 
-QPixmap blank()
-{
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QIcon root()
 {
-    QPixmap pixmap = blank();
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(20, 70, 140));
-    painter.setBrush(QColor(70, 140, 220));
-    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(5, 1.5, 6, 13));
-    painter.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-    return QIcon(pixmap);
+    return drawn([](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(20, 70, 140));
+        painter.setBrush(QColor(70, 140, 220));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(5, 1.5, 6, 13));
+        painter.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+    });
 }
 
 // A page image with an optional mark drawn over it.
 QIcon page(const QColor& paper, const QColor& ink, void (*mark)(QPainter&))
 {
-    QPixmap pixmap = blank();
-    QPainter painter(&pixmap);
-    drawPage(painter, paper, QColor(80, 80, 80));
-    drawTextLines(painter, ink);
-    if (mark) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        mark(painter);
-    }
-    return QIcon(pixmap);
+    return drawn([paper, ink, mark](QPainter& painter) {
+        drawPage(painter, paper, QColor(80, 80, 80));
+        drawTextLines(painter, ink);
+        if (mark) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            mark(painter);
+        }
+    });
 }
 
 void hourglassMark(QPainter& painter)

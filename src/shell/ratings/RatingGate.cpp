@@ -65,7 +65,7 @@ bool RatingGate::mayOpen(const WebPage* page)
 
 void RatingGate::reportSaveFailure()
 {
-    m_prompts.showMessage(Icon::kError, "Trellisway Error",
+    m_prompts.showMessage(Icon::kError, "Trellisway",
         "The ratings settings could not be saved to " + m_store.file()
             + ". They apply until Trellisway ends.");
 }

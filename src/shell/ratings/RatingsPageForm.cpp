@@ -16,6 +16,15 @@ void RatingsPageForm::open()
     m_boxes = m_settings.switches;
     refreshSystem();
     m_changed = false;
+    m_gatePassed = false;
+}
+
+// The password is asked once in a visit of the page, not for every box.
+bool RatingsPageForm::passGateOnce()
+{
+    if (!m_gatePassed)
+        m_gatePassed = m_gate.passGate();
+    return m_gatePassed;
 }
 
 void RatingsPageForm::refreshSystem()
@@ -56,7 +65,7 @@ bool RatingsPageForm::toggle(Box which, bool checked)
     if (state == checked || (which == kEnable && checked && !m_enableAvailable))
         return state;
     const bool protectedBox = which == kEnable || which == kBlock || which == kUnrated;
-    if (protectedBox && !m_gate.passGate())
+    if (protectedBox && !passGateOnce())
         return state;
     state = checked;
     m_changed = true;
@@ -72,7 +81,7 @@ bool RatingsPageForm::changePassword()
 
 bool RatingsPageForm::mayChangeSettings()
 {
-    return m_gate.passGate();
+    return passGateOnce();
 }
 
 bool RatingsPageForm::apply(Registry& store)

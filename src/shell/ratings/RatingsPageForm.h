@@ -16,8 +16,8 @@ public:
 
     RatingsPageForm(RatingsSettings& settings, RatingGate& gate);
 
-    // The boxes as the page opens: the switches, with ratings forced off
-    // while no named rating system is loaded.
+    // The boxes as the page opens (a new visit): the switches, with ratings
+    // forced off while no named rating system is loaded.
     void open();
     // The rating system's line and whether ratings can be enabled, after
     // the configuration sheet may have changed the system. The enable box
@@ -33,8 +33,9 @@ public:
     bool changed() const { return m_changed; }
 
     // The user set a box to `checked`. Enabling ratings, blocking and
-    // treating unrated pages as violating pass the password gate; when it
-    // fails the box keeps its state. The result is the box's state now.
+    // treating unrated pages as violating pass the password gate, once in a
+    // visit of the page; when it fails the box keeps its state. The result
+    // is the box's state now.
     bool toggle(Box which, bool checked);
     // "Change Password...": the current password first when one is set,
     // then the new one. Whether a new password was stored.
@@ -50,6 +51,7 @@ public:
 
 private:
     bool& field(Box which);
+    bool passGateOnce();
 
     RatingsSettings& m_settings;
     RatingGate& m_gate;
@@ -57,4 +59,5 @@ private:
     std::string m_systemLine;
     bool m_enableAvailable = false;
     bool m_changed = false;
+    bool m_gatePassed = false; // the password was given in this visit
 };

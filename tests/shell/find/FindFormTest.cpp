@@ -267,4 +267,20 @@ TEST(FindFormTest, ContentEntriesMatchRowsByNameAndUnknownNamesGetRows)
     EXPECT_EQ(form.content[11], (FindForm::ContentRow { "Flash Movie", 1, 1 }));
 }
 
+// Today's types come first; the ones few sites have are grouped at the end
+// and stay selectable.
+TEST(FindFormTest, OlderTypesAreListedLastUnderTheirHeading)
+{
+    const FindForm form({ { "Html Page", 1 }, { "Cold Fusion Page", 1 }, { "Active Server Page (MSN)", 1 },
+        { "Style sheet", 1 } });
+    std::vector<std::string> shown;
+    for (int index : form.typeDisplayOrder())
+        shown.push_back(index == FindForm::kOlderTypes ? "--" : form.typeList.at(static_cast<size_t>(index)));
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { "All pages", "Invalid pages", "All links", "FTP links", "HTTP links",
+            "Images", "ImageMap links", "News links", "Mail links", "Frames", "Html Page", "Style sheet",
+            "--", "Gopher links", "Java Applets", "ActiveX controls", "Cold Fusion Page",
+            "Active Server Page (MSN)" }));
+}
+
 } // namespace

@@ -123,16 +123,16 @@ TEST(FindResultModelTest, ContextMenuByKindOfResult)
             { kFindSaveLink, "&Save link as...", false } },
         { WebLink::kAnchor, "news:rec.gardens", { kFindOpenResult, "Open &news reader...", true },
             { kFindSaveLink, "&Save link as...", false } },
-        { WebLink::kAnchor, "http://example.org/a.html", { kFindOpenResult, "&Open in browser...", true },
+        { WebLink::kAnchor, "http://example.org/a.html", { kFindOpenResult, "&Open in Browser", true },
             { kFindSaveLink, "&Save link as...", true } },
-        { WebLink::kImage, "http://example.org/a.gif", { kFindOpenResult, "&Open in browser...", true },
+        { WebLink::kImage, "http://example.org/a.gif", { kFindOpenResult, "&Open in Browser", true },
             { kFindSaveLink, "&Save image as...", true } },
-        { WebLink::kAnchor, "ftp://example.org/f.zip", { kFindOpenResult, "&Open in browser...", true },
+        { WebLink::kAnchor, "ftp://example.org/f.zip", { kFindOpenResult, "&Open in Browser", true },
             { kFindSaveLink, "&Save link as...", false } },
-        { WebLink::kFrame, "http://example.org/f.html", { kFindOpenResult, "&Open in browser...", true },
+        { WebLink::kFrame, "http://example.org/f.html", { kFindOpenResult, "&Open in Browser", true },
             { kFindSaveLink, "&Save link as...", false } },
         { WebLink::kAnchor, "http://example.org/cgi-bin/q.cgi?a=1",
-            { kFindOpenResult, "&Open in browser...", true }, { kFindSaveLink, "&Save link as...", false } },
+            { kFindOpenResult, "&Open in Browser", true }, { kFindSaveLink, "&Save link as...", false } },
     };
     for (const Case& c : cases) {
         FindResultModel model;

@@ -14,4 +14,10 @@ TEST(FindWindowTextsTest, TheCompleteStatusNamesBodiesThatCouldNotBeSearched)
         "Search complete. The body of 1 of 4 pages could not be searched: 1 gone.");
 }
 
+TEST(FindWindowTextsTest, TheReportNamesWhatWasSearchedFor)
+{
+    EXPECT_EQ(FindWindowTexts::criteriaLine("All pages", ""), "All pages");
+    EXPECT_EQ(FindWindowTexts::criteriaLine("HTML pages", "roses"), "HTML pages containing \"roses\"");
+}
+
 } // namespace

@@ -94,6 +94,16 @@ TEST(FindWizardFormTest, ImagesWithoutTextFindEveryImageWithoutLimit)
     EXPECT_EQ(criteria.childrenValue, -1);
 }
 
+// Every question starts at No: the wizard's defaults do not narrow the
+// search.
+TEST(FindWizardFormTest, EveryQuestionStartsAtTheAnswerThatDoesNotNarrow)
+{
+    const W wizard;
+    for (bool W::*yes : { &W::pageTextYes, &W::linkTextYes, &W::sizeYes, &W::connectionsYes, &W::ratingsYes,
+             &W::referenceYes })
+        EXPECT_FALSE(wizard.*yes);
+}
+
 TEST(FindWizardFormTest, PageSearchTakesEveryAnsweredPage)
 {
     W wizard;
@@ -107,7 +117,7 @@ TEST(FindWizardFormTest, PageSearchTakesEveryAnsweredPage)
     wizard.form.children = { "1", FindCriteria::kGreaterOrEqual };
     wizard.form.rated = true;
     wizard.form.referenceUrl = "http://example.org/";
-    wizard.ratingsYes = true;
+    wizard.ratingsYes = wizard.connectionsYes = wizard.referenceYes = true;
     walk(wizard, kPaths[0]);
     FindCriteria criteria;
     wizard.fillCriteria(criteria);

@@ -84,17 +84,17 @@ TEST(OptionsForm, NetworkPageRangesAndStoredValues)
                 EXPECT_EQ(s.ignorePathCase, 1);
             } },
         { "ten agents", kOptionsNetwork, [](OptionsForm& f) { f.backgroundAgents = "10"; },
-            "The number of background node agents must be a whole number from 0 to 9.", nullptr },
+            "The number of background agents must be a whole number from 0 to 9.", nullptr },
         { "agents as text", kOptionsNetwork, [](OptionsForm& f) { f.foregroundAgents = std::string(1, 'x'); },
-            "The number of foreground node agents must be a whole number from 0 to 9.", nullptr },
+            "The number of foreground agents must be a whole number from 0 to 9.", nullptr },
         { "empty agent field", kOptionsNetwork, [](OptionsForm& f) { f.foregroundAgents = ""; },
-            "The number of foreground node agents must be a whole number from 0 to 9.", nullptr },
+            "The number of foreground agents must be a whole number from 0 to 9.", nullptr },
         { "no agent at all", kOptionsNetwork,
             [](OptionsForm& f) {
                 f.foregroundAgents = "0";
                 f.backgroundAgents = "0";
             },
-            "At least one node agent, foreground or background, is needed to explore.", nullptr },
+            "At least one agent, foreground or background, is needed to explore.", nullptr },
         { "level limit 0", kOptionsNetwork,
             [](OptionsForm& f) {
                 f.limitLevels = true;

@@ -69,6 +69,15 @@ TEST_F(CreateSiteMapDialogTest, AnEmptyNameIsRefusedAndTheDialogKeepsWorking)
     EXPECT_EQ(m_dialog->request().mapPath(), m_folder.file("club.web"));
 }
 
+// The dialog shows the folder a bare name goes to.
+TEST_F(CreateSiteMapDialogTest, ShowsTheFolderABareNameGoesTo)
+{
+    auto* folder = m_dialog->findChild<QLabel*>("folder");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->text().toStdString(), "In the folder " + m_folder.path());
+    EXPECT_EQ(folder->textFormat(), Qt::PlainText);
+}
+
 TEST_F(CreateSiteMapDialogTest, ReplacingAFileIsAskedFirst)
 {
     ASSERT_TRUE(m_folder.write("club.web", "an older map"));

@@ -87,4 +87,16 @@ TEST_F(FailedPagesViewTest, LinksToAFailedPageWearTheFailedPictureAndSayWhy)
     EXPECT_EQ(renderedTip(links.index(0, 0).data(Qt::ToolTipRole)), "b") << "no explorer, no marks";
 }
 
+// Every state picture is drawn at the large icons' size too, not shown as
+// the small one in a large cell.
+TEST(TreeImagesTest, EveryPictureIsDrawnAtEverySize)
+{
+    const std::vector<QIcon> pictures = TreeImages::all();
+    ASSERT_EQ(pictures.size(), 7u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        for (int size : { 16, 32, 48 })
+            EXPECT_EQ(pictures[i].pixmap(size, size).size(), QSize(size, size)) << i << " at " << size;
+    }
+}
+
 } // namespace

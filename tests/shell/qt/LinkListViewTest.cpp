@@ -158,7 +158,10 @@ TEST_F(LinkListViewTest, HeaderClicksSortAndShowTheIndicator)
     EXPECT_EQ(columnTexts(model, 0), byUrl);
 }
 
-TEST_F(LinkListViewTest, NameAndTypeFitTheirContentsUntilAWidthIsSet)
+// The name and type columns are fitted to the first page and the list's
+// width once, then kept: a page of long names does not push the address
+// out of view, and the widths read as the user's to be kept.
+TEST_F(LinkListViewTest, NameAndTypeAreFittedOnceThenKept)
 {
     QTreeView* details = view.detailsView();
     const QAbstractItemView* hints = details; // the tree view's own hint is protected
@@ -170,10 +173,16 @@ TEST_F(LinkListViewTest, NameAndTypeFitTheirContentsUntilAWidthIsSet)
     const int fitted = hints->sizeHintForColumn(0) + LinkListView::kFitMargin;
     EXPECT_EQ(details->columnWidth(0), fitted);
     EXPECT_EQ(details->columnWidth(1), hints->sizeHintForColumn(1) + LinkListView::kFitMargin);
-    EXPECT_TRUE(view.columnFitted(0));
+    EXPECT_FALSE(view.columnFitted(0));
+    EXPECT_EQ(view.columnWidth(0), fitted) << "kept from now on";
     auto filled
         = [details] { return details->columnWidth(0) + details->columnWidth(1) + details->columnWidth(2); };
     EXPECT_EQ(filled(), details->viewport()->width()) << "the address column takes what is left";
+
+    WebPage longNames(parseUrl("http://www.home.test/long.html"));
+    addLinks(longNames, { { WebLink::kAnchor, "http://www.home.test/a.html", std::string(200, 'n') } });
+    model.showPage(&longNames);
+    EXPECT_EQ(details->columnWidth(0), fitted) << "the widths do not change from page to page";
 
     // The user drags the name column's right edge 40 pixels to the right.
     QWidget* header = details->header()->viewport();
@@ -182,13 +191,17 @@ TEST_F(LinkListViewTest, NameAndTypeFitTheirContentsUntilAWidthIsSet)
     QTest::mouseMove(header, edge + QPoint(40, 0));
     QTest::mouseRelease(header, Qt::LeftButton, {}, edge + QPoint(40, 0));
     model.showPage(&page);
-    EXPECT_EQ(details->columnWidth(0), fitted + 40);
     EXPECT_EQ(view.columnWidth(0), fitted + 40);
-    EXPECT_TRUE(view.columnFitted(1));
+
+    // Fitted the first time to a long name, the name column leaves the
+    // address most of the list.
+    model.showPage(&longNames);
+    view.setColumnWidths(0, 0, 0);
+    EXPECT_LE(details->columnWidth(0), details->viewport()->width() * 45 / 100);
+    EXPECT_GT(details->columnWidth(2), details->viewport()->width() / 3);
 
     view.setColumnWidths(150, 0, 420);
     EXPECT_EQ(view.columnWidth(0), 150);
-    EXPECT_EQ(view.columnWidth(1), 0) << "fitted again";
     EXPECT_EQ(filled(), details->viewport()->width());
 }
 
@@ -230,8 +243,8 @@ TEST_F(LinkListViewTest, ContextMenuCarriesTheRowsCommandsAndSendsThem)
                 ? "-"
                 : action->text().toStdString() + (action->isEnabled() ? "" : " (grey)"));
     EXPECT_EQ(texts,
-        (std::vector<std::string> { "Send &mail to...", "I&nvestigate link (grey)", "-", "&Copy link path",
-            "&Save link as... (grey)" }));
+        (std::vector<std::string> {
+            "Send &mail to...", "E&xplore link (grey)", "-", "&Copy link path", "&Save link as... (grey)" }));
     EXPECT_EQ(menu->defaultAction(), menu->actions().at(0));
     menu->actions().at(3)->trigger();
     ASSERT_EQ(commands.count(), 1);

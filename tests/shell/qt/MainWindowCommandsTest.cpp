@@ -17,6 +17,7 @@
 #include "shell/qt/AboutDialog.h"
 #include "shell/qt/ElidedLabel.h"
 #include "shell/qt/GoToPageDialog.h"
+#include "shell/qt/HelpWindow.h"
 #include "shell/qt/SiteTreeItemModel.h"
 #include "shell/qt/SiteTreeView.h"
 #include "site/SiteExplorer.h"
@@ -33,10 +34,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QWindow>
 
@@ -62,7 +65,8 @@ TEST_F(MainWindowCommandsTest, ActionsCarryTheirIdsTextsAndShortcuts)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->data().toInt(), spec.id);
         EXPECT_EQ(action->text(), QString::fromUtf8(spec.text));
-        EXPECT_EQ(action->statusTip(), QString::fromUtf8(spec.helpText));
+        if (spec.id != kCmdSaveMap) // says why it is disabled
+            EXPECT_EQ(action->statusTip(), QString::fromUtf8(spec.helpText));
         EXPECT_EQ(action->toolTip(), QString::fromUtf8(spec.helpText));
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(spec.shortcut)));
     }
@@ -237,7 +241,7 @@ TEST_F(MainWindowCommandsTest, AnAddressThatCannotStartASiteSaysWhyAndIsNotKept)
 {
     openSite("http://a.test/x.gif");
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
-    EXPECT_EQ(m_dialogs.messages[0].title, "Open Location");
+    EXPECT_EQ(m_dialogs.messages[0].title, "Open Site");
     EXPECT_EQ(m_dialogs.messages[0].text, AddressCheck::problem("http://a.test/x.gif"));
     m_dialogs.addresses.clear();
     m_window->dispatch(kCmdOpenSite);
@@ -291,19 +295,20 @@ TEST_F(MainWindowCommandsTest, ChoosingTheRootLeavesTheSourceView)
     EXPECT_FALSE(enabled(kCmdCopy));
 }
 
-TEST_F(MainWindowCommandsTest, SecondOpeningOfASiteGoesAloneTheFirstTakesTheSite)
+// A second opening of an open site selects it again rather than adding a
+// root of its own; removing it leaves nothing behind.
+TEST_F(MainWindowCommandsTest, SecondOpeningOfASiteSelectsTheFirst)
 {
     FaultServer server(FaultServer::silent());
     ASSERT_TRUE(server.ok());
     TreeItem* first = openSite(server.url("/index.html"));
+    tree().select(tree().root());
     TreeItem* second = openSite(server.url("/index.html"));
-    ASSERT_NE(first, second);
-    EXPECT_EQ(tree().root()->children.size(), 2u);
-    EXPECT_EQ(m_window->treeModel()->rowCount(m_window->treeModel()->indexOf(tree().root())), 2);
-
-    m_window->dispatch(kCmdRemoveSite); // the second one is selected
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(tree().selected(), first);
     EXPECT_EQ(tree().root()->children.size(), 1u);
-    tree().select(first);
+    EXPECT_EQ(m_window->treeModel()->rowCount(m_window->treeModel()->indexOf(tree().root())), 1);
+
     m_window->dispatch(kCmdRemoveSite);
     EXPECT_FALSE(tree().root()->hasChildren());
     EXPECT_EQ(m_app->explorer().waiting.len() + m_app->explorer().pages.len(), 0);
@@ -421,10 +426,21 @@ TEST_F(MainWindowCommandsTest, AboutAndGoToPage)
     m_window->dispatch(kCmdAbout);
     EXPECT_EQ(m_dialogs.abouts, 1);
     AboutDialog about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QStringList texts;
-    for (QLabel* label : about.findChildren<QLabel*>())
+    for (QLabel* label : about.findChildren<QLabel*>()) {
         texts << label->text();
-    EXPECT_EQ(texts, QStringList { "Trellisway version 2.0" });
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << "cut: " << label->text().toStdString();
+    }
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_EQ(texts[0], "Trellisway");
+    EXPECT_EQ(texts[1], "Trellisway version 2.0");
+    EXPECT_EQ(texts[3], AboutDialog::kLicenceText);
+    EXPECT_TRUE(texts[4].startsWith(QString("Qt ") + qVersion() + ", OpenSSL 3.")) << texts[4].toStdString();
+    EXPECT_GE(about.width(), about.fontMetrics().horizontalAdvance(about.windowTitle()) + 100)
+        << "the title shows";
 
     FaultServer server(FaultServer::silent());
     ASSERT_TRUE(server.ok());
@@ -493,7 +509,7 @@ TEST_F(MainWindowCommandsTest, OpenMapReportsWhatCannotBeLoaded)
     m_dialogs.mapToOpen = m_home.file("broken.web");
     m_window->dispatch(kCmdOpenMap);
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
-    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway Error");
+    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway");
     EXPECT_FALSE(tree().root()->hasChildren());
 
     m_dialogs.mapToOpen.clear(); // cancelled
@@ -639,16 +655,36 @@ TEST_F(MainWindowCommandsTest, FirstStartTakesTwoThirdsOfTheScreenAndTheTreeAThi
     EXPECT_GE(splitter->sizes().value(0), WindowLayout::kMinTreeWidth) << "the tree cannot be squeezed out";
 }
 
+// Help shows in the program's own help window, without a web browser;
+// links between the pages work, and the page can still go to the browser.
 TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheirPageAtItsAnchor)
 {
     m_window->dispatch(kCmdHelpTopics);
+    auto* help = m_window->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(m_dialogs.launched.empty()) << "no web browser needed";
+    EXPECT_EQ(help->browser()->source().fileName(), "index.html");
+    EXPECT_EQ(help->windowTitle(), "Trellisway Help");
+    EXPECT_TRUE(help->browser()->toPlainText().contains("Getting started"));
+
+    // The second link of the contents page, followed from the keyboard.
+    help->browser()->setFocus();
+    QTest::keyClick(help->browser(), Qt::Key_Tab);
+    QTest::keyClick(help->browser(), Qt::Key_Tab);
+    QTest::keyClick(help->browser(), Qt::Key_Return);
+    EXPECT_EQ(help->browser()->source().fileName(), "window.html");
+
     m_window->dispatch(kCmdFaq);
-    ASSERT_EQ(m_dialogs.launched.size(), 2u);
-    EXPECT_NE(m_dialogs.launched[0].address.find("/index.html"), std::string::npos)
-        << m_dialogs.launched[0].address;
+    EXPECT_EQ(m_window->findChildren<HelpWindow*>().size(), 1) << "the same window";
     const HelpLinks::Topic faq = HelpLinks::topicFor(HelpLinks::kFaq);
-    EXPECT_NE(m_dialogs.launched[1].address.find("/" + faq.page + "#" + faq.anchor), std::string::npos)
-        << m_dialogs.launched[1].address;
+    EXPECT_EQ(help->browser()->source().fileName().toStdString(), faq.page);
+    EXPECT_EQ(help->browser()->source().fragment().toStdString(), faq.anchor);
+
+    help->webBrowserButton()->click();
+    ASSERT_EQ(m_dialogs.launched.size(), 1u);
+    EXPECT_NE(m_dialogs.launched[0].address.find("/" + faq.page + "#" + faq.anchor), std::string::npos)
+        << m_dialogs.launched[0].address;
 }
 
 // A site map that cannot be loaded is reported when the program is started

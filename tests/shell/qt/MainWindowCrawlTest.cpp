@@ -110,9 +110,7 @@ TEST_F(MainWindowCrawlTest, ExplorationEndsWithTheTreeTheCrawlBuilds)
     EXPECT_EQ(treeText(), expected);
     EXPECT_FALSE(enabled(kCmdStop));
     EXPECT_EQ(m_dialogs.beeps, 1) << "once, at completion";
-    Str status;
-    m_app->explorer().statusText(status);
-    EXPECT_EQ(m_window->windowTitle().toStdString(), "Trellisway [" + std::string(status) + "]");
+    EXPECT_EQ(m_window->windowTitle(), "Trellisway") << "nothing waits";
     EXPECT_EQ(m_window->progressBar()->value(), 0);
     // The view shows every item the model has.
     auto* model = m_window->treeModel();
@@ -211,7 +209,7 @@ TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
     m_window->dispatch(kCmdSaveMap);
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
     EXPECT_EQ(m_dialogs.messages[0].text, "Nothing to Save!");
-    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway Error");
+    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway");
 
     m_dialogs.mapToOpen = m_home.file("club.web");
     m_window->dispatch(kCmdOpenMap);
@@ -220,9 +218,10 @@ TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
     EXPECT_EQ(tree().root()->children.size(), 1u);
     EXPECT_FALSE(m_window->busy()) << "a map brings finished pages only";
     m_window->dispatch(kCmdOpenMap);
-    ASSERT_EQ(m_dialogs.messages.size(), 2u);
-    EXPECT_EQ(m_dialogs.messages[1].text, "Map Already Loaded");
-    EXPECT_EQ(m_dialogs.messages[1].icon, Icon::kWarning);
+    ASSERT_EQ(m_dialogs.questions.size(), 1u) << "a map of an open site offers to replace it";
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(shape(), crawled) << "replaced by the same map";
+    EXPECT_EQ(tree().root()->children.size(), 1u);
 
     m_dialogs.exportFile = m_home.file("tree.htm");
     m_window->dispatch(kCmdSaveAs);
@@ -255,7 +254,7 @@ TEST_F(MainWindowCrawlTest, SiteMapSavedRemovedOpenedAgainAndTreeExported)
         EXPECT_NE(readFile(m_dialogs.exportFile).find(file.holds), std::string::npos) << file.name;
     }
     EXPECT_EQ(m_dialogs.launched.size(), 1u);
-    EXPECT_EQ(m_dialogs.messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.messages.size(), 1u);
 }
 
 // A site whose start page links to pages that answer only when the test

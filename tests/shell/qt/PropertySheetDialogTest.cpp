@@ -95,6 +95,29 @@ TEST_F(PropertySheetDialogTest, TheValueColumnTakesTheWidth)
     EXPECT_GT(header->sectionSize(1), labels);
 }
 
+// Opened without a size, the sheet is wide enough to show a long address
+// on one line, and never narrower than the least width.
+TEST_F(PropertySheetDialogTest, OpensWideEnoughForItsValues)
+{
+    const std::string address = "http://www.home.test/" + std::string(40, 'a') + "/page.html";
+    for (const std::string& shown : { std::string("http://www.home.test/p.html"), address }) {
+        SCOPED_TRACE(shown);
+        WebPage page(parseUrl(shown.c_str()));
+        PropertySheetDialog dialog(PageProperties::forPage(page, Str("p"), 1, types));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_GE(dialog.width(), PropertySheetDialog::kMinWidth);
+        QLabel* value = nullptr;
+        for (QLabel* label : dialog.tabs()->widget(0)->findChildren<QLabel*>())
+            if (label->text().toStdString() == shown)
+                value = label;
+        ASSERT_NE(value, nullptr);
+        EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text())) << "wrapped";
+        const QPoint right = value->mapTo(&dialog, QPoint(value->width(), 0));
+        EXPECT_LE(right.x(), dialog.width()) << "the value runs off the sheet";
+    }
+}
+
 // The root tells how many sites and pages there are; a failed page why it
 // failed.
 TEST_F(PropertySheetDialogTest, RootShowsItsSitesAndPages)

@@ -159,23 +159,32 @@ TEST_F(RatingGateTest, RatingsPageBoxesPassTheGate)
     EXPECT_TRUE(form.toggle(RatingsPageForm::kOverride, true));
     EXPECT_TRUE(prompts.asked.empty());
 
-    // Block and unrated ask; cancel and a wrong password keep the box.
-    prompts.passwords = { std::nullopt, "secret", "Secret" };
-    EXPECT_FALSE(form.toggle(RatingsPageForm::kBlock, true));
-    EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(form.toggle(RatingsPageForm::kBlock, true));
-    EXPECT_EQ(prompts.messages, std::vector<std::string> { kWrong });
+    // The password was given in this visit: block and unrated ask no more.
+    EXPECT_TRUE(form.toggle(RatingsPageForm::kBlock, true));
     EXPECT_TRUE(form.toggle(RatingsPageForm::kUnrated, true));
-    EXPECT_EQ(prompts.asked.size(), 3u);
+    EXPECT_TRUE(prompts.asked.empty());
 
     // Nothing is in force before Apply.
     EXPECT_FALSE(settings.switches.ratingsOn);
     ASSERT_TRUE(form.apply(store));
-    EXPECT_EQ(settings.switches, (RatingSwitches { true, true, true, false, true }));
+    EXPECT_EQ(settings.switches, (RatingSwitches { true, true, true, true, true }));
     RatingsSettings again;
     Registry reread(store.file());
     again.loadSwitches(reread);
     EXPECT_EQ(again.switches, settings.switches);
+
+    // The next visit asks once more, once: cancel and a wrong password keep
+    // the box, the right one lets every box change.
+    form.open();
+    prompts.passwords = { std::nullopt, "secret", "Secret" };
+    EXPECT_TRUE(form.toggle(RatingsPageForm::kBlock, false));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(form.toggle(RatingsPageForm::kBlock, false));
+    EXPECT_EQ(prompts.messages, std::vector<std::string> { kWrong });
+    EXPECT_FALSE(form.toggle(RatingsPageForm::kBlock, false));
+    EXPECT_FALSE(form.toggle(RatingsPageForm::kUnrated, false));
+    EXPECT_TRUE(form.mayChangeSettings());
+    EXPECT_EQ(prompts.asked.size(), 3u);
 }
 
 TEST_F(RatingGateTest, RatingsPageWithoutRatingSystem)

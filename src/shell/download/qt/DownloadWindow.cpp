@@ -1,11 +1,14 @@
 #include "shell/download/qt/DownloadWindow.h"
 
+#include "shell/SavedFileText.h"
 #include "shell/download/DownloadProgressText.h"
 #include "shell/qt/DisplayText.h"
 #include "url/URL.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -114,7 +118,15 @@ void DownloadWindow::createContent(const URL& url)
     m_status = plainLabel(QString(), this);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
+    m_keepOpen = new QCheckBox(tr("&Keep this window open"), this);
+    layout->addWidget(m_keepOpen);
     auto* buttons = new QDialogButtonBox(this);
+    m_openFolder = buttons->addButton(tr("Open &Folder"), QDialogButtonBox::ActionRole);
+    m_openFolder->hide();
+    connect(m_openFolder, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileInfo(QString::fromStdString(m_job->targetPath())).absolutePath();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
     m_button = buttons->addButton(QDialogButtonBox::Cancel);
     connect(m_button, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(buttons);
@@ -162,7 +174,17 @@ void DownloadWindow::ended()
     m_timer.stop();
     refresh();
     switch (m_job->progress().state) {
-    case DownloadJob::State::Succeeded:
+    case DownloadJob::State::Succeeded: {
+        const QString path = QFileInfo(QString::fromStdString(m_job->targetPath())).absoluteFilePath();
+        const QString message
+            = QString::fromStdString(SavedFileText::line(path.toStdString(), m_job->progress().written));
+        emit saved(message);
+        if (m_keepOpen->isChecked())
+            showSaved(message);
+        else
+            close();
+        break;
+    }
     case DownloadJob::State::Cancelled:
         close();
         break;
@@ -179,6 +201,15 @@ void DownloadWindow::showFailure(const std::string& failure)
     m_heading->setText(tr("The file could not be saved:"));
     m_status->setText(displayText(failure));
     m_bar->hide();
+    m_button->setText(tr("Close"));
+}
+
+void DownloadWindow::showSaved(const QString& message)
+{
+    m_heading->setText(tr("The file was saved:"));
+    m_status->setText(message);
+    m_keepOpen->hide();
+    m_openFolder->show();
     m_button->setText(tr("Close"));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class HttpSettings;
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -21,8 +22,10 @@ class URL;
 // it), the rate, and Cancel. Each download has its own window, so several
 // run at once, independent of the crawl and of the main window: the program
 // goes on while one is open, also after the main window was closed. A
-// download that succeeds closes its window; one that fails says why and
-// stays until the user closes it. Closing the window cancels its download.
+// download that succeeds says so (saved()) and closes its window, unless
+// "Keep this window open" is ticked: the window then says where the file went
+// and offers to open its folder. One that fails says why and stays until the
+// user closes it. Closing the window cancels its download.
 class DownloadWindow : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +48,13 @@ public:
     QLabel* statusLabel() const { return m_status; }
     QProgressBar* progressBar() const { return m_bar; }
     QPushButton* button() const { return m_button; }
+    QCheckBox* keepOpenBox() const { return m_keepOpen; }
+    QPushButton* openFolderButton() const { return m_openFolder; }
+
+signals:
+    // The file was written: "Saved /home/ann/f.zip (2.1 MB)", for a status
+    // bar.
+    void saved(const QString& message);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +66,7 @@ private:
     void refresh();
     void ended();
     void showFailure(const std::string& failure);
+    void showSaved(const QString& message);
 
     std::unique_ptr<DownloadJob> m_job;
     TransferRate m_rate;
@@ -65,4 +76,6 @@ private:
     QProgressBar* m_bar = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_button = nullptr;
+    QCheckBox* m_keepOpen = nullptr;
+    QPushButton* m_openFolder = nullptr; // shown once a file kept open was saved
 };

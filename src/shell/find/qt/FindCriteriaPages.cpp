@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -78,13 +79,41 @@ QCheckBox* FindCriteriaPages::checkBox(const char* caption, bool FindForm::*fiel
     return box;
 }
 
+QComboBox* FindCriteriaPages::typeListBox(const FindForm& form)
+{
+    auto* box = new QComboBox;
+    for (int type : form.typeDisplayOrder()) {
+        if (type == FindForm::kOlderTypes) {
+            box->insertSeparator(box->count());
+            box->addItem(QStringLiteral("Older types"), -1);
+            // A heading: shown, never chosen.
+            if (auto* items = qobject_cast<QStandardItemModel*>(box->model()))
+                items->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
+            continue;
+        }
+        box->addItem(displayText(form.typeList.at(static_cast<size_t>(type))), type);
+    }
+    return box;
+}
+
+int FindCriteriaPages::typeOfRow(const QComboBox* box, int row)
+{
+    const QVariant type = box->itemData(row);
+    return type.isValid() ? type.toInt() : -1;
+}
+
+void FindCriteriaPages::showType(QComboBox* box, int type)
+{
+    box->setCurrentIndex(type < 0 ? -1 : box->findData(type));
+}
+
 QWidget* FindCriteriaPages::createTypePage()
 {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    m_type = choiceBox(m_form.typeList, false);
-    connect(m_type, &QComboBox::activated, this, [this](int index) {
-        m_form.chooseType(index);
+    m_type = typeListBox(m_form);
+    connect(m_type, &QComboBox::activated, this, [this](int row) {
+        m_form.chooseType(typeOfRow(m_type, row));
         showForm();
     });
     m_text = choiceBox({}, true);
@@ -252,7 +281,7 @@ void FindCriteriaPages::showForm()
 {
     {
         const QSignalBlocker quietType(m_type);
-        m_type->setCurrentIndex(m_form.typeIndex);
+        showType(m_type, m_form.typeIndex);
     }
     showEditText(m_text, m_form.text);
     const std::pair<QCheckBox*, bool> boxes[] = { { m_url, m_form.inUrl }, { m_title, m_form.inTitle },

@@ -29,6 +29,12 @@ public:
     void setHistory(const std::vector<std::string>& texts);
 
     QComboBox* typeBox() const { return m_type; }
+    // A type list box in the form's display order: each row carries its
+    // type index as data; the older types follow a heading that cannot be
+    // chosen. The type of a row, -1 for the heading.
+    static QComboBox* typeListBox(const FindForm& form);
+    static int typeOfRow(const QComboBox* box, int row);
+    static void showType(QComboBox* box, int type);
     QComboBox* textBox() const { return m_text; }
     QComboBox* limitBox() const { return m_limit; }
     QCheckBox* urlBox() const { return m_url; }

@@ -17,6 +17,7 @@
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/SiteTreeView.h"
+#include "shell/qt/WindowPlacing.h"
 #include "site/WebLink.h"
 
 #include <QActionGroup>
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -106,6 +109,7 @@ FindWindow* FindWindow::open(Application& app, WindowDialogs& messages, MainWind
 {
     auto* window = new FindWindow(app, messages, standardDialogs(), main);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    WindowPlacing::centreOn(window, main);
     window->show();
     if (criteria) {
         window->fillFrom(*criteria, withContent);
@@ -381,6 +385,7 @@ void FindWindow::startSearch()
         m_resultStack->show();
         statusBar()->show();
         resize(width(), height() + kResultListHeight);
+        WindowPlacing::keepOnScreen(this); // the list does not run off the bottom
     }
     m_pending.clear();
     m_insertTimer.stop();
@@ -467,6 +472,7 @@ void FindWindow::stopSearch(bool keepResults)
     // A page whose body could not be read was searched without it: the
     // user is told, or a missing body would pass for a page without the words.
     m_results->rows().setNote(FindWindowTexts::unreadNote(unreadBodies));
+    m_results->rows().setCriteria(FindWindowTexts::criteriaLine(m_form.typeText(), m_form.text));
     setStatus(FindWindowTexts::completeStatus(unreadBodies), FindWindowTexts::itemsFound(found));
     m_statusParts[0]->setToolTip(qtext(FindWindowTexts::unreadNote(unreadBodies)));
     setWindowTitle(qtext(FindWindowTexts::completeTitle(m_form.typeText(), found)));
@@ -512,7 +518,7 @@ void FindWindow::closeEvent(QCloseEvent* event)
 
 void FindWindow::openCriteria()
 {
-    const std::string chosen = m_dialogs.chooseCriteriaToOpen(m_names.folder());
+    const std::string chosen = m_dialogs.chooseCriteriaToOpen(dialogFolder());
     if (chosen.empty())
         return;
     const std::string path = m_names.resolve(chosen);
@@ -524,13 +530,13 @@ void FindWindow::openCriteria()
         result = fresh.load();
     }
     if (result != 0) {
-        m_messages.showMessage(WindowDialogs::Icon::kError, "Trellisway Error",
+        m_messages.showMessage(WindowDialogs::Icon::kError, "Trellisway",
             "The find criteria could not be read from " + path
                 + ": it is missing, unreadable or not a "
                   "criteria file.");
         return;
     }
-    m_names.used(path);
+    usedFile(path);
     fillFrom(fresh);
 }
 
@@ -539,7 +545,7 @@ void FindWindow::saveCriteria()
     m_form.readInto(m_criteria);
     SaveCriteriaRequest request;
     for (;;) {
-        if (!m_dialogs.askSaveCriteria(request, m_names.folder()))
+        if (!m_dialogs.askSaveCriteria(request, dialogFolder()))
             return;
         if (!request.fileName.empty())
             break;
@@ -559,23 +565,45 @@ void FindWindow::saveCriteria()
         result = m_criteria.save();
     }
     if (result != 0) {
-        m_messages.showMessage(WindowDialogs::Icon::kError, "Trellisway Error",
+        m_messages.showMessage(WindowDialogs::Icon::kError, "Trellisway",
             "The find criteria could not be saved to " + path + ".");
         return;
     }
+    usedFile(path);
+}
+
+// Find's file dialogs start where the last file dialog of the program left
+// off, and the files chosen here count for the others too.
+std::string FindWindow::dialogFolder()
+{
+    m_names.used(fileFolders().start() + "/");
+    return m_names.folder();
+}
+
+void FindWindow::usedFile(const std::string& path)
+{
     m_names.used(path);
+    fileFolders().remember(path);
+}
+
+FileDialogFolder FindWindow::fileFolders() const
+{
+    return FileDialogFolder(m_app.store(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QDir::homePath().toStdString());
 }
 
 void FindWindow::saveHtml()
 {
-    const std::string path = m_dialogs.chooseReportFile(m_names.folder());
+    const std::string path = m_dialogs.chooseReportFile(dialogFolder());
     if (path.empty())
         return;
+    usedFile(path);
     while (!m_pending.empty())
         insertPendingRows();
     if (m_results->rows().saveHtml(Str(path.c_str())) != 0) {
-        m_messages.showMessage(WindowDialogs::Icon::kError, "Trellisway Error",
-            "The results could not be saved to " + path + ".");
+        m_messages.showMessage(
+            WindowDialogs::Icon::kError, "Trellisway", "The results could not be saved to " + path + ".");
         return;
     }
     BrowserCommand launch;
@@ -701,8 +729,11 @@ void FindWindow::saveResultTarget()
         LinkTargetName::typeLabel(m_results->rows().text(row, FindResultList::kType)),
         LinkTargetName::extension(static_cast<const char*>(extension)));
     const std::string target = m_messages.chooseLinkTarget(title, name, filter);
-    if (!target.empty())
-        DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
+    if (target.empty())
+        return;
+    DownloadWindow* download = DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
+    connect(download, &DownloadWindow::saved, this,
+        [this](const QString& message) { statusBar()->showMessage(message, MainWindow::kSavedMessageMs); });
 }
 
 // The text box with the focus: a line edit, or the one inside the focused

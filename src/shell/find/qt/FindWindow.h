@@ -2,6 +2,7 @@
 
 #include "find/FindCriteria.h"
 #include "find/SearchObserver.h"
+#include "shell/FileDialogFolder.h"
 #include "shell/find/CriteriaFileName.h"
 #include "shell/find/FindCommands.h"
 #include "shell/find/FindForm.h"
@@ -116,6 +117,9 @@ private:
     void openCriteria();
     void saveCriteria();
     void saveHtml();
+    std::string dialogFolder();
+    void usedFile(const std::string& path);
+    FileDialogFolder fileFolders() const;
 
     // The result list.
     void setViewMode(int id);

@@ -2,6 +2,7 @@
 
 #include "shell/Application.h"
 #include "shell/find/FindTextHistory.h"
+#include "shell/find/qt/FindCriteriaPages.h"
 #include "shell/find/qt/FindWindow.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/LinkListItemModel.h"
@@ -128,10 +129,10 @@ QWizardPage* FindWizard::addStep(int step, const char* title, const char* explan
 }
 
 void FindWizard::addQuestion(
-    QVBoxLayout* layout, bool FindWizardForm::*field, std::function<void(bool)> changed)
+    QVBoxLayout* layout, const char* question, bool FindWizardForm::*field, std::function<void(bool)> changed)
 {
-    auto* yes = new QRadioButton(QStringLiteral("&Yes, please"));
-    auto* no = new QRadioButton(QStringLiteral("N&o, thank you"));
+    auto* yes = new QRadioButton(QStringLiteral("&Yes"));
+    auto* no = new QRadioButton(QStringLiteral("N&o"));
     auto* group = new QButtonGroup(layout->parentWidget());
     group->addButton(yes);
     group->addButton(no);
@@ -140,10 +141,11 @@ void FindWizard::addQuestion(
         m_form.*field = on;
         changed(on);
     });
+    changed(m_form.*field);
     auto* row = new QHBoxLayout;
+    row->addWidget(plainLabel(QString::fromLatin1(question)), 1);
     row->addWidget(yes);
     row->addWidget(no);
-    row->addStretch(1);
     layout->addLayout(row);
 }
 
@@ -163,8 +165,9 @@ void FindWizard::createTypePage()
 {
     QVBoxLayout* layout = nullptr;
     addStep(FindWizardForm::kType, "Find Wizard: Set Type and Text Criteria", "", layout);
-    m_type = listBox(m_form.form.typeList, false);
-    connect(m_type, &QComboBox::activated, this, [this](int index) { m_form.form.chooseType(index); });
+    m_type = FindCriteriaPages::typeListBox(m_form.form);
+    connect(m_type, &QComboBox::activated, this,
+        [this](int row) { m_form.form.chooseType(FindCriteriaPages::typeOfRow(m_type, row)); });
     layout->addWidget(plainLabel(QStringLiteral("What types of objects are you looking for?")));
     layout->addWidget(m_type);
     layout->addStretch(1);
@@ -183,7 +186,7 @@ void FindWizard::createTextPage(int step, bool pages)
         [this, field](const QString& typed) { m_form.*field = typed.toStdString(); });
     (pages ? m_pageText : m_linkText) = text;
     auto* any = new QRadioButton(QStringLiteral("&Any of the words entered above"));
-    auto* all = new QRadioButton(QStringLiteral("A&ll of of the words entered above"));
+    auto* all = new QRadioButton(QStringLiteral("A&ll of the words entered above"));
     auto* words = new QButtonGroup(layout->parentWidget());
     words->addButton(any);
     words->addButton(all);
@@ -197,10 +200,13 @@ void FindWizard::createTextPage(int step, bool pages)
     connect(whole, &QCheckBox::toggled, this, [this, wholeField](bool on) { m_form.*wholeField = on; });
     connect(exact, &QCheckBox::toggled, this, [this, caseField](bool on) { m_form.*caseField = on; });
     controls = { text, any, all, whole, exact };
-    addQuestion(layout, pages ? &FindWizardForm::pageTextYes : &FindWizardForm::linkTextYes,
+    addQuestion(layout,
+        pages ? "Do you want to find pages by a text they contain?"
+              : "Do you want to find links by their text?",
+        pages ? &FindWizardForm::pageTextYes : &FindWizardForm::linkTextYes,
         [controls](bool on) { enableAll(controls, on); });
-    layout->addWidget(plainLabel(pages ? QStringLiteral("Find all pages contain the following text:")
-                                       : QStringLiteral("Find all links contain the following text:")));
+    layout->addWidget(plainLabel(pages ? QStringLiteral("Find all pages that contain the following text:")
+                                       : QStringLiteral("Find all links that contain the following text:")));
     for (QWidget* widget : controls)
         layout->addWidget(widget);
     layout->addStretch(1);
@@ -256,7 +262,11 @@ QComboBox* FindWizard::addNumberRow(QGridLayout* grid, int row, const char* capt
 {
     QComboBox* op = listBox(FindForm::longOperatorLabels(), false);
     QComboBox* number = listBox(FindForm::valueChoices(), true);
-    grid->addWidget(plainLabel(QString::fromLatin1(caption)), row, 0);
+    // The caption's mnemonic moves to the number.
+    auto* label = new QLabel(QString::fromLatin1(caption));
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(number);
+    grid->addWidget(label, row, 0);
     grid->addWidget(op, row, 1);
     grid->addWidget(number, row, 2);
     FindForm::Comparison* bound = &value;
@@ -290,19 +300,19 @@ void FindWizard::refreshNumbers()
 void FindWizard::createSizePage()
 {
     QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kSizeAndLinks, "Find Wizard: Set Page Content Criteria",
-        "Do you want to look for pages by their size, their number of links and the types of objects they "
-        "contain?",
-        layout);
+    addStep(FindWizardForm::kSizeAndLinks, "Find Wizard: Set Page Content Criteria", "", layout);
     auto* grid = new QGridLayout;
     auto controls = std::make_shared<std::vector<QWidget*>>();
     addNumberRow(grid, 0, "Si&ze of the page is (in KB):", m_form.form.size, *controls);
     addNumberRow(
         grid, 1, "Total n&umber of links to other objects is (per page):", m_form.form.links, *controls);
-    addQuestion(layout, &FindWizardForm::sizeYes, [this, controls](bool on) {
-        enableAll(*controls, on);
-        refreshNumbers();
-    });
+    addQuestion(layout,
+        "Do you want to look for pages by their size, their number of links and the types of objects they "
+        "contain?",
+        &FindWizardForm::sizeYes, [this, controls](bool on) {
+            enableAll(*controls, on);
+            refreshNumbers();
+        });
     layout->addLayout(grid);
     layout->addStretch(1);
 }
@@ -369,18 +379,18 @@ void FindWizard::showContent()
 void FindWizard::createConnectionsPage()
 {
     QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kConnections, "Find Wizard: Set Page Connection Criteria",
-        "Do you want to look for pages by how they are connected with other pages?", layout);
+    addStep(FindWizardForm::kConnections, "Find Wizard: Set Page Connection Criteria", "", layout);
     auto* grid = new QGridLayout;
     auto controls = std::make_shared<std::vector<QWidget*>>();
     addNumberRow(grid, 0, "Number of objects &referenced from the page:", m_form.form.children, *controls);
     addNumberRow(grid, 1, "Number of objects that re&ference the page:", m_form.form.parents, *controls);
     addNumberRow(
         grid, 2, "Number of references on a &page makes outside this site:", m_form.form.external, *controls);
-    addQuestion(layout, &FindWizardForm::connectionsYes, [this, controls](bool on) {
-        enableAll(*controls, on);
-        refreshNumbers();
-    });
+    addQuestion(layout, "Do you want to look for pages by how they are connected with other pages?",
+        &FindWizardForm::connectionsYes, [this, controls](bool on) {
+            enableAll(*controls, on);
+            refreshNumbers();
+        });
     layout->addLayout(grid);
     layout->addStretch(1);
 }
@@ -388,8 +398,7 @@ void FindWizard::createConnectionsPage()
 void FindWizard::createRatingsPage()
 {
     QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kRatings, "Find Wizard: Set Page Ratings Criteria",
-        "Do you want to look for pages by their content ratings?", layout);
+    addStep(FindWizardForm::kRatings, "Find Wizard: Set Page Ratings Criteria", "", layout);
     auto* grid = new QGridLayout;
     struct Check {
         const char* caption;
@@ -425,14 +434,15 @@ void FindWizard::createRatingsPage()
         boxes->push_back(box);
         buttons->push_back({ yes, no });
     }
-    addQuestion(layout, &FindWizardForm::ratingsYes, [boxes, buttons](bool on) {
-        for (size_t i = 0; i < boxes->size(); ++i) {
-            (*boxes)[i]->setEnabled(on);
-            const bool buttonsOn = on && (*boxes)[i]->isChecked();
-            (*buttons)[i].first->setEnabled(buttonsOn);
-            (*buttons)[i].second->setEnabled(buttonsOn);
-        }
-    });
+    addQuestion(layout, "Do you want to look for pages by their content ratings?",
+        &FindWizardForm::ratingsYes, [boxes, buttons](bool on) {
+            for (size_t i = 0; i < boxes->size(); ++i) {
+                (*boxes)[i]->setEnabled(on);
+                const bool buttonsOn = on && (*boxes)[i]->isChecked();
+                (*buttons)[i].first->setEnabled(buttonsOn);
+                (*buttons)[i].second->setEnabled(buttonsOn);
+            }
+        });
     layout->addLayout(grid);
     layout->addStretch(1);
 }
@@ -440,12 +450,12 @@ void FindWizard::createRatingsPage()
 void FindWizard::createReferencePage()
 {
     QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kReference, "Find Wizard: Set Reference Criteria",
-        "Do you want to find the pages that link to one address?", layout);
+    addStep(FindWizardForm::kReference, "Find Wizard: Set Reference Criteria", "", layout);
     auto* reference = new QLineEdit;
     connect(reference, &QLineEdit::textEdited, this,
         [this](const QString& typed) { m_form.form.referenceUrl = typed.toStdString(); });
-    addQuestion(layout, &FindWizardForm::referenceYes, [reference](bool on) { reference->setEnabled(on); });
+    addQuestion(layout, "Do you want to find the pages that link to one address?",
+        &FindWizardForm::referenceYes, [reference](bool on) { reference->setEnabled(on); });
     layout->addWidget(reference);
     layout->addWidget(
         plainLabel(QStringLiteral("Enter the full address, including its scheme (http://...): only "

@@ -55,8 +55,10 @@ private:
     void createRatingsPage();
     void createReferencePage();
     void createFinishedPage();
-    // A Yes/No question bound to a field; `changed` runs on every answer.
-    void addQuestion(QVBoxLayout* layout, bool FindWizardForm::*field, std::function<void(bool)> changed);
+    // A Yes/No question beside its text, bound to a field; `changed` runs
+    // at once and on every answer.
+    void addQuestion(QVBoxLayout* layout, const char* question, bool FindWizardForm::*field,
+        std::function<void(bool)> changed);
     QComboBox* addNumberRow(QGridLayout* grid, int row, const char* caption, FindForm::Comparison& value,
         std::vector<QWidget*>& controls);
     void showContent();

@@ -31,10 +31,11 @@ bool QtFindDialogs::askSaveCriteria(SaveCriteriaRequest& request, const std::str
 
 std::string QtFindDialogs::chooseReportFile(const std::string& folder)
 {
-    QFileDialog dialog(owner(), QStringLiteral("Save as HTML..."), QString::fromStdString(folder),
+    QFileDialog dialog(owner(), QStringLiteral("Save as HTML"), QString::fromStdString(folder),
         QStringLiteral("HTML File (*.htm *.html)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("htm"));
+    // ".html" only for a name without an extension of its own.
+    dialog.setDefaultSuffix(QStringLiteral("html"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first().toStdString();

@@ -9,6 +9,7 @@
 #include "shell/linkcheck/LinkCheckRun.h"
 #include "shell/linkcheck/qt/BrokenLinkItemModel.h"
 #include "shell/qt/DisplayText.h"
+#include "shell/qt/WindowPlacing.h"
 #include "site/LinkChecker.h"
 #include "url/URL.h"
 
@@ -83,6 +84,14 @@ BrokenLinksWindow::BrokenLinksWindow(Application& app, WindowDialogs& dialogs, Q
     addCommand(kJump, "&Jump to original", "Return");
     addCommand(kCopyPath, "&Copy link path", "Ctrl+C");
     addCommand(kSaveAs, "Save &As...", "Ctrl+S");
+    auto* closing = new QAction(tr("&Close"), this);
+    // The desktop's key for closing a window, and Ctrl+W where it has none.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!keys.contains(QKeySequence(QStringLiteral("Ctrl+W"))))
+        keys.prepend(QKeySequence(QStringLiteral("Ctrl+W")));
+    closing->setShortcuts(keys);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    addAction(closing);
     for (int command : { kCheck, kStop, kSaveAs })
         tools->addAction(action(command));
     for (int command : { kJump, kCopyPath })
@@ -110,9 +119,10 @@ BrokenLinksWindow::~BrokenLinksWindow()
 
 BrokenLinksWindow* BrokenLinksWindow::open(Application& app, WindowDialogs& dialogs, QWidget* main)
 {
-    if (!g_window)
+    if (!g_window) {
         g_window = new BrokenLinksWindow(app, dialogs, main);
-    else if (!g_window->checking())
+        WindowPlacing::centreOn(g_window, main);
+    } else if (!g_window->checking())
         g_window->refresh();
     g_window->show();
     g_window->raise();
@@ -269,6 +279,5 @@ void BrokenLinksWindow::saveReport()
         return;
     const std::string text = reportFor(path, m_model->rows().targets());
     if (writeWholeFile(Str(path.c_str()), text.data(), text.size()) != 0)
-        m_dialogs.showMessage(
-            WindowDialogs::Icon::kWarning, "Trellisway Error", "Could not write " + path + ".");
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", "Could not write " + path + ".");
 }

@@ -4,6 +4,7 @@
 #include "shell/Application.h"
 #include "shell/WindowDialogs.h"
 #include "shell/options/OptionsApply.h"
+#include "shell/options/qt/NumberBox.h"
 #include "shell/qt/LinkListView.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PagePanes.h"
@@ -57,12 +58,7 @@ std::string ss(const QString& text)
 
 QSpinBox* spin(int low, int high, int value, bool wraps)
 {
-    auto* box = new QSpinBox;
-    box->setRange(low, high);
-    box->setWrapping(wraps);
-    box->setGroupSeparatorShown(false);
-    box->setValue(value);
-    return box;
+    return new NumberBox(low, high, value, wraps);
 }
 
 int numberOr(const std::string& text, int fallback)
@@ -185,7 +181,7 @@ QWidget* OptionsSheet::createGeneral()
     layout->addWidget(
         m_c.autoLaunch = addCheck(page, "&Launch Web Browser after Save HTML", m_start.autoLaunch));
     layout->addWidget(
-        m_c.doneBeep = addCheck(page, "&Play sound when investigation is complete", m_start.doneBeep));
+        m_c.doneBeep = addCheck(page, "&Play sound when exploration is complete", m_start.doneBeep));
     layout->addStretch();
     return page;
 }
@@ -216,9 +212,9 @@ QWidget* OptionsSheet::createNetwork()
              static_cast<QWidget*>(m_c.scope), static_cast<QWidget*>(m_c.levels),
              static_cast<QWidget*>(m_c.pages) })
         watch(control);
-    form->addRow("Number of &foreground node agents:", m_c.foreground);
-    form->addRow("Number of &background node agents:", m_c.background);
-    form->addRow("&Limit investigation to:", m_c.scope);
+    form->addRow("Number of &foreground agents:", m_c.foreground);
+    form->addRow("Number of &background agents:", m_c.background);
+    form->addRow("&Limit exploration to:", m_c.scope);
     form->addRow(m_c.limitLevels, m_c.levels);
     form->addRow(m_c.limitPages, m_c.pages);
     form->addRow(m_c.htmlByType);

@@ -30,8 +30,7 @@ void QtRatingsPrompts::showBlocked()
     box.setText(QStringLiteral("This page is blocked by the current ratings system's settings."));
     box.setInformativeText(QStringLiteral(
         "You have Trellisway configured to not let you override the ratings block, so it cannot be displayed "
-        "or downloaded.\n\nTo modify this setting, change the Ratings options, located on the Configuration "
-        "dialog."));
+        "or downloaded.\n\nTo change this, open View > Options > Ratings."));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

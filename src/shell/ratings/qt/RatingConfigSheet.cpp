@@ -236,7 +236,7 @@ void RatingConfigSheet::sliderMoved(int position)
 
 void RatingConfigSheet::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Browser for Ratings file..."),
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Browse for Ratings File"),
         QString(), QStringLiteral("Ratings File (*.rat *.RAT)"));
     if (path.isEmpty())
         return;

@@ -11,6 +11,7 @@
 #include "retrieval/HttpSettings.h"
 #include "url/URL.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -73,6 +74,30 @@ TEST_F(DownloadWindowTest, ClosesOnceTheFileIsSaved)
     EXPECT_EQ(window->windowTitle(), "Download File");
     ASSERT_TRUE(waitUntilClosed(window));
     EXPECT_EQ(fileContent(dir.file("saved")), body);
+}
+
+// A saved file is announced for the status bar; with "Keep this window
+// open" ticked the window stays, says where the file went and offers its
+// folder.
+TEST_F(DownloadWindowTest, SaysWhereTheFileWentAndStaysWhenAsked)
+{
+    const std::string body(2048, 'b');
+    FaultServer server(FaultServer::reply("HTTP/1.1 200 OK\r\nContent-Length: 2048\r\n\r\n" + body));
+    ASSERT_TRUE(server.ok());
+    QPointer<DownloadWindow> window
+        = DownloadWindow::open(makeURL(server.url("/f.bin")), dir.file("saved"), &settings);
+    QStringList said;
+    QObject::connect(window, &DownloadWindow::saved, [&said](const QString& message) { said << message; });
+    window->keepOpenBox()->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->button()->text() == "Close"; }, 5000));
+    const QString message = QString::fromStdString("Saved " + dir.file("saved") + " (2.0 KB)");
+    EXPECT_EQ(said, QStringList { message });
+    EXPECT_EQ(window->headingLabel()->text(), "The file was saved:");
+    EXPECT_EQ(window->statusLabel()->text(), message);
+    EXPECT_TRUE(window->openFolderButton()->isVisible());
+    EXPECT_EQ(fileContent(dir.file("saved")), body);
+    QTest::mouseClick(window->button(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntilClosed(window));
 }
 
 TEST_F(DownloadWindowTest, ShowsWhyItFailedUntilClosed)

@@ -7,6 +7,7 @@
 #include "support/PdfText.h"
 
 #include "find/FindCriteria.h"
+#include "shell/FileDialogFolder.h"
 #include "shell/download/qt/DownloadWindow.h"
 #include "shell/find/FindTextHistory.h"
 #include "shell/find/qt/FindCriteriaPages.h"
@@ -38,10 +39,11 @@ using Icon = WindowDialogs::Icon;
 
 class FindWindowTest : public FindWindowFixture { };
 
-void chooseType(FindCriteriaPages* pages, int index)
+void chooseType(FindCriteriaPages* pages, int type)
 {
-    pages->typeBox()->setCurrentIndex(index);
-    emit pages->typeBox()->activated(index);
+    const int row = pages->typeBox()->findData(type);
+    pages->typeBox()->setCurrentIndex(row);
+    emit pages->typeBox()->activated(row);
 }
 
 void typeInto(QComboBox* box, const char* text)
@@ -192,6 +194,42 @@ TEST_F(FindWindowTest, CriteriaSavedAndOpenedAgainGiveTheSameControls)
     EXPECT_EQ(second.criteria().author, Str("Tester"));
 }
 
+// The type list shows today's types first and the older ones below a
+// heading that cannot be chosen; each row still selects its own type.
+TEST_F(FindWindowTest, OlderTypesAreGroupedBelowTheirHeading)
+{
+    FindWindow& window = newFindWindow();
+    QComboBox* types = window.pages()->typeBox();
+    const int heading = types->findText("Older types");
+    ASSERT_GT(heading, 0);
+    EXPECT_FALSE(types->model()->flags(types->model()->index(heading, 0)) & Qt::ItemIsEnabled);
+    EXPECT_GT(types->findText("Gopher links"), heading);
+    EXPECT_GT(types->findText("Java Applets"), heading);
+    EXPECT_LT(types->findText("Images"), heading);
+    EXPECT_LT(types->findText("Html Page"), heading);
+    chooseType(window.pages(), FindCriteria::kGopherLinks);
+    EXPECT_EQ(types->currentText(), "Gopher links");
+    EXPECT_EQ(window.form().typeIndex, FindCriteria::kGopherLinks);
+}
+
+// Find's file dialogs start where the program's last file dialog left off,
+// and a criteria file saved here is where the others start next.
+TEST_F(FindWindowTest, FileDialogsShareTheFolderLastUsed)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(m_home.file("maps")));
+    FileDialogFolder(m_app->store(), "", m_home.path()).remember(m_home.file("maps/club.web"));
+    FindWindow& window = newFindWindow();
+    window.dispatch(kFindOpenCriteria);
+    ASSERT_EQ(m_findDialogs.foldersShown.size(), 1u);
+    EXPECT_EQ(m_findDialogs.foldersShown[0], m_home.file("maps"));
+
+    ASSERT_TRUE(std::filesystem::create_directory(m_home.file("finds")));
+    m_findDialogs.saves.push_back({ m_home.file("finds/roses.ifc"), "", "", false });
+    window.dispatch(kFindSaveCriteria);
+    ASSERT_TRUE(std::filesystem::exists(m_home.file("finds/roses.ifc")));
+    EXPECT_EQ(FileDialogFolder(m_app->store(), "", m_home.path()).start(), m_home.file("finds"));
+}
+
 TEST_F(FindWindowTest, AnExistingFileIsReplacedOnlyAfterAskingAndAnEmptyNameIsRefused)
 {
     FindWindow& window = newFindWindow();
@@ -297,8 +335,7 @@ TEST_F(FindWindowTest, SearchesOfTheExampleSiteFillSortAndReport)
     EXPECT_LT(report.find("Club news"), report.find("About the club"));
     EXPECT_NE(report.find("</BODY></HTML>\r\n"), std::string::npos);
 
-    window.pages()->typeBox()->setCurrentIndex(FindCriteria::kImages);
-    emit window.pages()->typeBox()->activated(FindCriteria::kImages);
+    chooseType(window.pages(), FindCriteria::kImages);
     typeInto(window.pages()->textBox(), "");
     ASSERT_TRUE(search(window));
     EXPECT_EQ(window.results()->rows().count(), 4); // paper, the logo on two pages, fern

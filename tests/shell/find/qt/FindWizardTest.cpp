@@ -9,6 +9,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -18,10 +21,20 @@ using W = FindWizardForm;
 
 class FindWizardTest : public FindWindowFixture { };
 
-void choose(QComboBox* box, int index)
+void choose(QComboBox* box, int type)
 {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+    const int row = box->findData(type);
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+}
+
+// Answers the current page's question.
+void answer(FindWizard& wizard, const char* choice)
+{
+    for (QRadioButton* radio : wizard.currentPage()->findChildren<QRadioButton*>()) {
+        if (radio->text() == choice)
+            radio->click();
+    }
 }
 
 // Presses Next while the wizard is on `expected` pages in turn.
@@ -40,7 +53,9 @@ TEST_F(FindWizardTest, NextAndBackFollowTheAnswers)
     EXPECT_EQ(wizard.currentId(), W::kWelcome);
     wizard.next();
     choose(wizard.typeBox(), FindCriteria::kImages);
-    nextThrough(wizard, { W::kType, W::kLinkText, W::kLinkWhere, W::kLimit });
+    nextThrough(wizard, { W::kType });
+    answer(wizard, "&Yes");
+    nextThrough(wizard, { W::kLinkText, W::kLinkWhere, W::kLimit });
     EXPECT_EQ(wizard.currentId(), W::kFinished);
     wizard.back();
     EXPECT_EQ(wizard.currentId(), W::kLimit);
@@ -49,9 +64,11 @@ TEST_F(FindWizardTest, NextAndBackFollowTheAnswers)
     EXPECT_EQ(wizard.currentId(), W::kLinkText);
     wizard.back();
     choose(wizard.typeBox(), FindCriteria::kAllPages);
-    nextThrough(wizard,
-        { W::kType, W::kPageText, W::kPageWhere, W::kLimit, W::kSizeAndLinks, W::kContent, W::kConnections,
-            W::kRatings, W::kReference });
+    nextThrough(wizard, { W::kType });
+    answer(wizard, "&Yes");
+    nextThrough(wizard, { W::kPageText, W::kPageWhere, W::kLimit });
+    answer(wizard, "&Yes");
+    nextThrough(wizard, { W::kSizeAndLinks, W::kContent, W::kConnections, W::kRatings, W::kReference });
     EXPECT_EQ(wizard.currentId(), W::kFinished);
     for (int step : { W::kReference, W::kRatings, W::kConnections, W::kContent, W::kSizeAndLinks, W::kLimit,
              W::kPageWhere, W::kPageText, W::kType, W::kWelcome }) {
@@ -68,10 +85,11 @@ TEST_F(FindWizardTest, FinishGivesTheCriteriaAndTheHistoryKeepsOneSpellingOfATex
         wizard.show();
         wizard.next();
         wizard.next(); // all pages
+        answer(wizard, "&Yes");
         wizard.pageTextBox()->setEditText(text);
-        nextThrough(wizard,
-            { W::kPageText, W::kPageWhere, W::kLimit, W::kSizeAndLinks, W::kContent, W::kConnections,
-                W::kRatings, W::kReference });
+        nextThrough(wizard, { W::kPageText, W::kPageWhere, W::kLimit });
+        answer(wizard, "&Yes");
+        nextThrough(wizard, { W::kSizeAndLinks, W::kContent, W::kConnections, W::kRatings, W::kReference });
         ASSERT_EQ(wizard.currentId(), W::kFinished);
         wizard.button(QWizard::FinishButton)->click();
         EXPECT_EQ(wizard.result(), QDialog::Accepted);
@@ -91,6 +109,7 @@ TEST_F(FindWizardTest, CancelKeepsTheHistoryOfTheNextPressesMade)
     wizard.show();
     wizard.next();
     wizard.next();
+    answer(wizard, "&Yes");
     wizard.pageTextBox()->setEditText("tulips");
     wizard.next();
     wizard.reject();
@@ -98,6 +117,40 @@ TEST_F(FindWizardTest, CancelKeepsTheHistoryOfTheNextPressesMade)
     EXPECT_EQ(FindTextHistory(m_app->store(), FindTextHistory::kFindWizard).entries(),
         std::vector<std::string> { "tulips" });
     EXPECT_TRUE(FindWindow::openWindows().empty());
+}
+
+// Each Yes/No stands beside its question and starts at No; captions show no
+// literal "&".
+TEST_F(FindWizardTest, QuestionsStandBesideTheirAnswersAndStartAtNo)
+{
+    FindWizard wizard(*m_app);
+    int questions = 0;
+    for (int id : wizard.pageIds()) {
+        SCOPED_TRACE(id);
+        QWizardPage* page = wizard.page(id);
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->text().contains('&'))
+                EXPECT_NE(label->buddy(), nullptr) << "a literal '&': " << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains("of of")) << label->text().toStdString();
+        }
+        for (QRadioButton* radio : page->findChildren<QRadioButton*>()) {
+            if (radio->text() != "&Yes")
+                continue;
+            ++questions;
+            EXPECT_FALSE(radio->isChecked()) << "a question starts at No";
+            bool beside = false;
+            for (QHBoxLayout* row : page->findChildren<QHBoxLayout*>()) {
+                if (row->indexOf(radio) < 0)
+                    continue;
+                for (int i = 0; i < row->count(); ++i) {
+                    auto* label = qobject_cast<QLabel*>(row->itemAt(i)->widget());
+                    beside = beside || (label && label->text().endsWith('?'));
+                }
+            }
+            EXPECT_TRUE(beside) << "the question is beside its answer";
+        }
+    }
+    EXPECT_EQ(questions, 6);
 }
 
 TEST_F(FindWizardTest, FinishOpensAFindWindowThatSearchesAtOnce)
@@ -110,10 +163,7 @@ TEST_F(FindWizardTest, FinishOpensAFindWindowThatSearchesAtOnce)
     choose(wizard.typeBox(), FindCriteria::kImages);
     wizard.next();
     // No text: straight to the last page.
-    for (QRadioButton* radio : wizard.currentPage()->findChildren<QRadioButton*>()) {
-        if (radio->text() == "N&o, thank you")
-            radio->click();
-    }
+    answer(wizard, "N&o");
     EXPECT_FALSE(wizard.form().linkTextYes);
     wizard.next();
     ASSERT_EQ(wizard.currentId(), W::kFinished);

@@ -77,7 +77,7 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
         ASSERT_EQ(sheet.tabs()->count(), 7);
         EXPECT_EQ(sheet.tabs()->tabText(6), "Ratings");
         EXPECT_FALSE(sheet.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
-        control<QCheckBox>(page(sheet, 0), "&Play sound when investigation is complete")->setChecked(false);
+        control<QCheckBox>(page(sheet, 0), "&Play sound when exploration is complete")->setChecked(false);
         EXPECT_TRUE(sheet.buttons()->button(QDialogButtonBox::Apply)->isEnabled());
 
         QWidget* network = page(sheet, 1);
@@ -171,6 +171,54 @@ TEST_F(OptionsSheetTest, ACacheSizeBeyondTheRangeIsRefusedNamingIt)
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
     EXPECT_EQ(m_dialogs.messages[0].text, "The cache size must be from 5 to 2,047 MB.");
     EXPECT_EQ(m_app->settings().cacheSize, 256);
+}
+
+// The number boxes keep what is typed, focus leaving them included; a value
+// out of range is refused on Apply with a message naming the range, and the
+// arrows stay within the range.
+TEST_F(OptionsSheetTest, TypedNumbersStayAsTypedAndAreCheckedOnApply)
+{
+    struct Case {
+        int box; // foreground, background, levels, pages
+        const char* check; // the check box that enables it, if any
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        { 0, nullptr, "20", "The number of foreground agents must be a whole number from 0 to 9." },
+        { 2, "Limit &number of levels to:", "999",
+            "The number of levels must be a whole number from 1 to 9." },
+        { 3, "Li&mit number of pages to:", "0",
+            "The number of pages must be a whole number from 1 to 9999." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_dialogs.messages.clear();
+        QString shown;
+        withSheet([&](OptionsSheet& sheet) {
+            QWidget* network = page(sheet, 1);
+            if (c.check)
+                control<QCheckBox>(network, c.check)->setChecked(true);
+            QSpinBox* box = network->findChildren<QSpinBox*>().at(c.box);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, c.typed);
+            network->findChildren<QSpinBox*>().at(c.box == 0 ? 1 : 0)->setFocus(); // editing finished
+            press(sheet, QDialogButtonBox::Apply);
+            shown = box->cleanText();
+        });
+        EXPECT_EQ(shown, c.typed);
+        ASSERT_EQ(m_dialogs.messages.size(), 1u);
+        EXPECT_EQ(m_dialogs.messages[0].text, c.message);
+    }
+    EXPECT_EQ(m_app->settings().numFGAgents, 1);
+    EXPECT_EQ(m_app->settings().limitLevels, 0);
+
+    withSheet([&](OptionsSheet& sheet) {
+        QSpinBox* foreground = page(sheet, 1)->findChildren<QSpinBox*>().at(0);
+        foreground->setValue(9);
+        foreground->stepBy(1);
+        EXPECT_EQ(foreground->value(), 9) << "the arrows stop at the top";
+    });
 }
 
 TEST_F(OptionsSheetTest, OpensOnThePageActiveWhenItClosed)

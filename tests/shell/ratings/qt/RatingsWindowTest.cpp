@@ -169,17 +169,13 @@ TEST_F(RatingsPageTest, BoxesPassThePasswordGate)
     EXPECT_TRUE(block->isEnabled());
     EXPECT_EQ(changes, 1);
 
-    // Marking needs no password; blocking does.
+    // Marking needs no password; blocking does, but it was given in this
+    // visit of the page.
     mark->click();
     EXPECT_TRUE(mark->isChecked());
-    EXPECT_TRUE(prompts.asked.empty());
-    prompts.passwords = { std::string("PW") };
-    block->click();
-    EXPECT_FALSE(block->isChecked());
-    EXPECT_EQ(prompts.messages.size(), 1u); // the wrong-password message
-    prompts.passwords = { std::string("pw") };
     block->click();
     EXPECT_TRUE(block->isChecked());
+    EXPECT_TRUE(prompts.asked.empty());
 
     EXPECT_FALSE(m_app->ratings().switches.ratingsOn);
     EXPECT_TRUE(page.apply());
