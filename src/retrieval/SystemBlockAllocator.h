@@ -10,16 +10,12 @@
 // response buffer that grew to tens of megabytes on a thread of its own then
 // leaves no heap behind that only that thread's later allocations could
 // reuse, so the memory of finished or failed pages is really free.
-template <typename T>
-struct SystemBlockAllocator {
+template <typename T> struct SystemBlockAllocator {
     using value_type = T;
     static constexpr size_t mappedFrom = 1u << 20;
 
     SystemBlockAllocator() = default;
-    template <typename U>
-    SystemBlockAllocator(const SystemBlockAllocator<U>&) noexcept
-    {
-    }
+    template <typename U> SystemBlockAllocator(const SystemBlockAllocator<U>&) noexcept { }
 
     T* allocate(size_t count)
     {

@@ -104,7 +104,8 @@ TEST(FetchLimits, EndlessBodiesStayWithinTheCapAndTheSharedBound)
     for (int i = 0; i < 3; ++i) {
         agents.push_back(std::make_unique<FetchAgent>(&settings));
         agents.back()->responseCap = cap;
-        ASSERT_EQ(agents.back()->startFetch(makeURL(server.url("/e" + std::to_string(i) + ".html")), nullptr), 0);
+        ASSERT_EQ(
+            agents.back()->startFetch(makeURL(server.url("/e" + std::to_string(i) + ".html")), nullptr), 0);
     }
     for (auto& agent : agents) {
         agent->waitForThread();

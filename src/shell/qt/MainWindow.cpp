@@ -1036,7 +1036,8 @@ void MainWindow::saveAs()
         || m_dialogs.openInBrowser(command))
         return;
     m_dialogs.showMessage(WindowDialogs::Icon::kInformation, "Trellisway",
-        "The tree was saved in " + absolute + ", but it could not be shown: " + BrowserLaunch::problem(command));
+        "The tree was saved in " + absolute
+            + ", but it could not be shown: " + BrowserLaunch::problem(command));
 }
 
 void MainWindow::openInBrowser(const TreeItem* item)

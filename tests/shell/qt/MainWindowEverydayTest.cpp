@@ -283,8 +283,9 @@ TEST_F(MainWindowEverydayTest, FindAndBrokenLinksOpenCentredOnTheWindow)
     EXPECT_GE(broken->y(), screen.y());
     EXPECT_LE(broken->frameGeometry().bottom(), screen.bottom());
     EXPECT_LE(std::abs(broken->frameGeometry().center().y() - centre.y()), 2);
-    if (broken->width() < screen.width())
+    if (broken->width() < screen.width()) {
         EXPECT_LE(std::abs(broken->frameGeometry().center().x() - centre.x()), 2);
+    }
     QAction* closing = nullptr;
     for (QAction* candidate : broken->actions()) {
         if (candidate->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+W"))))

@@ -129,8 +129,9 @@ TEST_F(FindWizardTest, QuestionsStandBesideTheirAnswersAndStartAtNo)
         SCOPED_TRACE(id);
         QWizardPage* page = wizard.page(id);
         for (QLabel* label : page->findChildren<QLabel*>()) {
-            if (label->text().contains('&'))
+            if (label->text().contains('&')) {
                 EXPECT_NE(label->buddy(), nullptr) << "a literal '&': " << label->text().toStdString();
+            }
             EXPECT_FALSE(label->text().contains("of of")) << label->text().toStdString();
         }
         for (QRadioButton* radio : page->findChildren<QRadioButton*>()) {
