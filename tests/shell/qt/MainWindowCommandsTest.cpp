@@ -65,22 +65,22 @@ TEST_F(MainWindowCommandsTest, ActionsCarryTheirIdsTextsAndShortcuts)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->data().toInt(), spec.id);
         EXPECT_EQ(action->text(), QString::fromUtf8(spec.text));
-        if (spec.id != kCmdSaveMap) // says why it is disabled {
+        if (spec.id != kCmdSaveMap) { // its tip says why it is disabled
             EXPECT_EQ(action->statusTip(), QString::fromUtf8(spec.helpText));
+        }
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(spec.helpText));
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(spec.shortcut)));
     }
-    EXPECT_EQ(action->toolTip(), QString::fromUtf8(spec.helpText));
-    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(spec.shortcut)));
-}
-auto* bar = m_window->findChild<QToolBar*>("toolbar");
-ASSERT_NE(bar, nullptr);
-std::vector<int> onBar;
-for (QAction* action : bar->actions())
-    onBar.push_back(action->isSeparator() ? 0 : action->data().toInt());
-EXPECT_EQ(onBar, CommandTable::toolbar());
-QActionGroup* views = m_window->action(kCmdDetails)->actionGroup();
-ASSERT_NE(views, nullptr);
-EXPECT_TRUE(views->isExclusive());
-EXPECT_EQ(views->actions().size(), 5);
+    auto* bar = m_window->findChild<QToolBar*>("toolbar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> onBar;
+    for (QAction* action : bar->actions())
+        onBar.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(onBar, CommandTable::toolbar());
+    QActionGroup* views = m_window->action(kCmdDetails)->actionGroup();
+    ASSERT_NE(views, nullptr);
+    EXPECT_TRUE(views->isExclusive());
+    EXPECT_EQ(views->actions().size(), 5);
 }
 
 TEST_F(MainWindowCommandsTest, StartsIdleWithDetailsCheckedAndTheRootSelected)
