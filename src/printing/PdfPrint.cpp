@@ -43,14 +43,28 @@ PrintRenderer::Result print(const Printout& printout, const std::string& path, c
     return result;
 }
 
+namespace {
+
+    // Qt says "Unknown error" when a write came back short without a system
+    // error (a disk or file size limit reached part way): say what happened.
+    std::string writeProblem(const QFile& out)
+    {
+        const std::string said = out.errorString().toStdString();
+        if (said.empty() || said == "Unknown error")
+            return "it could not be written whole (the disk may be full)";
+        return said;
+    }
+
+} // namespace
+
 bool finish(QFile& out, std::string& problem)
 {
     const bool written = out.error() == QFileDevice::NoError && out.flush();
     if (!written)
-        problem = out.errorString().toStdString();
+        problem = writeProblem(out);
     out.close();
     if (written && out.error() != QFileDevice::NoError) {
-        problem = out.errorString().toStdString();
+        problem = writeProblem(out);
         return false;
     }
     return written;

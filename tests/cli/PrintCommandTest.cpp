@@ -117,7 +117,8 @@ TEST_F(PrintCommandTest, FailuresLeaveNoFileAndSayWhy)
             "Could not read the site map" },
         { { "--what", "tree", "--map", m_map, "--pdf", m_pdf, "--cache-size", "4" }, 2,
             "--cache-size needs a number of megabytes from 5 to 2047" },
-        { { "--what", "tree", "--map", m_map, "--pdf", "/dev/full" }, 1, "No space left on device" },
+        { { "--what", "tree", "--map", m_map, "--pdf", "/dev/full" }, 2,
+            "not a regular file, a pipe or a terminal" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -161,12 +161,13 @@ TEST_F(PdfPrintTest, AFailedWriteFailsThePrintoutWithItsReasonAndKeepsTheOldFile
     EXPECT_EQ(fileContent(m_pdf), "earlier");
     EXPECT_EQ(folderEntries(m_dir.path()), std::vector<std::string> { "out.pdf" });
 
+    // A device that is not a terminal is refused before anything is written.
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     problem.clear();
     EXPECT_EQ(PdfPrint::print(numberedLines(3), "/dev/full", m_margins, problem),
         PrintRenderer::Result::kCannotStart);
-    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("not a regular file, a pipe or a terminal"), std::string::npos) << problem;
 }
 
 // A word longer than a line is cut at the line's width over as many lines

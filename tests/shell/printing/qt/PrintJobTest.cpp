@@ -7,6 +7,7 @@
 #include "shell/printing/qt/PrintingWindow.h"
 #include "shell/qt/WindowFixture.h"
 #include "support/FileFacts.h"
+#include "support/FileSizeLimit.h"
 #include "support/NginxServer.h"
 #include "support/PdfText.h"
 
@@ -213,13 +214,30 @@ TEST_F(PrintJobTest, CancelWhileTheLinesAreLaidOutStopsBeforeAnyPage)
 // The window's PDF output checks its writes as the command line's does.
 TEST_F(PrintJobTest, APdfThatCannotBeWrittenIsReportedWithItsReason)
 {
+    std::ofstream(m_pdf) << "earlier";
+    m_print.request = PrintRequest { PrintKind::kEntireTree, false };
+    {
+        FileSizeLimit limit(4096); // the disk fills up part way
+        ASSERT_TRUE(limit.ok());
+        m_window->dispatch(kCmdPrint);
+    }
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    const std::string& text = m_dialogs.messages[0].text;
+    EXPECT_EQ(text.rfind("Could not print: " + m_pdf + ": ", 0), 0u) << text;
+    EXPECT_TRUE(text.find("File too large") != std::string::npos
+        || text.find("disk may be full") != std::string::npos)
+        << text;
+    EXPECT_EQ(fileContent(m_pdf), "earlier");
+
+    // A device that is not a terminal is refused before any page is drawn.
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
+    m_dialogs.messages.clear();
     m_print.pdfPath = "/dev/full";
-    m_print.request = PrintRequest { PrintKind::kEntireTree, false };
     m_window->dispatch(kCmdPrint);
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
-    EXPECT_EQ(m_dialogs.messages[0].text, "Could not print: /dev/full: No space left on device");
+    EXPECT_EQ(m_dialogs.messages[0].text,
+        "Could not print: /dev/full: it is not a regular file, a pipe or a terminal");
 }
 
 } // namespace
