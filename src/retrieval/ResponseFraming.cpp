@@ -6,21 +6,6 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool isDigits(std::string_view text)
-{
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 void addMembers(std::string_view value, std::vector<std::string>& members)
 {
     size_t start = 0;
@@ -28,7 +13,7 @@ void addMembers(std::string_view value, std::vector<std::string>& members)
         size_t comma = value.find(',', start);
         if (comma == std::string_view::npos)
             comma = value.size();
-        const std::string_view member = trimmed(value.substr(start, comma - start));
+        const std::string_view member = trimmedField(value.substr(start, comma - start));
         if (!member.empty()) {
             std::string lower(member);
             std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -87,4 +72,19 @@ StatedLength statedContentLength(std::string_view head)
 std::vector<std::string> transferCodings(std::string_view head)
 {
     return fieldMembers(head, "transfer-encoding");
+}
+
+std::string_view trimmedField(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool isDigits(std::string_view text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }

@@ -9,6 +9,12 @@
 // matched without regard to letter case, on whole lines only, and every line
 // of a repeated field counts, as does every member of a comma list.
 
+// `text` without the blanks (and a line's CR) around it.
+std::string_view trimmedField(std::string_view text);
+
+// Whether `text` is one or more decimal digits and nothing else.
+bool isDigits(std::string_view text);
+
 // The three-digit status code of a head that begins "HTTP/x.y ddd", else -1.
 int headStatusCode(std::string_view head);
 

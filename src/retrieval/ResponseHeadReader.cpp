@@ -10,21 +10,6 @@ namespace {
 
 const std::string_view kStart = "HTTP/";
 
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool isDigits(std::string_view text)
-{
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 } // namespace
 
 size_t ResponseHeadReader::headEnd(std::string_view text, size_t from)
@@ -93,7 +78,7 @@ void ResponseHeadReader::checkStart()
 void ResponseHeadReader::parse(size_t end)
 {
     const std::string_view head = std::string_view(m_head).substr(0, end);
-    const std::string statusLine(trimmed(head.substr(0, head.find('\n'))));
+    const std::string statusLine(trimmedField(head.substr(0, head.find('\n'))));
     // "HTTP/1.1 200 OK": the code is the three characters after the first space.
     const size_t space = statusLine.find(' ');
     std::string_view code
