@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("trellisway");
     // No display name: Qt would append it to every window title that does
     // not end with it, and the titles ("Trellisway [12 pages (3 waiting)]",
-    // "Trellisway Error") already name the program.
+    // the messages' "Trellisway") already name the program.
     QApplication::setDesktopFileName("trellisway");
     QApplication::setWindowIcon(QIcon::fromTheme("trellisway"));
 
