@@ -59,7 +59,7 @@ public:
     }
     std::string chooseMapToOpen() override { return {}; }
     bool askSiteMap(SiteMapRequest&) override { return false; }
-    std::string chooseExportFile() override { return {}; }
+    std::string chooseExportFile(bool&) override { return {}; }
     std::string chooseLinkTarget(const std::string&, const std::string&, const std::string&) override
     {
         return {};

@@ -1011,12 +1011,15 @@ bool MainWindow::saveMap()
 
 void MainWindow::saveAs()
 {
-    std::string path = m_dialogs.chooseExportFile();
+    bool eachPageOnce = TreeExport::eachPageOnceChosen(m_app.store());
+    std::string path = m_dialogs.chooseExportFile(eachPageOnce);
     if (path.empty())
         return;
     const ExportFormat format = ExportFormats::forFileName(path);
+    if (format == ExportFormat::Html)
+        TreeExport::rememberChoice(m_app.store(), eachPageOnce);
     const int failed = format == ExportFormat::Html
-        ? TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path)
+        ? TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path, eachPageOnce)
         : DataExport::write(m_app.explorer(), format, false, path);
     if (failed != 0) {
         m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", "Could not write " + path + ".");
