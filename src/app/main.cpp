@@ -57,6 +57,11 @@ int main(int argc, char** argv)
     // the messages' "Trellisway") already name the program.
     QApplication::setDesktopFileName("trellisway");
     QApplication::setWindowIcon(QIcon::fromTheme("trellisway"));
+    // Outside a desktop that names an icon theme the file types of links have
+    // no pictures in the theme Qt uses; the common Adwaita theme is looked in
+    // after it (when installed), before the program's own drawn pictures.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     Application::Setup setup;
     setup.program = QCoreApplication::applicationFilePath().toStdString();
