@@ -47,7 +47,7 @@ public:
     bool askAddress(const std::vector<Str>&, std::string&) override { return false; }
     std::string chooseMapToOpen() override { return {}; }
     bool askSiteMap(SiteMapRequest&) override { return false; }
-    std::string chooseExportFile() override { return {}; }
+    std::string chooseExportFile(bool&) override { return {}; }
     std::string chooseLinkTarget(const std::string&, const std::string&, const std::string&) override
     {
         return {};

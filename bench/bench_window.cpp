@@ -12,6 +12,10 @@
 // it, and times selecting its start page (which has LINK-COUNT links, 5,000
 // by default) until the right-hand pane lists them.
 //
+// With STOP_AFTER=N in the environment it only opens START-ADDRESS, presses
+// Stop once N pages have finished and reports how long Stop took and how
+// many pages finished after it was pressed.
+//
 // Prints "key: value" lines, which bench/window.sh reads.
 #include "shell/Application.h"
 #include "shell/SiteTreeModel.h"
@@ -59,7 +63,7 @@ public:
     }
     std::string chooseMapToOpen() override { return {}; }
     bool askSiteMap(SiteMapRequest&) override { return false; }
-    std::string chooseExportFile() override { return {}; }
+    std::string chooseExportFile(bool&) override { return {}; }
     std::string chooseLinkTarget(const std::string&, const std::string&, const std::string&) override
     {
         return {};
@@ -211,6 +215,53 @@ template <typename Action> void timeInteraction(const char* name, QWidget* widge
     line((key + " repaint ms").c_str(), "%.1f", totalMs - loopMs);
 }
 
+int finishedPages(const SiteExplorer& explorer)
+{
+    int finished = 0;
+    for (int i = 0; i < explorer.pages.len(); ++i) {
+        const int state = static_cast<const WebPage*>(explorer.pages.get(i))->state;
+        finished += state == WebPage::kDone || state == WebPage::kError ? 1 : 0;
+    }
+    return finished;
+}
+
+// Opens `address`, presses Stop from the event loop once `after` pages have
+// finished, and reports the time Stop took and the pages finished since.
+int stopRun(MainWindow& window, BenchDialogs& dialogs, const std::string& address, int after, int limitMs)
+{
+    const SiteExplorer& explorer = Application::instance()->explorer();
+    dialogs.addresses.push_back(address);
+    window.dispatch(kCmdOpenSite);
+    int atStop = -1;
+    double stopMs = 0;
+    int afterCommand = 0;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (finishedPages(explorer) < after && window.busy())
+            return;
+        check.stop();
+        atStop = finishedPages(explorer);
+        QElapsedTimer clock;
+        clock.start();
+        window.dispatch(kCmdStop);
+        stopMs = clock.nsecsElapsed() / 1e6;
+        afterCommand = finishedPages(explorer);
+        loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (atStop < 0)
+        return 1;
+    const bool idle = runUntilIdle(window, 10000);
+    line("pages at stop", "%.0f", atStop);
+    line("stop command ms", "%.1f", stopMs);
+    line("pages finished during the stop command", "%.0f", afterCommand - atStop);
+    line("pages finished after stop", "%.0f", finishedPages(explorer) - atStop);
+    return idle ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -255,6 +306,14 @@ int main(int argc, char** argv)
         drainEventLoop();
         const long baseRss = currentRssKb();
         line("agents", "%.0f", app.settings().numBGAgents);
+        if (const char* stopAfter = getenv("STOP_AFTER")) {
+            status = stopRun(window, dialogs, start, std::atoi(stopAfter), limitMs);
+            window.close();
+            app.shutdown();
+            std::filesystem::remove_all(home);
+            std::fflush(stdout);
+            return status;
+        }
 
         // The crawl.
         GapProbe probe;

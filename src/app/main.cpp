@@ -54,9 +54,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("trellisway");
     // No display name: Qt would append it to every window title that does
     // not end with it, and the titles ("Trellisway [12 pages (3 waiting)]",
-    // "Trellisway Error") already name the program.
+    // the messages' "Trellisway") already name the program.
     QApplication::setDesktopFileName("trellisway");
     QApplication::setWindowIcon(QIcon::fromTheme("trellisway"));
+    // Outside a desktop that names an icon theme the file types of links have
+    // no pictures in the theme Qt uses; the common Adwaita theme is looked in
+    // after it (when installed), before the program's own drawn pictures.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     Application::Setup setup;
     setup.program = QCoreApplication::applicationFilePath().toStdString();

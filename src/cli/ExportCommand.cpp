@@ -29,6 +29,8 @@ const char* const kUsageHead = "Usage: trellisway-cli export [OPTIONS] FILE.web 
 const char* const kUsageTail
     = "  --from URL           html: start at the page with this address (its first\n"
       "                       place in the tree) instead of the whole tree\n"
+      "  --each-page-once     html: list each page once, at its first place, instead\n"
+      "                       of under every page that links to it\n"
       "  --cache-dir DIR      page cache folder (created when missing)\n"
       "  --cache-size MB      page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
       "  --help               show this help\n"
@@ -43,6 +45,7 @@ struct Options {
     std::string from;
     std::string cacheDir;
     int cacheSize = 0; // megabytes; 0: the saved size
+    bool eachPageOnce = false;
     ExportOptions format;
 };
 
@@ -66,6 +69,8 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
         } else if (int took = options.format.take(args, i, problem); took != 0) {
             if (took < 0)
                 return fail(2, problem);
+        } else if (arg == "--each-page-once") {
+            options.eachPageOnce = true;
         } else if (arg == "--from" || arg == "--cache-dir") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return fail(2, arg + " needs a value");
@@ -90,6 +95,8 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
         return fail(2, problem);
     if (!options.from.empty() && options.format.format != ExportFormat::Html)
         return fail(2, "--from goes with the html format only");
+    if (options.eachPageOnce && options.format.format != ExportFormat::Html)
+        return fail(2, "--each-page-once goes with the html format only");
     if (std::string problem
         = outputFileProblem(options.format.format == ExportFormat::Html ? "the HTML file" : "the export",
             options.outPath, { options.mapPath });
@@ -110,7 +117,7 @@ int exportMap(const Options& options, bool dupChildren)
     const TreeItem* start = options.from.empty() ? map.model().root() : map.pageItem(options.from, error);
     if (!start)
         return fail(1, error);
-    if (TreeExport::exportTree(map.model(), start, options.outPath) != 0)
+    if (TreeExport::exportTree(map.model(), start, options.outPath, options.eachPageOnce) != 0)
         return fail(1, "could not write " + TerminalText::quoted(options.outPath.c_str()));
     return 0;
 }

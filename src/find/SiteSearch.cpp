@@ -253,6 +253,8 @@ void SiteSearch::offer(
 {
     auto result = from ? std::make_unique<WebLink>(type, url, name, from->foundOn)
                        : std::make_unique<WebLink>(type, url, name);
+    // A link cuts long names; a result keeps a page's title whole.
+    result->name = name;
     Str typeName;
     result->typeName(typeName);
     const Candidate candidate { type, typeName, url, name, body, from == nullptr };

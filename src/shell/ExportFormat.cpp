@@ -48,8 +48,13 @@ ExportFormat ExportFormats::forFileName(const std::string& fileName)
     return ExportFormat::Html;
 }
 
+const char* const ExportFormats::kTreeEachPageOnceFilter = "HTML tree, each page once (*.htm *.html)";
+const char* const ExportFormats::kTreeEveryRepeatFilter
+    = "HTML tree, a page under every page linking to it (*.htm *.html)";
+
 const char* ExportFormats::fileDialogFilters()
 {
-    return "HTML File (*.htm *.html);;CSV File (*.csv);;JSON File (*.json);;JSON Lines File (*.jsonl);;"
-           "Sitemap (*.xml)";
+    static const std::string filters = std::string(kTreeEachPageOnceFilter) + ";;" + kTreeEveryRepeatFilter
+        + ";;CSV File (*.csv);;JSON File (*.json);;JSON Lines File (*.jsonl);;Sitemap (*.xml)";
+    return filters.c_str();
 }

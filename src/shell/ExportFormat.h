@@ -21,7 +21,11 @@ const char* namesList();
 // The format a file of this name is written in, by its extension (".csv",
 // ".json", ".jsonl", ".xml"); Html for any other name.
 ExportFormat forFileName(const std::string& fileName);
-// The file types of the window's Save As, one per format, HTML first.
+// The file types of the window's Save As, one per format, HTML first: the
+// tree each page once (kTreeEachPageOnceFilter), then the tree as it is
+// shown, a page again under every page that links to it.
 const char* fileDialogFilters();
+extern const char* const kTreeEachPageOnceFilter;
+extern const char* const kTreeEveryRepeatFilter;
 
 } // namespace ExportFormats

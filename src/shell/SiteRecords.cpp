@@ -1,5 +1,6 @@
 #include "shell/SiteRecords.h"
 
+#include "retrieval/ResponseHelpers.h"
 #include "shell/PageState.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
@@ -31,6 +32,17 @@ std::string targetOutcome(const SiteExplorer& explorer, const WebLink& link)
     return target->state == WebPage::kDone ? "done" : PageState::reason(*target);
 }
 
+// The status code of a done page: the one noted when it was read, else the
+// one of its cached response.
+std::string doneStatus(const WebPage& page)
+{
+    int code = page.statusCode;
+    Str head;
+    if (code == 0 && page.loadText(head, 1, 0) == 0)
+        code = isHttpResponse(head) ? parseStatusCode(head) : 0;
+    return code >= 100 && code <= 999 ? std::to_string(code) : std::string();
+}
+
 } // namespace
 
 std::vector<const WebPage*> SiteRecords::finishedPages(const SiteExplorer& explorer)
@@ -56,7 +68,7 @@ PageRecord SiteRecords::page(const WebPage& page)
     record.address = address(page);
     const bool done = page.state == WebPage::kDone;
     record.state = done ? "done" : "failed";
-    record.status = PageState::reason(page);
+    record.status = done ? doneStatus(page) : PageState::reason(page);
     if (done)
         record.title = plain(page.text);
     record.size = page.size;

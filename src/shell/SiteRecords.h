@@ -13,7 +13,9 @@ class WebPage;
 struct PageRecord {
     std::string address;
     std::string state; // "done" or "failed"
-    std::string status; // why a failed page failed ("Not Found (404)"); empty for a done one
+    // Why a failed page failed ("Not Found (404)"); a done page's status code
+    // ("200"), empty when neither the page nor the cache knows it.
+    std::string status;
     std::string title; // empty for a failed page
     int size = 0;
     int level = 0;

@@ -19,11 +19,13 @@ const char kUrlsetClose[] = "</urlset>\n";
 const char kIndexOpen[] = "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
 const char kIndexClose[] = "</sitemapindex>\n";
 
-// The Last-Modified date the cache keeps for the page, as a sitemap date.
+// The page's Last-Modified date as a sitemap date: the one noted when the
+// page was read (from the network, the cache or the map's stored text), else
+// the one the cache keeps for it.
 std::string lastModified(const WebPage& page)
 {
-    Str date;
-    if (CacheGetPageDate(page.url, date) != 0)
+    Str date = page.lastModified;
+    if (date.len() == 0 && CacheGetPageDate(page.url, date) != 0)
         return std::string();
     return HttpDate::toW3c(std::string(static_cast<const char*>(date), static_cast<size_t>(date.len())));
 }

@@ -15,7 +15,7 @@ struct SitemapLimits {
 // Writes the done pages of a crawl or a site map as a sitemap (the
 // sitemaps.org protocol): each address in <loc>, percent-encoded where it is
 // not ASCII and escaped for XML, with <lastmod> from the Last-Modified date of
-// the page's cached response where there is one. A site larger than one file
+// the page's response (kept with the page, else in the cache) where it had one. A site larger than one file
 // may hold is split into numbered files beside the named one, which becomes a
 // sitemap index listing them.
 class SitemapExport {

@@ -3,11 +3,13 @@
 #include "foundation/HtmlEscape.h"
 #include "foundation/Str.h"
 #include "foundation/WholeFile.h"
+#include "platform/Registry.h"
 #include "shell/PageState.h"
 #include "shell/SiteTreeModel.h"
 #include "shell/TreeItem.h"
 #include "site/WebPage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +20,8 @@ const char kHeading[] = "<H2>Trellisway</H2>\r\n";
 const char kTail[] = "</BODY></HTML>\r\n";
 const char kErrorMark[] = "<FONT COLOR=#FF0000><B>Error: </B></FONT>";
 const char kNoTitle[] = "<I>No Title</I>";
+const char kChoiceKey[] = "Software\\Corvenhall\\Trellisway\\SaveAs";
+const char kEveryRepeat[] = "TreeEveryRepeat";
 
 void listStart(std::string& out, int depth)
 {
@@ -51,10 +55,20 @@ void writeEntry(std::string& out, const SiteTreeModel& model, const TreeItem* it
     out.append("\r\n");
 }
 
-// An item at depth 1 or more with its subtree: its entry, then its children
-// in a list one blank deeper. Items without a page are left out with their
-// subtrees. Iterative, so that the depth of the tree does not matter.
-void writeSubtree(std::string& out, const SiteTreeModel& model, const TreeItem* top, int topDepth)
+// Whether an item below the top of the export is written: an item without
+// a page is not; with `eachPageOnce` only a page's primary item is, the place
+// where the tree lists the page's children.
+bool written(const TreeItem* item, bool eachPageOnce)
+{
+    return item->page && (!eachPageOnce || SiteTreeModel::isPrimary(item));
+}
+
+// An item at depth 1 or more with its subtree: its entry, then the children
+// that are written in a list one blank deeper; an item that is not written
+// is left out with its subtree. Iterative, so that the depth of the tree does
+// not matter.
+void writeSubtree(
+    std::string& out, const SiteTreeModel& model, const TreeItem* top, int topDepth, bool eachPageOnce)
 {
     struct Frame {
         const TreeItem* item;
@@ -63,15 +77,15 @@ void writeSubtree(std::string& out, const SiteTreeModel& model, const TreeItem* 
     };
     std::vector<Frame> stack;
     auto enter = [&](const TreeItem* item, int depth) {
-        if (!item->page)
-            return;
         writeEntry(out, model, item, depth);
-        if (item->hasChildren()) {
+        if (std::any_of(item->children.begin(), item->children.end(),
+                [&](const TreeItem* child) { return written(child, eachPageOnce); })) {
             listStart(out, depth);
             stack.push_back({ item, 0, depth });
         }
     };
-    enter(top, topDepth);
+    if (top->page)
+        enter(top, topDepth);
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.item->children.size()) {
@@ -80,11 +94,25 @@ void writeSubtree(std::string& out, const SiteTreeModel& model, const TreeItem* 
             continue;
         }
         const TreeItem* child = frame.item->children[frame.next++];
-        enter(child, frame.depth + 1);
+        if (written(child, eachPageOnce))
+            enter(child, frame.depth + 1);
     }
 }
 
 } // namespace
+
+bool TreeExport::eachPageOnceChosen(const Registry& store)
+{
+    unsigned everyRepeat = 0;
+    store.getDword(kChoiceKey, kEveryRepeat, everyRepeat);
+    return everyRepeat == 0;
+}
+
+void TreeExport::rememberChoice(Registry& store, bool eachPageOnce)
+{
+    store.setDword(kChoiceKey, kEveryRepeat, eachPageOnce ? 0 : 1);
+    store.flush();
+}
 
 std::string TreeExport::escape(const char* text)
 {
@@ -93,7 +121,7 @@ std::string TreeExport::escape(const char* text)
     return out;
 }
 
-std::string TreeExport::document(const SiteTreeModel& model, const TreeItem* start)
+std::string TreeExport::document(const SiteTreeModel& model, const TreeItem* start, bool eachPageOnce)
 {
     if (!start)
         start = model.root();
@@ -103,20 +131,21 @@ std::string TreeExport::document(const SiteTreeModel& model, const TreeItem* sta
         if (start->hasChildren()) {
             listStart(out, 0);
             for (const TreeItem* child : start->children)
-                writeSubtree(out, model, child, 1);
+                writeSubtree(out, model, child, 1, eachPageOnce);
             listEnd(out, 0);
         }
     } else if (start->page) {
         listStart(out, 0);
-        writeSubtree(out, model, start, 1);
+        writeSubtree(out, model, start, 1, eachPageOnce);
         listEnd(out, 0);
     }
     out += kTail;
     return out;
 }
 
-int TreeExport::exportTree(const SiteTreeModel& model, const TreeItem* start, const std::string& fileName)
+int TreeExport::exportTree(
+    const SiteTreeModel& model, const TreeItem* start, const std::string& fileName, bool eachPageOnce)
 {
-    const std::string text = document(model, start);
+    const std::string text = document(model, start, eachPageOnce);
     return writeWholeFile(Str(fileName.c_str()), text.data(), text.size());
 }

@@ -25,8 +25,10 @@ public:
     // Create Site Map (the dialog itself insists on a file name); false when
     // cancelled.
     virtual bool askSiteMap(SiteMapRequest& request) = 0;
-    // The HTML file to export the tree into; empty when cancelled.
-    virtual std::string chooseExportFile() = 0;
+    // The file to export the tree or the pages into; empty when cancelled.
+    // `eachPageOnce` comes in as the HTML tree type to offer first and goes
+    // out as the one chosen (each page once, or every place it is linked).
+    virtual std::string chooseExportFile(bool& eachPageOnce) = 0;
     // The file a link's target is to be saved in (title, proposed name and
     // filter as the link list gives them); empty when cancelled.
     virtual std::string chooseLinkTarget(

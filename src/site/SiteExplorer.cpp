@@ -273,6 +273,7 @@ void SiteExplorer::takeResponse(WebPage* page, const Str& text, const URL& base)
         return;
     page->state = WebPage::kParsing;
     page->size = text.len();
+    page->noteResponse(text);
     if (text.len() < inlineParseLimit) {
         Str labels;
         HtmlScanner::scanPage(text, base, page->text, page->links, labels, pathRule());

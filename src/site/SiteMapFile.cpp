@@ -23,7 +23,7 @@ static_assert(SiteMapSource::kMaxBlockLength >= FetchAgent::maxResponseBytes,
     "a map must hold the text of every page a crawl accepts");
 
 const char SiteMapFile::kMagic[SiteMapFile::kMagicLength] = "RARIRADIROZOD1.0";
-const char* const SiteMapFile::kMessageTitle = "Trellisway Error";
+const char* const SiteMapFile::kMessageTitle = "Trellisway";
 
 LocalTimeRecord LocalTimeRecord::now()
 {

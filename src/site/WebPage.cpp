@@ -77,6 +77,16 @@ void WebPage::init()
     ratingVerdict = 0;
 }
 
+void WebPage::noteResponse(const Str& response)
+{
+    const int code = isHttpResponse(response) ? parseStatusCode(response) : 0;
+    statusCode = code >= 100 && code <= 999 ? code : 0;
+    // Only the head is looked at: the body may name the header too.
+    Str head;
+    response.substr(0, responseBodyStart(response), head);
+    getHeader("Last-Modified", head, lastModified);
+}
+
 void WebPage::setStatusText(const Str& message)
 {
     text = message;
@@ -98,6 +108,8 @@ void WebPage::reset()
     ratingVerdict = 0;
     text.clear();
     realm.clear();
+    statusCode = 0;
+    lastModified.clear();
     for (int i = 0; i < children.len(); i++) {
         auto* child = static_cast<WebPage*>(children.get(i));
         if (child && child != this)

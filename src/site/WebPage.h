@@ -84,9 +84,16 @@ public:
     void createMapEntries(int recursive);
     void dropMapEntry();
 
+    // Keeps the status code and Last-Modified date of the response the page
+    // was read from (a whole response, headers first), so exports can give
+    // them once the page cache no longer holds the page.
+    void noteResponse(const Str& response);
+
     int state;
     URL url;
     Str text; // status message, title or error message, by state
+    int statusCode = 0; // of the response the page was read from; 0 when unknown
+    Str lastModified; // its Last-Modified header; empty when none or unknown
     int size;
     int level;
     int rated;

@@ -119,9 +119,9 @@ TEST_F(ExportFormatsTest, EveryFormatReadsBackWithTheTextsOfThePages)
         SCOPED_TRACE(page.path);
         auto has
             = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
-        EXPECT_TRUE(has(record("csv-page", { url(page.path), page.csvTitle, "" }, "done")));
-        EXPECT_TRUE(has(record("json-page", { url(page.path), page.title, "" }, "done")));
-        EXPECT_TRUE(has(record("jsonl-page", { url(page.path), page.title, "" }, "done")));
+        EXPECT_TRUE(has(record("csv-page", { url(page.path), page.csvTitle, "200" }, "done")));
+        EXPECT_TRUE(has(record("json-page", { url(page.path), page.title, "200" }, "done")));
+        EXPECT_TRUE(has(record("jsonl-page", { url(page.path), page.title, "200" }, "done")));
         EXPECT_TRUE(has(record("sitemap", { url(page.path) })));
     }
     const std::string missing = url("/missing.html");
@@ -179,6 +179,8 @@ TEST(ExportOptions, UnusableCombinationsAreRefused)
         { "export", { map, out, "--links" }, "--links goes with" },
         { "export", { map, out, "--format", "csv", "--from", "http://h/" },
             "--from goes with the html format" },
+        { "export", { map, out, "--format", "sitemap", "--each-page-once" },
+            "--each-page-once goes with the html format" },
         { "crawl", { "--export", out, "http://127.0.0.1:9/" }, "--export needs --format" },
         { "crawl", { "--format", "csv", "http://127.0.0.1:9/" }, "--format needs --export FILE" },
         { "crawl", { "--export", out, "--format", "html", "http://127.0.0.1:9/" },

@@ -99,6 +99,20 @@ TEST_F(MapCommandTest, ExportWritesTheTreeFromTheRootOrFromOnePage)
         std::string::npos);
     EXPECT_NE(tree.find(">The spring show &amp; plant sale</A>"), std::string::npos);
 
+    // The tree lists a page under every page linking to it; asked to, once.
+    CliResult once
+        = m_cli.run("export", { "--each-page-once", m_home.file("site.web"), m_home.file("once.html") });
+    ASSERT_EQ(once.status, 0) << once.err;
+    const auto entries = [&](const std::string& text) {
+        const std::string href = "<A HREF=\"" + m_nginx.url("/about.html") + "\">";
+        size_t count = 0;
+        for (size_t at = text.find(href); at != std::string::npos; at = text.find(href, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_GT(entries(tree), 1u);
+    EXPECT_EQ(entries(readFile(m_home.file("once.html"))), 1u);
+
     CliResult part = m_cli.run(
         "export", { "--from", m_nginx.url("/docs/"), m_home.file("site.web"), m_home.file("docs.html") });
     ASSERT_EQ(part.status, 0) << part.err;

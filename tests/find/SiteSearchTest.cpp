@@ -142,6 +142,20 @@ TEST_F(SearchSiteTest, LinkResultsKnowTheirPage)
     EXPECT_EQ(results[0]->effectiveType(), WebLink::kMail);
 }
 
+// A page's title is its result's name whole, however long (link names are
+// cut when a page's links are read, page titles are not).
+TEST_F(SearchSiteTest, PageResultsKeepTheirWholeTitle)
+{
+    const std::string title = "The Python Tutorial: 9. Classes and their instances, with a long title";
+    auto* page = new WebPage(url("/classes.html"));
+    page->state = WebPage::kDone;
+    page->text = title.c_str();
+    ASSERT_EQ(m_explorer.adoptFinishedPage(page), 0);
+    FindCriteria criteria;
+    criteria.setText("instances", 0, 1, 0, 0, 0, 0, 0);
+    EXPECT_EQ(namesOf(searchToEnd(&m_explorer, criteria)), std::vector<std::string> { title });
+}
+
 TEST_F(SearchSiteTest, NotificationsAnnounceEveryResultThenTheEnd)
 {
     FindCriteria criteria;

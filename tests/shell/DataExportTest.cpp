@@ -26,6 +26,9 @@ protected:
         WebPage* formula = page("http://e.test/f.html", WebPage::kDone, "=cmd|' /C calc'!A0");
         WebPage* broken = page("http://e.test/gone.html", WebPage::kError, "Error - HTTP/1.1 404 Not Found");
         WebPage* bad = page("http://e.test/a,b.html", WebPage::kDone, "bad\xFF<b>");
+        // A done page gives the status code of the response it was read from.
+        home->noteResponse("HTTP/1.1 200 OK\r\n\r\n<html></html>");
+        formula->noteResponse("HTTP/1.1 203 Non-Authoritative Information\r\n\r\n<html></html>");
         link(home, formula, "-1 & <more>");
         link(home, broken, "gone, \"really\"");
         link(formula, bad, "x");
@@ -38,8 +41,8 @@ TEST_F(DataExportTest, CsvHasOneQuotedRowPerPageWithCrlf)
     EXPECT_EQ(DataExport::csv(explorer, false),
         kBom
             + "address,state,status,title,size,level,links out,links in\r\n"
-              "http://e.test/,done,,\"Say \"\"hi\"\", then\nleave\",100,0,2,0\r\n"
-              "http://e.test/f.html,done,,'=cmd|' /C calc'!A0,101,1,1,1\r\n"
+              "http://e.test/,done,200,\"Say \"\"hi\"\", then\nleave\",100,0,2,0\r\n"
+              "http://e.test/f.html,done,203,'=cmd|' /C calc'!A0,101,1,1,1\r\n"
               "http://e.test/gone.html,failed,Not Found (404),,101,1,0,1\r\n"
               "\"http://e.test/a,b.html\",done,,bad"
             + R + "<b>,101,1,0,1\r\n");
@@ -58,7 +61,7 @@ TEST_F(DataExportTest, CsvWithLinksHasOneRowPerLinkAndWhatItsTargetBecame)
 TEST_F(DataExportTest, JsonNestsLinksUnderTheirPage)
 {
     const std::string home
-        = "{\"address\":\"http://e.test/\",\"state\":\"done\",\"status\":\"\",\"title\":"
+        = "{\"address\":\"http://e.test/\",\"state\":\"done\",\"status\":\"200\",\"title\":"
           "\"Say \\\"hi\\\", then\\nleave\",\"size\":100,\"level\":0,\"linksOut\":2,\"linksIn\":0";
     const std::string homeLinks
         = ",\"links\":[{\"to\":\"http://e.test/f.html\",\"name\":\"-1 & \\u003cmore>\","

@@ -38,6 +38,21 @@ TEST_F(SitemapExportTest, ListsDonePagesOnlyWithAddressesEscaped)
             + entry("http://s.test/caf%C3%A9%20x.html") + kTail);
 }
 
+// The date comes with the page itself (noted when it was read), so a page
+// the cache no longer holds keeps its <lastmod>.
+TEST_F(SitemapExportTest, LastModIsThePagesOwnDateWithoutTheCache)
+{
+    page("http://s.test/", WebPage::kDone, "Home", 0)
+        ->noteResponse("HTTP/1.1 200 OK\r\nLast-Modified: Tue, 15 Nov 1994 08:12:31 GMT\r\n\r\n<html>");
+    page("http://s.test/plain.html", WebPage::kDone, "Plain")
+        ->noteResponse("HTTP/1.1 200 OK\r\n\r\n<p>Last-Modified: Tue, 15 Nov 1994 08:12:31 GMT\n");
+    const auto files = SitemapExport::documents(explorer, "sitemap.xml", {});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].text,
+        kHead + "<url><loc>http://s.test/</loc><lastmod>1994-11-15T08:12:31+00:00</lastmod></url>\n"
+            + entry("http://s.test/plain.html") + kTail);
+}
+
 TEST_F(SitemapExportTest, SplitsIntoPartsWithAnIndexAtEitherLimit)
 {
     for (int i = 0; i < 5; ++i)

@@ -60,6 +60,23 @@ TEST_F(TreeExportDocument, WholeTreeNestsOneBlankPerLevelAndListsEveryOccurrence
     EXPECT_EQ(TreeExport::document(model, nullptr), expected);
 }
 
+// Each page once: a page only where the tree lists its children (c under a,
+// not again under b); an export from a repeat still writes it.
+TEST_F(TreeExportDocument, EachPageOnceLeavesOutTheRepeats)
+{
+    graph("a>b,c b>c c>d");
+    open("a");
+    crawl();
+    const std::string expected = kHead + "<UL>\r\n" + entry(1, "a", "Page a") + " <UL>\r\n"
+        + entry(2, "b", "Page b") + entry(2, "c", "Page c") + "  <UL>\r\n" + entry(3, "d", "Page d")
+        + "  </UL>\r\n" + " </UL>\r\n" + "</UL>\r\n" + kTail;
+    EXPECT_EQ(TreeExport::document(model, nullptr, true), expected);
+    EXPECT_EQ(TreeExport::document(model, site(0), true), expected);
+    const TreeItem* repeat = site(0)->children.at(0)->children.at(0);
+    EXPECT_EQ(TreeExport::document(model, repeat, true),
+        kHead + "<UL>\r\n" + entry(1, "c", "Page c") + "</UL>\r\n" + kTail);
+}
+
 TEST_F(TreeExportDocument, SelectedPageStartsAListOfItsOwn)
 {
     graph("a>b b>c");

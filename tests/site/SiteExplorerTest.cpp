@@ -279,8 +279,11 @@ TEST_F(CachedSiteTest, CachedPagesNeedNoAgentAndLevelsLimitTheDepth)
         ASSERT_TRUE(runToEnd(explorer)) << c.maxLevels;
         EXPECT_EQ(explorer.pages.len(), c.pages) << "maxLevels " << c.maxLevels;
         EXPECT_EQ(explorer.waiting.len(), 0);
-        for (int i = 0; i < explorer.pages.len(); ++i)
+        for (int i = 0; i < explorer.pages.len(); ++i) {
             EXPECT_EQ(explorer.pageAt(i)->state, WebPage::kDone);
+            // The page keeps its response's status for the exports.
+            EXPECT_EQ(explorer.pageAt(i)->statusCode, 200);
+        }
         EXPECT_EQ(index->children.len(), 2);
         // The deepest pages keep their links even where no pages are made.
         WebPage* a = explorer.findPage(addr("a.html"), 1, 0);

@@ -443,7 +443,7 @@ TEST(SiteMapFileMessages, TextsForTheResultCodes)
         "Cannot save 40000 pages: a site map holds at most 32767.");
     EXPECT_STREQ(SiteMapFile::messageFor(0), "");
     EXPECT_STREQ(SiteMapFile::messageFor(1), "");
-    EXPECT_STREQ(SiteMapFile::kMessageTitle, "Trellisway Error");
+    EXPECT_STREQ(SiteMapFile::kMessageTitle, "Trellisway");
 }
 
 } // namespace

@@ -2,35 +2,50 @@
 
 #include "shell/SiteTreeModel.h"
 #include "shell/qt/DisplayText.h"
+#include "shell/qt/LinkKindImages.h"
 #include "shell/qt/TreeImages.h"
 #include "site/WebLink.h"
 
-#include <QApplication>
 #include <QMimeDatabase>
-#include <QStyle>
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
 struct KindPicture {
     const char* themeName;
-    QStyle::StandardPixmap fallback;
 };
 
-// Indexed by LinkKind.
+// The icon theme's name for each LinkKind, indexed by it.
 constexpr KindPicture kKindPictures[] = {
-    { "text-x-generic", QStyle::SP_FileIcon },
-    { "text-html", QStyle::SP_FileIcon },
-    { "text-x-generic", QStyle::SP_FileIcon },
-    { "folder-remote", QStyle::SP_DirLinkIcon },
-    { "folder-remote", QStyle::SP_DirLinkIcon },
-    { "internet-news-reader", QStyle::SP_MessageBoxInformation },
-    { "internet-mail", QStyle::SP_MessageBoxInformation },
-    { "image-x-generic", QStyle::SP_FileIcon },
-    { "image-x-generic", QStyle::SP_FileIcon },
-    { "application-x-java", QStyle::SP_ComputerIcon },
-    { "text-html", QStyle::SP_FileDialogDetailedView },
-    { "application-x-executable", QStyle::SP_ComputerIcon },
+    { "text-x-generic" },
+    { "text-html" },
+    { "text-x-generic" },
+    { "folder-remote" },
+    { "folder-remote" },
+    { "internet-news-reader" },
+    { "internet-mail" },
+    { "image-x-generic" },
+    { "image-x-generic" },
+    { "application-x-java" },
+    { "text-html" },
+    { "application-x-executable" },
 };
+constexpr int kKinds = static_cast<int>(std::size(kKindPictures));
+
+// Our own pictures of the kinds, drawn once; kept to the end of the process
+// (never destroyed, so no pixmap outlives the application object).
+const std::vector<QIcon>& drawnKindIcons()
+{
+    static const std::vector<QIcon>* const icons = [] {
+        auto* all = new std::vector<QIcon>;
+        for (int kind = 0; kind < kKinds; ++kind)
+            all->push_back(LinkKindImages::forKind(static_cast<LinkKind>(kind)));
+        return all;
+    }();
+    return *icons;
+}
 
 const char* const kHeaders[LinkListModel::kColumnCount] = { "Link Name", "Type", "URL Name" };
 
@@ -138,9 +153,7 @@ QIcon LinkListItemModel::kindIcon(int kind)
 {
     if (kind < 0 || kind >= static_cast<int>(std::size(kKindPictures)))
         kind = static_cast<int>(LinkKind::kUnknown);
-    const KindPicture& picture = kKindPictures[kind];
-    return QIcon::fromTheme(
-        QString::fromLatin1(picture.themeName), QApplication::style()->standardIcon(picture.fallback));
+    return QIcon::fromTheme(QString::fromLatin1(kKindPictures[kind].themeName), drawnKindIcons()[kind]);
 }
 
 // Why the row is marked: its target failed or violates the ratings.

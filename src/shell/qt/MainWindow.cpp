@@ -256,11 +256,16 @@ void MainWindow::createStatusBar()
     m_statusParts[2]->setTextFormat(Qt::PlainText);
     m_statusParts[2]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_statusParts[0]->setText(kProgramStatus);
+    // The bar shows how many agents are fetching; it says so, so that it never
+    // stands as an empty box while no agent is busy.
     m_progress = new QProgressBar(this);
-    m_progress->setFixedWidth(59);
-    m_progress->setTextVisible(false);
     m_progress->setRange(0, m_app.settings().numFGAgents + m_app.settings().numBGAgents);
     m_progress->setValue(0);
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(tr("%v of %m agents"));
+    m_progress->setToolTip(tr("Agents fetching pages now, of the agents allowed"));
+    m_progress->setFixedWidth(
+        m_progress->fontMetrics().horizontalAdvance(tr("%1 of %1 agents").arg(m_progress->maximum())) + 24);
     m_progress->hide(); // shown while exploring
     statusBar()->addWidget(m_statusParts[0], 1);
     statusBar()->addPermanentWidget(m_statusParts[1]);
@@ -1011,12 +1016,15 @@ bool MainWindow::saveMap()
 
 void MainWindow::saveAs()
 {
-    std::string path = m_dialogs.chooseExportFile();
+    bool eachPageOnce = TreeExport::eachPageOnceChosen(m_app.store());
+    std::string path = m_dialogs.chooseExportFile(eachPageOnce);
     if (path.empty())
         return;
     const ExportFormat format = ExportFormats::forFileName(path);
+    if (format == ExportFormat::Html)
+        TreeExport::rememberChoice(m_app.store(), eachPageOnce);
     const int failed = format == ExportFormat::Html
-        ? TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path)
+        ? TreeExport::exportTree(m_app.tree(), m_app.tree().selected(), path, eachPageOnce)
         : DataExport::write(m_app.explorer(), format, false, path);
     if (failed != 0) {
         m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", "Could not write " + path + ".");

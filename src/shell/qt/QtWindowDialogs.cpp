@@ -56,10 +56,13 @@ bool QtWindowDialogs::askSiteMap(SiteMapRequest& request)
     return true;
 }
 
-std::string QtWindowDialogs::chooseExportFile()
+std::string QtWindowDialogs::chooseExportFile(bool& eachPageOnce)
 {
     QFileDialog dialog(m_owner, QObject::tr("Save As"), QString::fromStdString(startFolder()),
         QObject::tr(ExportFormats::fileDialogFilters()));
+    const QString everyRepeat = QString::fromLatin1(ExportFormats::kTreeEveryRepeatFilter);
+    if (!eachPageOnce)
+        dialog.selectNameFilter(everyRepeat);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("htm");
     // A name typed without extension takes the one of the chosen file type.
@@ -69,6 +72,7 @@ std::string QtWindowDialogs::chooseExportFile()
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
+    eachPageOnce = dialog.selectedNameFilter() != everyRepeat;
     return dialog.selectedFiles().first().toStdString();
 }
 

@@ -20,7 +20,7 @@ public:
     bool askAddress(const std::vector<Str>& history, std::string& text) override;
     std::string chooseMapToOpen() override;
     bool askSiteMap(SiteMapRequest& request) override;
-    std::string chooseExportFile() override;
+    std::string chooseExportFile(bool& eachPageOnce) override;
     std::string chooseLinkTarget(
         const std::string& title, const std::string& fileName, const std::string& filter) override;
     bool askCredentials(const std::string& realm, std::string& user, std::string& password) override;

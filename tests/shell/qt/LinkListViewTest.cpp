@@ -5,6 +5,8 @@
 #include "shell/qt/LinkListItemModel.h"
 
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
@@ -88,6 +90,37 @@ TEST(LinkListIcons, NamesByFileTypeWithTheKindAsFallback)
             LinkListItemModel::iconNames(QString::fromLatin1(c.fileName), c.kind).join(' ').toStdString(),
             c.names.join(' ').toStdString())
             << c.fileName;
+}
+
+// Without any icon theme every kind still has a picture of its own (not one
+// blank page for all), drawn at the small and the large icons' sizes.
+TEST(LinkListIcons, WithoutAThemeEachKindHasItsOwnPictureAtEverySize)
+{
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    const QString fallback = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("tw-no-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("tw-no-theme"));
+    const LinkKind kinds[] = { LinkKind::kHttpPage, LinkKind::kFile, LinkKind::kFtp, LinkKind::kNews,
+        LinkKind::kMail, LinkKind::kImage, LinkKind::kImageMap, LinkKind::kApplet, LinkKind::kFrame,
+        LinkKind::kActiveX };
+    std::vector<QImage> pictures;
+    for (LinkKind kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const QIcon icon = LinkListItemModel::kindIcon(static_cast<int>(kind));
+        for (int size : { 16, 32, 48 }) {
+            EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        }
+        const QImage picture = icon.pixmap(32).toImage();
+        for (const QImage& other : pictures) {
+            EXPECT_NE(picture, other) << "two kinds look the same";
+        }
+        pictures.push_back(picture);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
 }
 
 // Names are not cut when the view has room for them, whatever the first

@@ -170,6 +170,10 @@ TEST_F(MainWindowCrawlTest, StatusBarCountsWhileExploringAndSummarisesAfter)
 
     openSite(m_nginx.url("/index.html"));
     EXPECT_FALSE(m_window->progressBar()->isHidden());
+    // The agents' bar says what it counts, also while no agent is busy.
+    EXPECT_TRUE(m_window->progressBar()->isTextVisible());
+    EXPECT_TRUE(m_window->progressBar()->text().endsWith(" agents"))
+        << m_window->progressBar()->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_window->statusPart(2).contains(" waiting, "); }, 10000))
         << m_window->statusPart(2).toStdString();
     EXPECT_TRUE(m_window->statusPart(2).contains(

@@ -101,6 +101,31 @@ TEST_F(MainWindowEverydayTest, SaveAsSaysTheSaveSucceededApartFromTheBrowser)
     EXPECT_EQ(m_dialogs.messages[1].text, "Could not write " + m_dialogs.exportFile + ".");
 }
 
+// Save As offers the tree with each page once to a new user, and then the
+// tree type chosen last.
+TEST_F(MainWindowEverydayTest, SaveAsOffersEachPageOnceThenTheLastChoice)
+{
+    ASSERT_TRUE(m_server.ok());
+    exploredSite();
+    m_app->settings().autoLaunch = 0;
+    m_dialogs.exportFile = m_home.file("tree.htm");
+    m_window->dispatch(kCmdSaveAs);
+    EXPECT_TRUE(m_dialogs.exportOnceOffered);
+    m_dialogs.exportOnceChoice = 0;
+    m_window->dispatch(kCmdSaveAs);
+    m_dialogs.exportOnceChoice = -1;
+    m_window->dispatch(kCmdSaveAs);
+    EXPECT_FALSE(m_dialogs.exportOnceOffered);
+    // A data format leaves the tree's choice as it was.
+    m_dialogs.exportFile = m_home.file("pages.csv");
+    m_dialogs.exportOnceChoice = 1;
+    m_window->dispatch(kCmdSaveAs);
+    m_dialogs.exportFile = m_home.file("tree.htm");
+    m_window->dispatch(kCmdSaveAs);
+    EXPECT_FALSE(m_dialogs.exportOnceOffered);
+    EXPECT_TRUE(m_dialogs.messages.empty());
+}
+
 // Every file dialog starts where the last one left off, also after a
 // restart; the documents folder the first time.
 TEST_F(MainWindowEverydayTest, FileDialogsStartInTheFolderLastUsed)

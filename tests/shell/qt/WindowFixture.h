@@ -42,6 +42,8 @@ public:
     std::deque<std::pair<std::string, std::string>> credentials; // empty: Cancel
     std::vector<std::string> realmsAsked;
     std::vector<Message> messages;
+    bool exportOnceOffered = false; // the tree type Save As offered first
+    int exportOnceChoice = -1; // the one chosen: 1 each page once, 0 every repeat, -1 as offered
     std::vector<BrowserCommand> launched;
     bool browserStarts = true; // what starting the browser gives
     std::vector<std::string> questions; // "title|text|yes" of each confirm()
@@ -76,7 +78,13 @@ public:
         siteMaps.pop_front();
         return true;
     }
-    std::string chooseExportFile() override { return exportFile; }
+    std::string chooseExportFile(bool& eachPageOnce) override
+    {
+        exportOnceOffered = eachPageOnce;
+        if (exportOnceChoice >= 0)
+            eachPageOnce = exportOnceChoice == 1;
+        return exportFile;
+    }
     std::string chooseLinkTarget(
         const std::string& title, const std::string& fileName, const std::string&) override
     {

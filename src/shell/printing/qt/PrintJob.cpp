@@ -26,7 +26,7 @@
 
 namespace {
 
-const char kErrorTitle[] = "Trellisway Error";
+const char kErrorTitle[] = "Trellisway";
 
 // How long one slice of printing works before events are let through: short
 // enough that the windows keep answering while a long printout is printed.

@@ -236,6 +236,7 @@ TEST_F(PrintJobTest, APdfThatCannotBeWrittenIsReportedWithItsReason)
     m_print.pdfPath = "/dev/full";
     m_window->dispatch(kCmdPrint);
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Trellisway");
     EXPECT_EQ(m_dialogs.messages[0].text,
         "Could not print: /dev/full: it is not a regular file, a pipe or a terminal");
 }
