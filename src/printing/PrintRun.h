@@ -11,7 +11,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
-struct PageMargins;
+#include "shell/printing/PageMargins.h"
 
 // One printout printed onto a paged device a slice of work at a time, so a
 // caller on the user-interface thread can let events through between slices:
@@ -61,7 +61,7 @@ private:
 
     const Printout& m_printout;
     QPagedPaintDevice& m_device;
-    const PageMargins& m_margins;
+    const PageMargins m_margins; // a copy: callers may pass a temporary
     QFont m_font;
     std::unique_ptr<QtLineMeasurer> m_measurer;
     std::unique_ptr<PageLayout> m_layout;
