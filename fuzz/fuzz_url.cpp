@@ -55,12 +55,19 @@ void checkNoDotSegments(const std::string& path)
     }
 }
 
+// A "news:" or "mailto:" address keeps all it says after the scheme where
+// others keep the host: an article id or mail address, "@" and all.
+bool hasHost(const URL& u)
+{
+    return u.getType() != 5 && u.getType() != 6;
+}
+
 // A host in brackets holds an IPv6 literal and nothing after it; printing
 // and parsing again gives the same scheme, host and port.
 void checkLiteralHost(const URL& u)
 {
     const Str& host = u.getHost();
-    if (host.len() == 0 || host[0] != '[' || u.getType() == 6)
+    if (host.len() == 0 || host[0] != '[' || !hasHost(u))
         return;
     check(host.len() >= 4 && host.len() <= 47 && host[host.len() - 1] == ']');
     for (int i = 1; i < host.len() - 1; ++i)
@@ -87,7 +94,7 @@ void checkParsed(const URL& u)
     if (!u.isValid())
         return;
     check(u.getPort() >= 0 && u.getPort() <= 65535);
-    if (u.getType() != 6)
+    if (hasHost(u))
         check(beforeQuery(u.getHost()).find('@') == std::string::npos);
     const std::string dirPath = beforeQuery(u.getDir());
     checkNoDotSegments(dirPath);
