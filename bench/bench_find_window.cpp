@@ -18,13 +18,13 @@
 // (bench/find_window_site.sh sets them to the crawl's). With BENCH_HOLD_MS
 // set, the window stays on screen that long after the search (for a
 // screenshot on a real display).
+#include "core/app/Application.h"
+#include "core/find/FindDialogs.h"
+#include "core/main/WindowDialogs.h"
 #include "find/FindCriteria.h"
-#include "shell/Application.h"
-#include "shell/WindowDialogs.h"
-#include "shell/find/FindDialogs.h"
-#include "shell/find/qt/FindCriteriaPages.h"
-#include "shell/find/qt/FindResultItemModel.h"
-#include "shell/find/qt/FindWindow.h"
+#include "gui/find/FindCriteriaPages.h"
+#include "gui/find/FindResultItemModel.h"
+#include "gui/find/FindWindow.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"

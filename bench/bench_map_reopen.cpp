@@ -11,8 +11,8 @@
 //   build/dev/bench/bench_map_reopen --benchmark_counters_tabular=true
 #include "ChildPeakMemory.h"
 
-#include "shell/EngineControl.h"
-#include "shell/SiteTreeModel.h"
+#include "core/app/EngineControl.h"
+#include "core/tree/SiteTreeModel.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
 #include "site/WebLink.h"

@@ -11,11 +11,11 @@
 // are finished by handing the engine a made-up response; no network is used.
 #include <benchmark/benchmark.h>
 
+#include "core/app/EngineControl.h"
+#include "core/tree/SiteTreeModel.h"
+#include "printing/PageMargins.h"
 #include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
-#include "shell/EngineControl.h"
-#include "shell/SiteTreeModel.h"
-#include "shell/printing/PageMargins.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
 #include "url/URL.h"

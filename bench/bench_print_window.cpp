@@ -13,15 +13,15 @@
 // Page i links to pages 3i+1 to 3i+3, a tree about ten levels deep, as in
 // bench_print. Pages are finished by handing the engine a made-up response;
 // no network is used.
+#include "core/app/EngineControl.h"
+#include "core/main/WindowDialogs.h"
+#include "core/tree/SiteTreeModel.h"
+#include "gui/printing/PrintDialogs.h"
+#include "gui/printing/PrintJob.h"
 #include "platform/Registry.h"
+#include "printing/PageMargins.h"
 #include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
-#include "shell/EngineControl.h"
-#include "shell/SiteTreeModel.h"
-#include "shell/WindowDialogs.h"
-#include "shell/printing/PageMargins.h"
-#include "shell/printing/qt/PrintDialogs.h"
-#include "shell/printing/qt/PrintJob.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
 #include "url/URL.h"

@@ -14,10 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include "cache/Cache.h"
-#include "shell/EngineControl.h"
-#include "shell/SiteTreeModel.h"
-#include "shell/TreeExport.h"
-#include "shell/TreeItem.h"
+#include "core/app/EngineControl.h"
+#include "core/export/TreeExport.h"
+#include "core/tree/SiteTreeModel.h"
+#include "core/tree/TreeItem.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
 #include "url/URL.h"

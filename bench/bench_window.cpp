@@ -17,16 +17,16 @@
 // many pages finished after it was pressed.
 //
 // Prints "key: value" lines, which bench/window.sh reads.
-#include "shell/Application.h"
-#include "shell/SiteTreeModel.h"
-#include "shell/TreeCommands.h"
-#include "shell/TreeItem.h"
-#include "shell/WindowDialogs.h"
-#include "shell/qt/LinkListItemModel.h"
-#include "shell/qt/LinkListView.h"
-#include "shell/qt/MainWindow.h"
-#include "shell/qt/PagePanes.h"
-#include "shell/qt/SiteTreeView.h"
+#include "core/app/Application.h"
+#include "core/main/WindowDialogs.h"
+#include "core/tree/SiteTreeModel.h"
+#include "core/tree/TreeCommands.h"
+#include "core/tree/TreeItem.h"
+#include "gui/main/LinkListItemModel.h"
+#include "gui/main/LinkListView.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/PagePanes.h"
+#include "gui/main/SiteTreeView.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
 

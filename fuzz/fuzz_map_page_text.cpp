@@ -2,7 +2,7 @@
 // for one page's stored text in it, as the window does for a page the cache
 // lost. A text is only ever found for the page asked for, and it is never
 // empty.
-#include "shell/MapPageText.h"
+#include "core/app/MapPageText.h"
 #include "site/SiteMapFile.h"
 #include "url/URL.h"
 

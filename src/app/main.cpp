@@ -2,9 +2,9 @@
 // main window, opens a site map named on the command line, runs the event
 // loop and shuts down in order: window settings saved, page cache ended,
 // workers halted before the pages are deleted.
-#include "shell/Application.h"
-#include "shell/qt/MainWindow.h"
-#include "shell/qt/QtWindowDialogs.h"
+#include "core/app/Application.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/QtWindowDialogs.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -5,10 +5,10 @@
 #include "OutputFile.h"
 #include "TerminalText.h"
 
+#include "core/linkcheck/BrokenLinkReport.h"
+#include "core/linkcheck/LinkCheckRun.h"
 #include "foundation/Str.h"
 #include "foundation/WholeFile.h"
-#include "shell/linkcheck/BrokenLinkReport.h"
-#include "shell/linkcheck/LinkCheckRun.h"
 #include "site/SiteExplorer.h"
 
 #include <chrono>

@@ -3,8 +3,8 @@
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
+#include "core/options/OptionsForm.h"
 #include "platform/Registry.h"
-#include "shell/options/OptionsForm.h"
 
 #include <cerrno>
 #include <cstdio>

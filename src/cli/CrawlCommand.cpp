@@ -7,7 +7,7 @@
 #include "OutputFile.h"
 #include "PageListing.h"
 
-#include "shell/linkcheck/LinkCheckRun.h"
+#include "core/linkcheck/LinkCheckRun.h"
 
 #include <cstdio>
 #include <string>

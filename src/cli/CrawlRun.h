@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Settings.h"
+#include "core/app/Settings.h"
 
 #include <functional>
 #include <string>

@@ -6,10 +6,10 @@
 #include "OutputFile.h"
 #include "TerminalText.h"
 
+#include "core/download/DownloadProgressText.h"
+#include "core/download/TransferRate.h"
 #include "retrieval/DownloadJob.h"
 #include "retrieval/HttpSettings.h"
-#include "shell/download/DownloadProgressText.h"
-#include "shell/download/TransferRate.h"
 #include "url/URL.h"
 
 #include <atomic>

@@ -8,8 +8,8 @@
 #include "OutputFile.h"
 #include "TerminalText.h"
 
-#include "shell/Settings.h"
-#include "shell/TreeExport.h"
+#include "core/app/Settings.h"
+#include "core/export/TreeExport.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "TerminalText.h"
 
-#include "shell/DataExport.h"
+#include "core/export/DataExport.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ExportFormat.h"
+#include "core/export/ExportFormat.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "PageListing.h"
 
 #include "cache/Cache.h"
-#include "shell/Settings.h"
+#include "core/app/Settings.h"
 
 #include <cstdio>
 #include <string>

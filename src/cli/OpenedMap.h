@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/CrawlSession.h"
-#include "shell/SiteTreeModel.h"
+#include "core/app/CrawlSession.h"
+#include "core/tree/SiteTreeModel.h"
 
 #include <string>
 

@@ -7,15 +7,15 @@
 #include "OutputFile.h"
 #include "TerminalText.h"
 
+#include "core/app/PageTextFetch.h"
+#include "core/app/Settings.h"
+#include "core/tree/LinkListModel.h"
+#include "core/tree/TreeItem.h"
 #include "platform/Registry.h"
 #include "printing/PageLayout.h"
+#include "printing/PageMargins.h"
 #include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
-#include "shell/LinkListModel.h"
-#include "shell/PageTextFetch.h"
-#include "shell/Settings.h"
-#include "shell/TreeItem.h"
-#include "shell/printing/PageMargins.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "printing/PrintRun.h"
 
-#include "shell/printing/PageMargins.h"
+#include "printing/PageMargins.h"
 
 #include <QMarginsF>
 #include <QPagedPaintDevice>

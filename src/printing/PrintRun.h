@@ -11,7 +11,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
-#include "shell/printing/PageMargins.h"
+#include "printing/PageMargins.h"
 
 // One printout printed onto a paged device a slice of work at a time, so a
 // caller on the user-interface thread can let events through between slices:

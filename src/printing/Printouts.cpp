@@ -1,11 +1,11 @@
 #include "printing/Printouts.h"
 
+#include "core/find/FindResultModel.h"
+#include "core/tree/LinkListModel.h"
+#include "core/tree/SiteTreeModel.h"
+#include "core/tree/TreeItem.h"
 #include "foundation/DisplayText.h"
 #include "foundation/Str.h"
-#include "shell/LinkListModel.h"
-#include "shell/SiteTreeModel.h"
-#include "shell/TreeItem.h"
-#include "shell/find/FindResultModel.h"
 #include "site/PageCharset.h"
 #include "site/WebPage.h"
 

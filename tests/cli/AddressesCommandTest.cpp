@@ -8,8 +8,8 @@
 
 #include "CliRunner.h"
 
+#include "core/app/Settings.h"
 #include "platform/Registry.h"
-#include "shell/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "CliRunner.h"
 
 #include "cache/Cache.h"
+#include "core/app/Settings.h"
 #include "platform/MimeTypes.h"
 #include "platform/Registry.h"
-#include "shell/Settings.h"
 
 #include <gtest/gtest.h>
 

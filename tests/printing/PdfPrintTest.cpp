@@ -3,7 +3,7 @@
 // every line is there once, in order, as plain text.
 #include "printing/PdfPrint.h"
 #include "printing/HeadlessGui.h"
-#include "shell/printing/PageMargins.h"
+#include "printing/PageMargins.h"
 #include "support/FileFacts.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfText.h"

@@ -1,10 +1,10 @@
 #include "printing/Printouts.h"
 
+#include "core/tree/LinkListModel.h"
 #include "foundation/DisplayText.h"
 #include "foundation/Str.h"
-#include "shell/LinkListModel.h"
-#include "shell/LinkPageFixture.h"
-#include "shell/SiteTreeFixture.h"
+#include "support/LinkPageFixture.h"
+#include "support/SiteTreeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,169 @@
+#include "core/export/DataExport.h"
+
+#include "core/export/SiteRecords.h"
+#include "core/export/SitemapExport.h"
+#include "foundation/DataEscape.h"
+#include "foundation/Str.h"
+#include "foundation/WholeFile.h"
+
+namespace {
+
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+const char kPageHeader[] = "address,state,status,title,size,level,links out,links in\r\n";
+const char kLinkHeader[] = "from page,to address,link name,type,checked status\r\n";
+
+void csvText(std::string& out, const std::string& text)
+{
+    appendCsvField(out, text.data(), text.size());
+}
+
+void csvRow(std::string& out, const PageRecord& page)
+{
+    for (const std::string* text : { &page.address, &page.state, &page.status, &page.title }) {
+        csvText(out, *text);
+        out += ',';
+    }
+    out += std::to_string(page.size) + ',' + std::to_string(page.level) + ',' + std::to_string(page.linksOut)
+        + ',' + std::to_string(page.linksIn) + "\r\n";
+}
+
+void csvRow(std::string& out, const LinkRecord& link)
+{
+    const std::string* fields[] = { &link.from, &link.to, &link.name, &link.type, &link.checked };
+    for (const std::string* text : fields) {
+        if (text != fields[0])
+            out += ',';
+        csvText(out, *text);
+    }
+    out += "\r\n";
+}
+
+// The members of one JSON object, written in order with commas between.
+class JsonObject {
+public:
+    explicit JsonObject(std::string& out)
+        : m_out(out)
+    {
+        m_out += '{';
+    }
+    ~JsonObject() { m_out += '}'; }
+    JsonObject(const JsonObject&) = delete;
+    JsonObject& operator=(const JsonObject&) = delete;
+
+    // "name": with a comma before all but the first.
+    std::string& member(const char* name)
+    {
+        if (!m_first)
+            m_out += ',';
+        m_first = false;
+        m_out.append(1, '"').append(name).append("\":");
+        return m_out;
+    }
+    void text(const char* name, const std::string& value)
+    {
+        std::string& out = member(name);
+        appendJsonString(out, value.data(), value.size());
+    }
+    void number(const char* name, int value) { member(name) += std::to_string(value); }
+
+private:
+    std::string& m_out;
+    bool m_first = true;
+};
+
+void jsonLink(std::string& out, const LinkRecord& link)
+{
+    JsonObject object(out);
+    object.text("to", link.to);
+    object.text("name", link.name);
+    object.text("type", link.type);
+    object.text("checked", link.checked);
+}
+
+void jsonLinks(std::string& out, const std::vector<LinkRecord>& links)
+{
+    out += '[';
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        jsonLink(out, links[i]);
+    }
+    out += ']';
+}
+
+void jsonPage(std::string& out, const SiteExplorer& explorer, const WebPage& page, bool links)
+{
+    const PageRecord record = SiteRecords::page(page);
+    JsonObject object(out);
+    object.text("address", record.address);
+    object.text("state", record.state);
+    object.text("status", record.status);
+    object.text("title", record.title);
+    object.number("size", record.size);
+    object.number("level", record.level);
+    object.number("linksOut", record.linksOut);
+    object.number("linksIn", record.linksIn);
+    if (links)
+        jsonLinks(object.member("links"), SiteRecords::links(explorer, page));
+}
+
+} // namespace
+
+std::string DataExport::csv(const SiteExplorer& explorer, bool links)
+{
+    std::string out = kByteOrderMark;
+    out += links ? kLinkHeader : kPageHeader;
+    for (const WebPage* page : SiteRecords::finishedPages(explorer)) {
+        if (!links) {
+            csvRow(out, SiteRecords::page(*page));
+            continue;
+        }
+        for (const LinkRecord& link : SiteRecords::links(explorer, *page))
+            csvRow(out, link);
+    }
+    return out;
+}
+
+std::string DataExport::json(const SiteExplorer& explorer, bool links)
+{
+    std::string out = "{\"pages\":[";
+    bool first = true;
+    for (const WebPage* page : SiteRecords::finishedPages(explorer)) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        jsonPage(out, explorer, *page, links);
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+std::string DataExport::jsonLines(const SiteExplorer& explorer, bool links)
+{
+    std::string out;
+    for (const WebPage* page : SiteRecords::finishedPages(explorer)) {
+        jsonPage(out, explorer, *page, links);
+        out += '\n';
+    }
+    return out;
+}
+
+int DataExport::write(const SiteExplorer& explorer, ExportFormat format, bool links, const std::string& path)
+{
+    std::string text;
+    switch (format) {
+    case ExportFormat::Csv:
+        text = csv(explorer, links);
+        break;
+    case ExportFormat::Json:
+        text = json(explorer, links);
+        break;
+    case ExportFormat::JsonLines:
+        text = jsonLines(explorer, links);
+        break;
+    case ExportFormat::Sitemap:
+        return SitemapExport::write(explorer, path);
+    default:
+        return 1;
+    }
+    return writeWholeFile(Str(path.c_str()), text.data(), text.size());
+}

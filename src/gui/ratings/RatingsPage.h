@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/ratings/RatingGate.h"
+#include "core/ratings/RatingsPageForm.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Application;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The Options sheet's "Ratings" page: the rating system in use, the switch
+// that enables it, the four enforcement switches and the buttons that
+// change the site rating settings and the password. Protected boxes ask for
+// the supervisor password through `prompts` and fall back when it fails.
+class RatingsPage : public QWidget {
+    Q_OBJECT
+public:
+    RatingsPage(Application& app, RatingsPrompts& prompts, QWidget* parent = nullptr);
+
+    QCheckBox* box(RatingsPageForm::Box which) const { return m_boxes[which]; }
+    QLabel* systemLine() const { return m_system; }
+    QPushButton* settingsButton() const { return m_settingsButton; }
+    QPushButton* passwordButton() const { return m_passwordButton; }
+    const RatingsPageForm& form() const { return m_form; }
+
+    // Who opens the configuration sheet (the default runs it modally), and
+    // who opens its help pages.
+    void setSheetOpener(std::function<void()> opener) { m_openSheet = std::move(opener); }
+    void setHelpOpener(std::function<void(int context)> help) { m_help = std::move(help); }
+
+    // The boxes become the switches; false when they could not be saved.
+    bool apply();
+
+signals:
+    void changed();
+
+private:
+    QCheckBox* addBox(RatingsPageForm::Box which, const char* text);
+    void boxClicked(RatingsPageForm::Box which, bool checked);
+    void changeSettings();
+    void showForm();
+
+    Application& m_app;
+    RatingGate m_gate;
+    RatingsPageForm m_form;
+    QCheckBox* m_boxes[5] = {};
+    QLabel* m_system = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+    QPushButton* m_passwordButton = nullptr;
+    std::function<void()> m_openSheet;
+    std::function<void(int context)> m_help;
+};
