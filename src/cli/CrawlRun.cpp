@@ -19,6 +19,7 @@
 #include "url/PageCandidate.h"
 #include "url/URL.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -232,12 +233,31 @@ int CrawlRun::fail(const std::string& message, int status) const
 
 namespace {
 
-// A whole number from `low` to `high`, or false.
+// The scopes in the order of the NumDomains setting.
+const std::vector<std::string> kScopes { "domain", "host", "path", "any" };
+
+// Stores a whole number from `low` to `high` in `out`; `problem` otherwise.
 CliOption::Store number(long long low, long long high, int& out, std::string problem)
 {
     return [low, high, &out, problem](const std::string& text) {
         return parseNumber(text, low, high, out) ? std::string() : problem;
     };
+}
+
+// A bound of the crawl (levels, pages): 0 turns the saved limit off, a
+// number above it sets the limit to it.
+CliOption bound(
+    const char* name, const char* help, long long high, int& limited, int& count, std::string problem)
+{
+    return CliOption::value(name, "N", help, [high, &limited, &count, problem](const std::string& text) {
+        int value = 0;
+        if (!parseNumber(text, 0, high, value))
+            return problem;
+        limited = value > 0 ? 1 : 0;
+        if (value > 0)
+            count = value;
+        return std::string();
+    }).missingAsEmpty();
 }
 
 // A switch that sets one of the saved settings for the run.
@@ -252,37 +272,18 @@ void CrawlRun::addOptions(OptionTable& table)
 {
     table.add(CliOption::value("--scope", "domain|host|path|any", "which links to follow (saved: NumDomains)",
         [this](const std::string& text) {
-            const char* names[] = { "domain", "host", "path", "any" };
-            for (int k = 0; k < 4; ++k) {
-                if (text == names[k])
-                    settings.numDomains = k;
-            }
+            settings.numDomains
+                = static_cast<int>(std::find(kScopes.begin(), kScopes.end(), text) - kScopes.begin());
             return std::string();
         })
                   .ifMissing("--scope needs a value: domain, host, path or any")
-                  .oneOf({ "domain", "host", "path", "any" }, [](const std::string& text) {
+                  .oneOf(kScopes, [](const std::string& text) {
                       return "unknown scope '" + text + "'; use domain, host, path or any";
                   }));
-    table.add(CliOption::value(
-        "--levels", "N", "follow links at most N levels deep (0: no limit)", [this](const std::string& text) {
-            int levels = 0;
-            if (!parseNumber(text, 0, 1000000, levels))
-                return std::string("--levels needs a number of levels (0 for no limit)");
-            settings.limitLevels = levels > 0 ? 1 : 0;
-            if (levels > 0)
-                settings.numLevels = levels;
-            return std::string();
-        }).missingAsEmpty());
-    table.add(CliOption::value(
-        "--pages", "N", "create at most N pages (0: no limit)", [this](const std::string& text) {
-            int pages = 0;
-            if (!parseNumber(text, 0, 2147483647, pages))
-                return std::string("--pages needs a number of pages (0 for no limit)");
-            settings.limitPages = pages > 0 ? 1 : 0;
-            if (pages > 0)
-                settings.numPages = pages;
-            return std::string();
-        }).missingAsEmpty());
+    table.add(bound("--levels", "follow links at most N levels deep (0: no limit)", 1000000,
+        settings.limitLevels, settings.numLevels, "--levels needs a number of levels (0 for no limit)"));
+    table.add(bound("--pages", "create at most N pages (0: no limit)", 2147483647, settings.limitPages,
+        settings.numPages, "--pages needs a number of pages (0 for no limit)"));
     table.add(CliOption::value("--agents", "FG,BG", "foreground and background agents (0-9, BG at least 1)",
         [this](const std::string& text) {
             return takeAgents(text);
