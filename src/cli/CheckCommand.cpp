@@ -44,7 +44,8 @@ struct Options {
 void addReportOptions(OptionTable& table, Options& options)
 {
     table.add(CliOption::value("--format", "FORMAT",
-        "text (default: 'status TAB target', then 'TAB page TAB\nlink name' per link), csv or json",
+        "text (default: 'status TAB target', then 'TAB page TAB\n"
+        "link name' per link), csv or json",
         [&options](const std::string& value) {
             options.format = value == "text" ? ReportFormat::Text
                 : value == "csv"             ? ReportFormat::Csv

@@ -62,12 +62,14 @@ void addOptions(OptionTable& table, Options& options, CrawlRun& crawl)
     table.group("Options:\n", 23);
     crawl.addOptions(table);
     table.add(CliOption::flag("--links",
-        "after each page, one line per link: a tab, the link's\ntype, URL and name, separated by tabs",
+        "after each page, one line per link: a tab, the link's\n"
+        "type, URL and name, separated by tabs",
         [&options] { options.links = true; }));
     table.add(options.map.options());
     table.add(CliOption::value("--export", "FILE",
-        "when the crawl ends, write the pages to FILE in the\n--format given (csv, json, jsonl or sitemap; "
-        "with\n--links, csv lists the links and json/jsonl nest them)",
+        "when the crawl ends, write the pages to FILE in the\n"
+        "--format given (csv, json, jsonl or sitemap; with\n"
+        "--links, csv lists the links and json/jsonl nest them)",
         [&options](const std::string& path) {
             options.exportPath = path;
             return std::string();

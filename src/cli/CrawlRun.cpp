@@ -292,7 +292,8 @@ void CrawlRun::addOptions(OptionTable& table)
     table.add(cacheOptions(m_cacheDir, m_cacheSize));
     addCrawlSwitches(table);
     table.add(CliOption::value("--timeout", "SECONDS",
-        "fail a page whose exchange takes longer than this\n(default 60, 0: wait for ever)",
+        "fail a page whose exchange takes longer than this\n"
+        "(default 60, 0: wait for ever)",
         number(0, 86400, m_timeoutSeconds, "--timeout needs a number of seconds (0 to wait for ever)"))
                   .missingAsEmpty());
 }
@@ -349,7 +350,8 @@ void CrawlRun::addNetworkOptions(OptionTable& table)
                   .ifMissing("--ca-file needs a file")
                   .refuseEmpty());
     table.add(setting("--no-keep-alive",
-        "one connection per exchange, closed at its end\n(saved: ReuseConnections)",
+        "one connection per exchange, closed at its end\n"
+        "(saved: ReuseConnections)",
         settings.reuseConnections, 0));
 }
 
@@ -358,19 +360,24 @@ void CrawlRun::addCrawlSwitches(OptionTable& table)
     table.add({
         setting("--check-updates", "ask the server even for cached pages", settings.smartCache, 1),
         setting("--html-by-type",
-            "also explore links to addresses without an HTML name\n(no extension, .php and other scripts, "
-            "query\narguments); the Content-Type decides whether each is a\npage (saved: HtmlByType)",
+            "also explore links to addresses without an HTML name\n"
+            "(no extension, .php and other scripts, query\n"
+            "arguments); the Content-Type decides whether each is a\n"
+            "page (saved: HtmlByType)",
             settings.htmlByType, 1),
         setting("--ignore-path-case",
-            "take addresses that differ only in the letter case of\ntheir path as one page, for servers that "
-            "ignore case\n(saved: IgnorePathCase)",
+            "take addresses that differ only in the letter case of\n"
+            "their path as one page, for servers that ignore case\n"
+            "(saved: IgnorePathCase)",
             settings.ignorePathCase, 1),
         setting("--robots",
-            "fetch each host's robots.txt first and obey it: excluded\npages are not fetched, Crawl-delay "
-            "spaces the requests\n(saved: ObeyRobots)",
+            "fetch each host's robots.txt first and obey it: excluded\n"
+            "pages are not fetched, Crawl-delay spaces the requests\n"
+            "(saved: ObeyRobots)",
             settings.obeyRobots, 1),
         setting("--check-external",
-            "check the http and https links that leave the site\n(never explored; saved: CheckExternal)",
+            "check the http and https links that leave the site\n"
+            "(never explored; saved: CheckExternal)",
             settings.checkExternal, 1),
     });
 }

@@ -98,7 +98,9 @@ int runDownload(const std::vector<std::string>& args)
     URL url;
     OptionTable table("download");
     table.group("Options:\n", 24);
-    options.addTo(table, "fail when the server sent nothing for this long\n(default 60, 0: wait for ever)");
+    options.addTo(table,
+        "fail when the server sent nothing for this long\n"
+        "(default 60, 0: wait for ever)");
     table.add(CliOption::helpLine("show this help"));
     if (int status = options.start(table, kUsageHead + table.helpText() + kUsageTail, args, 2,
             "give an address and the file to save it in", settings, url);

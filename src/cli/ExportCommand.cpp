@@ -52,20 +52,22 @@ int fail(int status, const std::string& message)
 void addOptions(OptionTable& table, Options& options)
 {
     table.group("Options:\n", 23);
-    table.add(options.format.formatOption(
-        "html (the site tree as nested lists), csv (one row per\npage; RFC 4180, UTF-8), json (one "
-        "document), "
-        "jsonl (one\npage per line) or sitemap (sitemaps.org XML of the done\npages; over 50,000 pages it "
-        "becomes a sitemap index of\nnumbered files beside it)"));
+    table.add(options.format.formatOption("html (the site tree as nested lists), csv (one row per\n"
+                                          "page; RFC 4180, UTF-8), json (one document), jsonl (one\n"
+                                          "page per line) or sitemap (sitemaps.org XML of the done\n"
+                                          "pages; over 50,000 pages it becomes a sitemap index of\n"
+                                          "numbered files beside it)"));
     table.add(options.format.linksOption());
     table.add(CliOption::value("--from", "URL",
-        "html: start at the page with this address (its first\nplace in the tree) instead of the whole tree",
+        "html: start at the page with this address (its first\n"
+        "place in the tree) instead of the whole tree",
         [&options](const std::string& address) {
             options.from = address;
             return std::string();
         }).refuseEmpty());
     table.add(CliOption::flag("--each-page-once",
-        "html: list each page once, at its first place, instead\nof under every page that links to it",
+        "html: list each page once, at its first place, instead\n"
+        "of under every page that links to it",
         [&options] { options.eachPageOnce = true; }));
     table.add(cacheOptions(options.cacheDir, options.cacheSize));
     table.add(CliOption::helpLine("show this help"));

@@ -41,7 +41,8 @@ CliOption ExportOptions::formatOption(std::string help)
 CliOption ExportOptions::linksOption()
 {
     return CliOption::flag("--links",
-        "csv: one row per link instead of per page; json, jsonl:\neach page with its links",
+        "csv: one row per link instead of per page; json, jsonl:\n"
+        "each page with its links",
         [this] { links = true; });
 }
 

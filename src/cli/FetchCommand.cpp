@@ -22,6 +22,10 @@ const char* const kUsageHead = "Usage: trellisway-cli fetch [OPTIONS] URL\n"
                                "Retrieves one page and prints its body (text up to the first zero byte).\n"
                                "\n";
 
+const char* const kTimeoutHelp = "fail when the page has not arrived after this long, or\n"
+                                 "the server sent nothing for this long (default 60,\n"
+                                 "0: wait for ever)";
+
 // The body of a response: what follows its head.
 const char* bodyOf(const Str& response)
 {
@@ -36,10 +40,7 @@ int runFetch(const std::vector<std::string>& args)
     bool headers = false;
     OptionTable table("fetch");
     table.group("Options:\n", 24);
-    options.addTo(table,
-        "fail when the page has not arrived after this long, or\nthe server sent nothing for this long "
-        "(default "
-        "60,\n0: wait for ever)");
+    options.addTo(table, kTimeoutHelp);
     table.add(CliOption::flag("--headers", "print the whole response, status line and headers included",
         [&headers] { headers = true; }));
     table.add(CliOption::helpLine("show this help"));

@@ -252,16 +252,20 @@ void FindRun::addCriteriaOptions(OptionTable& table)
         fileOption(
             "--criteria", "FILE.ifc", "start from the criteria saved in this file", options.criteriaFile),
         change("--text", "TEXT", "words to look for (a phrase in double quotes is one word)"),
-        change("--in", "WHERE", "where to look: a comma list of url, title, body\n(default title)"),
+        change("--in", "WHERE",
+            "where to look: a comma list of url, title, body\n"
+            "(default title)"),
         flag("--whole-word", "a word matches only as a whole word"),
         flag("--match-case", "a word matches only with the same case"),
         flag("--all-words", "every word must be found (default: any word)"),
         change("--type", "NAME",
-            "what to find: \"All pages\", \"Invalid pages\", \"All links\",\n\"FTP links\", \"HTTP links\", "
-            "\"Images\", \"ImageMap links\",\n\"News links\", \"Mail links\", \"Gopher links\", \"Frames\",\n"
+            "what to find: \"All pages\", \"Invalid pages\", \"All links\",\n"
+            "\"FTP links\", \"HTTP links\", \"Images\", \"ImageMap links\",\n"
+            "\"News links\", \"Mail links\", \"Gopher links\", \"Frames\",\n"
             "\"Java Applets\", \"ActiveX controls\" or a file type's name"),
         change("--size", "OP:KB",
-            "page size in KB compared with OP: = < <= > >= <>\n(or eq lt le gt ge ne), e.g. --size ge:10"),
+            "page size in KB compared with OP: = < <= > >= <>\n"
+            "(or eq lt le gt ge ne), e.g. --size ge:10"),
         change("--links", "OP:N", "number of anchor links on the page, e.g. --links gt:20"),
         change("--reference", "URL", "pages with a link to exactly this URL"),
         change("--max", "N", "stop after N results"),

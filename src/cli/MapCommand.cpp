@@ -46,7 +46,8 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
     OptionTable table("map");
     table.group("Options:\n", 19);
     table.add(CliOption::flag("--links",
-        "after each page, one line per link: a tab, then the link's\ntype, URL and name, separated by tabs",
+        "after each page, one line per link: a tab, then the link's\n"
+        "type, URL and name, separated by tabs",
         [&options] { options.links = true; }));
     table.add(cacheOptions(options.cacheDir, options.cacheSize));
     table.add(CliOption::helpLine("show this help"));

@@ -48,8 +48,8 @@ std::vector<CliOption> MapSaveOptions::options()
     CliOption::Store storePath = text(path, "--save-map", kPathLimit);
     return {
         CliOption::value("--save-map", "FILE",
-            "when the crawl ends, save every site as a site map\n(\".web\" is appended unless FILE ends in "
-            "it)",
+            "when the crawl ends, save every site as a site map\n"
+            "(\".web\" is appended unless FILE ends in it)",
             [storePath](const std::string& value) {
                 return value.empty() ? std::string("--save-map needs a file name") : storePath(value);
             }),
@@ -58,7 +58,8 @@ std::vector<CliOption> MapSaveOptions::options()
         CliOption::value("--author", "TEXT", "author stored in the map (at most 40 characters)",
             text(author, "--author", kAuthorLimit)),
         CliOption::value("--description", "TEXT",
-            "description stored in the map (at most 100\ncharacters; default \"Trellisway Site map\")",
+            "description stored in the map (at most 100\n"
+            "characters; default \"Trellisway Site map\")",
             text(description, "--description", kDescriptionLimit)),
     };
 }

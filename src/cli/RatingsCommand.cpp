@@ -60,17 +60,21 @@ int parseOptions(const std::vector<std::string>& args, Options& options)
     OptionTable table("ratings");
     table.group("Options:\n", 27);
     table.add(CliOption::value("--rat", "FILE",
-        "the rating-system file (.rat); default: the one the\nsettings name, else the shipped BRAMBLEDON.RAT",
+        "the rating-system file (.rat); default: the one the\n"
+        "settings name, else the shipped BRAMBLEDON.RAT",
         into(options.rat)));
     table.add(CliOption::value("--limit", "CATEGORY=LEVEL",
-        "the highest level allowed for a category, named by\nits name or transmit name; may be repeated. "
-        "Other\ncategories keep the limits of the settings (for\nthe settings' file) or their lowest level",
+        "the highest level allowed for a category, named by\n"
+        "its name or transmit name; may be repeated. Other\n"
+        "categories keep the limits of the settings (for\n"
+        "the settings' file) or their lowest level",
         [&options](const std::string& value) {
             options.limits.push_back(value);
             return std::string();
         }));
     table.add(CliOption::value("--labels", "TEXT",
-        "the label text: groups such as \"(v 0 s 2)\",\nseparated by tabs",
+        "the label text: groups such as \"(v 0 s 2)\",\n"
+        "separated by tabs",
         [&options](const std::string& value) {
             options.labels = value;
             options.haveLabels = true;
