@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,10 @@ TEST(CommandOptions, TheCacheFolderOptionSaysTheSameInEveryCommand)
     }
 }
 
-// Each option line of a command's help names an option the command reads:
-// given alone, with a value where it takes one, it may be refused for what
-// is missing (no operand is given, so nothing is fetched), but never as
-// unknown.
+// Each option line of a command's help names an option the command reads,
+// and no name is listed twice. Given alone, with a value where it takes
+// one, an option may be refused for what is missing (no operand is given,
+// so nothing is fetched), but never as unknown.
 TEST(CommandOptions, EveryOptionTheHelpListsIsRead)
 {
     TempDir home("tw-cli-options");
@@ -78,6 +79,10 @@ TEST(CommandOptions, EveryOptionTheHelpListsIsRead)
         ASSERT_EQ(help.status, 0) << command;
         const std::vector<std::vector<std::string>> options = helpOptions(help.out);
         EXPECT_GE(options.size(), 3u) << command;
+        // A name listed twice would be read by its first entry only.
+        std::set<std::string> names;
+        for (const std::vector<std::string>& args : options)
+            EXPECT_TRUE(names.insert(args[0]).second) << command << " lists " << args[0] << " twice";
         for (const std::vector<std::string>& args : options) {
             SCOPED_TRACE(std::string(command) + " " + args[0]);
             const CliResult run = cli.run(command, args);
