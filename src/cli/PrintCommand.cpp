@@ -16,8 +16,8 @@
 #include "platform/Registry.h"
 #include "printing/PageLayout.h"
 #include "printing/PageMargins.h"
-#include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
+#include "printing/qt/PdfPrint.h"
 
 #include <cstdio>
 #include <string>

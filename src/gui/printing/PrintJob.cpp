@@ -11,9 +11,9 @@
 #include "platform/ReplaceFile.h"
 #include "printing/PageLayout.h"
 #include "printing/PageMargins.h"
-#include "printing/PdfPrint.h"
-#include "printing/PrintRun.h"
 #include "printing/Printouts.h"
+#include "printing/qt/PdfPrint.h"
+#include "printing/qt/PrintRun.h"
 #include "site/WebPage.h"
 
 #include <QCoreApplication>
