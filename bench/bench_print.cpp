@@ -13,9 +13,10 @@
 
 #include "core/app/EngineControl.h"
 #include "core/tree/SiteTreeModel.h"
+#include "core/tree/SiteTreePrintTree.h"
 #include "printing/PageMargins.h"
-#include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
+#include "printing/qt/PdfPrint.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
 #include "url/URL.h"
@@ -70,7 +71,7 @@ void BM_PrintTreeToPdf(benchmark::State& state)
     const std::string pdf = (std::filesystem::temp_directory_path() / "tw-bench-print.pdf").string();
     size_t items = 0;
     for (auto _ : state) {
-        const Printout printout = Printouts::siteTree(*site.model, withAddresses);
+        const Printout printout = Printouts::siteTree(SiteTreePrintTree(*site.model), withAddresses);
         items = printout.items.size();
         std::string problem;
         if (PdfPrint::print(printout, pdf, PageMargins {}, problem) != PrintRenderer::Result::kPrinted)

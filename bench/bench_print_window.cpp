@@ -16,12 +16,13 @@
 #include "core/app/EngineControl.h"
 #include "core/main/WindowDialogs.h"
 #include "core/tree/SiteTreeModel.h"
+#include "core/tree/SiteTreePrintTree.h"
 #include "gui/printing/PrintDialogs.h"
 #include "gui/printing/PrintJob.h"
 #include "platform/Registry.h"
 #include "printing/PageMargins.h"
-#include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
+#include "printing/qt/PdfPrint.h"
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"
 #include "url/URL.h"
@@ -166,7 +167,7 @@ int main(int argc, char** argv)
 
     QApplication qtApp(argc, argv);
     PrintedSite site(size);
-    const Printout printout = Printouts::siteTree(*site.model, true);
+    const Printout printout = Printouts::siteTree(SiteTreePrintTree(*site.model), true);
     std::printf("items: %zu\nmode: %s\n", printout.items.size(), perPage ? "per-page" : "slices");
 
     GapProbe probe;

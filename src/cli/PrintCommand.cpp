@@ -12,12 +12,14 @@
 #include "core/app/PageTextFetch.h"
 #include "core/app/Settings.h"
 #include "core/tree/LinkListModel.h"
+#include "core/tree/LinkListPrintRows.h"
+#include "core/tree/SiteTreePrintTree.h"
 #include "core/tree/TreeItem.h"
 #include "platform/Registry.h"
 #include "printing/PageLayout.h"
 #include "printing/PageMargins.h"
-#include "printing/PdfPrint.h"
 #include "printing/Printouts.h"
+#include "printing/qt/PdfPrint.h"
 
 #include <cstdio>
 #include <string>
@@ -133,7 +135,7 @@ WebPage* chosenPage(OpenedMap& map, const std::string& address, std::string& err
 Printout printoutOf(OpenedMap& map, const Options& options, std::string& error)
 {
     if (options.what == "tree") {
-        Printout tree = Printouts::siteTree(map.model(), options.urls);
+        Printout tree = Printouts::siteTree(SiteTreePrintTree(map.model()), options.urls);
         if (tree.empty())
             error = "the site map has no pages";
         return tree;
@@ -157,7 +159,7 @@ Printout printoutOf(OpenedMap& map, const Options& options, std::string& error)
     }
     LinkListModel list;
     list.showPage(page);
-    Printout links = Printouts::linkSummary(list, *page);
+    Printout links = Printouts::linkSummary(LinkListPrintRows(list), *page);
     if (links.empty())
         error = "the page has no links to print";
     return links;

@@ -1,15 +1,11 @@
 #include "printing/Printouts.h"
 
-#include "core/find/FindResultModel.h"
-#include "core/tree/LinkListModel.h"
-#include "core/tree/SiteTreeModel.h"
-#include "core/tree/TreeItem.h"
 #include "foundation/DisplayText.h"
 #include "foundation/Str.h"
+#include "printing/PrintRows.h"
+#include "printing/PrintTree.h"
 #include "site/PageCharset.h"
 #include "site/WebPage.h"
-
-#include <utility>
 
 namespace {
 
@@ -41,44 +37,41 @@ Printout pagePrintout(const char* name, const WebPage& page, Printout::Shape sha
     return printout;
 }
 
-PrintItem row(const std::string& name, const std::string& type, const std::string& address)
+void addRows(Printout& printout, const PrintRows& rows)
 {
-    return PrintItem { plain(name), plain(type), plain(address), 0 };
+    printout.items.reserve(static_cast<size_t>(rows.rowCount()));
+    for (int index = 0; index < rows.rowCount(); ++index)
+        printout.items.push_back(PrintItem { plain(rows.text(index, PrintRows::kName)),
+            plain(rows.text(index, PrintRows::kType)), plain(rows.text(index, PrintRows::kAddress)), 0 });
 }
 
-std::string treeLabel(const SiteTreeModel& tree, const TreeItem* item, bool withAddresses)
+// "<label>   (<address>)" with an address, the label alone without one.
+std::string treeLine(const std::string& label, const std::optional<std::string>& address)
 {
-    std::string label(tree.itemText(item));
-    if (withAddresses && item != tree.root() && item->page)
-        label += "   (" + addressOf(*item->page) + ")";
-    return plain(label);
+    if (!address)
+        return plain(label);
+    return plain(label + "   (" + *address + ")");
 }
 
 } // namespace
 
 namespace Printouts {
 
-Printout linkSummary(const LinkListModel& list, const WebPage& page)
+Printout linkSummary(const PrintRows& list, const WebPage& page)
 {
     Printout printout = pagePrintout("Trellisway Link Summary", page, Printout::Shape::kRows);
-    printout.items.reserve(static_cast<size_t>(list.rowCount()));
-    for (int index = 0; index < list.rowCount(); ++index)
-        printout.items.push_back(row(list.text(index, LinkListModel::kNameColumn),
-            list.text(index, LinkListModel::kTypeColumn), list.text(index, LinkListModel::kUrlColumn)));
+    addRows(printout, list);
     return printout;
 }
 
-Printout findResults(const FindResultModel& results)
+Printout findResults(const PrintRows& results)
 {
     Printout printout;
     printout.documentName = "Trellisway Link Summary";
     printout.title = printout.documentName;
     printout.subtitle = "Find Results";
     printout.shape = Printout::Shape::kRows;
-    printout.items.reserve(static_cast<size_t>(results.count()));
-    for (int index = 0; index < results.count(); ++index)
-        printout.items.push_back(row(results.text(index, LinkListModel::kNameColumn),
-            results.text(index, LinkListModel::kTypeColumn), results.text(index, LinkListModel::kUrlColumn)));
+    addRows(printout, results);
     return printout;
 }
 
@@ -105,24 +98,18 @@ Printout htmlSource(const WebPage& page, const Str& response)
     return printout;
 }
 
-Printout siteTree(const SiteTreeModel& tree, bool withAddresses)
+Printout siteTree(const PrintTree& tree, bool withAddresses)
 {
     Printout printout;
     printout.documentName = "Trellisway WebTree";
     printout.title = "Trellisway Web Tree";
     printout.subtitle = "Full Site Explorer Map";
-    if (!tree.root()->hasChildren())
+    if (!tree.hasPages())
         return printout;
-    // Depth-first with an explicit stack, so a deep chain of pages is no
-    // problem.
-    std::vector<std::pair<const TreeItem*, int>> pending { { tree.root(), 0 } };
-    while (!pending.empty()) {
-        auto [item, depth] = pending.back();
-        pending.pop_back();
-        printout.items.push_back(PrintItem { treeLabel(tree, item, withAddresses), {}, {}, depth });
-        for (auto child = item->children.rbegin(); child != item->children.rend(); ++child)
-            pending.emplace_back(*child, depth + 1);
-    }
+    tree.visit(withAddresses,
+        [&printout](const std::string& label, const std::optional<std::string>& address, int depth) {
+            printout.items.push_back(PrintItem { treeLine(label, address), {}, {}, depth });
+        });
     return printout;
 }
 

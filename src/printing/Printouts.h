@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-class FindResultModel;
-class LinkListModel;
-class SiteTreeModel;
+class PrintRows;
+class PrintTree;
 class Str;
 class WebPage;
 
@@ -19,9 +18,9 @@ class WebPage;
 namespace Printouts {
 
 // The rows of the link list shown for `page`, in the list's order.
-Printout linkSummary(const LinkListModel& list, const WebPage& page);
+Printout linkSummary(const PrintRows& list, const WebPage& page);
 // The rows of a Find window's result list, in the list's order.
-Printout findResults(const FindResultModel& results);
+Printout findResults(const PrintRows& results);
 // The lines of the page's cached HTML body in UTF-8; no items when the cache
 // has no text for the page.
 Printout htmlSource(const WebPage& page);
@@ -30,7 +29,7 @@ Printout htmlSource(const WebPage& page, const Str& response);
 // Every item of the tree from the root in depth-first order, collapsed
 // branches included; with `withAddresses` each page's label is followed by
 // its address in parentheses.
-Printout siteTree(const SiteTreeModel& tree, bool withAddresses);
+Printout siteTree(const PrintTree& tree, bool withAddresses);
 
 // The lines of a text as Str::getline numbers them (CR, LF and CR LF end a
 // line; a text ending in a line end has an empty last line), found in one

@@ -1,9 +1,12 @@
 #include "gui/printing/PrintJob.h"
 
 #include "core/app/Application.h"
+#include "core/find/FindResultPrintRows.h"
 #include "core/main/WindowDialogs.h"
 #include "core/tree/LinkListModel.h"
+#include "core/tree/LinkListPrintRows.h"
 #include "core/tree/SiteTreeModel.h"
+#include "core/tree/SiteTreePrintTree.h"
 #include "core/tree/TreeItem.h"
 #include "gui/main/PageTextWait.h"
 #include "gui/printing/PrintDialogs.h"
@@ -11,9 +14,9 @@
 #include "platform/ReplaceFile.h"
 #include "printing/PageLayout.h"
 #include "printing/PageMargins.h"
-#include "printing/PdfPrint.h"
-#include "printing/PrintRun.h"
 #include "printing/Printouts.h"
+#include "printing/qt/PdfPrint.h"
+#include "printing/qt/PrintRun.h"
 #include "site/WebPage.h"
 
 #include <QCoreApplication>
@@ -74,7 +77,7 @@ void PrintJob::printFindResults(const FindResultModel& results)
     PrintRequest request;
     if (!ask(true, request))
         return;
-    const Printout printout = Printouts::findResults(results);
+    const Printout printout = Printouts::findResults(FindResultPrintRows(results));
     if (!printout.empty())
         print(printout);
 }
@@ -85,7 +88,7 @@ Printout PrintJob::mainWindowPrintout(
     const PrintRequest& request, const SiteTreeModel& tree, const LinkListModel& list)
 {
     if (request.kind == PrintKind::kEntireTree)
-        return Printouts::siteTree(tree, request.withAddresses);
+        return Printouts::siteTree(SiteTreePrintTree(tree), request.withAddresses);
     const TreeItem* selected = tree.selected();
     WebPage* page = selected == tree.root() ? nullptr : SiteTreeModel::pageOf(selected);
     if (!page) {
@@ -110,7 +113,7 @@ Printout PrintJob::mainWindowPrintout(
                     + (text.problem.empty() ? std::string("It has no text.") : text.problem));
         return source;
     }
-    return list.page() == page ? Printouts::linkSummary(list, *page) : Printout();
+    return list.page() == page ? Printouts::linkSummary(LinkListPrintRows(list), *page) : Printout();
 }
 
 PrintRenderer::Result PrintJob::print(const Printout& printout)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/PageTextFetch.h"
-#include "printing/PrintRenderer.h"
 #include "printing/PrintRequest.h"
+#include "printing/qt/PrintRenderer.h"
 
 #include <functional>
 #include <string>

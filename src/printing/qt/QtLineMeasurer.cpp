@@ -1,4 +1,4 @@
-#include "printing/QtLineMeasurer.h"
+#include "printing/qt/QtLineMeasurer.h"
 
 #include <QString>
 

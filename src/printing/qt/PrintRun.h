@@ -1,8 +1,8 @@
 #pragma once
 
 #include "printing/PageLayout.h"
-#include "printing/PrintRenderer.h"
-#include "printing/QtLineMeasurer.h"
+#include "printing/qt/PrintRenderer.h"
+#include "printing/qt/QtLineMeasurer.h"
 
 #include <QElapsedTimer>
 #include <QFont>

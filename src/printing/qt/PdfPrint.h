@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/PrintRenderer.h"
+#include "printing/qt/PrintRenderer.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Printouts printed into PDF files on the offscreen platform and read back
 // with poppler: the pages the file has are the pages the headings count, and
 // every line is there once, in order, as plain text.
-#include "printing/PdfPrint.h"
-#include "printing/HeadlessGui.h"
+#include "printing/qt/PdfPrint.h"
 #include "printing/PageMargins.h"
+#include "printing/qt/HeadlessGui.h"
 #include "support/FileFacts.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfText.h"

@@ -1,4 +1,4 @@
-#include "printing/PrintRun.h"
+#include "printing/qt/PrintRun.h"
 
 #include "printing/PageMargins.h"
 

@@ -1,7 +1,7 @@
-#include "printing/PdfPrint.h"
+#include "printing/qt/PdfPrint.h"
 
 #include "platform/ReplaceFile.h"
-#include "printing/HeadlessGui.h"
+#include "printing/qt/HeadlessGui.h"
 
 #include <QFile>
 #include <QPdfWriter>

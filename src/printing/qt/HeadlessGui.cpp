@@ -1,4 +1,4 @@
-#include "printing/HeadlessGui.h"
+#include "printing/qt/HeadlessGui.h"
 
 #include "platform/RuntimeDir.h"
 

@@ -1,6 +1,6 @@
-#include "printing/PrintRenderer.h"
+#include "printing/qt/PrintRenderer.h"
 
-#include "printing/PrintRun.h"
+#include "printing/qt/PrintRun.h"
 
 #include <QFontDatabase>
 
