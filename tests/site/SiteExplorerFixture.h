@@ -62,7 +62,7 @@ inline bool runToEnd(SiteExplorer& explorer)
     return false;
 }
 
-// Runs a crawl whose agents deliver to the explorer, as the shell's idle step
+// Runs a crawl whose agents deliver to the explorer, as WorkLoop's idle step
 // does, until the work runs out. False after 30 s.
 inline bool crawlWithAgents(SiteExplorer& explorer, AgentManager& agents)
 {
