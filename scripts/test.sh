@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: installs the dependencies, then builds from scratch and
-# runs every unit test twice (optimised, then under AddressSanitizer and
+# The whole test suite: installs the dependencies, checks the sources' format
+# and the layer order of their includes, then builds from scratch and runs
+# every unit test twice (optimised, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer), makes the Debian package from the optimised
 # build and checks it, then runs every fuzz target for a bounded time from its
 # seed corpus. Exits non-zero on any failure.
@@ -13,6 +14,9 @@ bash scripts/deps.sh
 
 echo "== $(date +%T) source format"
 bash scripts/check-format.sh
+
+echo "== $(date +%T) layer order of the includes"
+python3 scripts/check-layers.py
 
 echo "== $(date +%T) optimised build and tests"
 rm -rf build/release

@@ -34,11 +34,15 @@ enum {
 // Receives each piece of a response as (context, bytes, length).
 using DataSink = void (*)(void* context, const char* bytes, int length);
 
-// One HTTP GET at a time: resolve, connect to each of the host's addresses in
-// turn until one answers (or to the proxy; https through a CONNECT tunnel and
-// TLS with a verified server), send the request, read the response to the end its framing states (or to
-// the close), classify it and follow redirects to HTML pages. Runs on a thread of its own (startFetch) or
-// on the caller's thread (fetchNow). requestStop() from any thread ends a
+// One HTTP exchange at a time, a GET (a HEAD for a link check): resolve,
+// take a connection to the server kept open in the pool or connect to each
+// of the host's addresses in turn until one answers (or to the proxy; https
+// through a CONNECT tunnel and TLS with a verified server), send the request,
+// read the response to the end its framing states (or to the close), give
+// the connection back to the pool when the server keeps it open, classify
+// the response and follow redirects (to HTML pages; to any web address for a
+// download or a link check). Runs on a thread of its own (startFetch) or on
+// the caller's thread (fetchNow). requestStop() from any thread ends a
 // blocked connect, send or receive at once.
 //
 // The public fields are the agent's results; they may be read once the state

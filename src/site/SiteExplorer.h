@@ -25,11 +25,12 @@ class WebLink;
 class WebPage;
 
 // The crawl engine: owns every page of the run and explores sites page by
-// page. Pages wait in `waiting` (states waiting to parsed, first in, first
+// page. Pages wait in `waiting` (states kWaiting to kParsed, first in, first
 // served) until they are finished and move to `pages` (done or error, in
-// order of completion). The shell drives it from its one user-interface
-// thread by calling pump() while isBusy(); each call does one small unit of
-// work. Responses of 16384 bytes and more are scanned on parsing threads.
+// order of completion). The window and the command line drive it from one
+// thread each, through WorkLoop, by calling pump() while isBusy(); each call
+// does one small unit of work. Responses of `inlineParseLimit` bytes and more
+// are scanned on parsing threads.
 //
 // Pages are found by address through an index keyed like URL::sameURL, so
 // the cost of a lookup does not grow with the site. Pages therefore enter

@@ -5,9 +5,9 @@
 #include "platform/Socket.h"
 #include "platform/TlsContext.h"
 #include "support/FaultServer.h"
+#include "support/NginxSuite.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
-#include "support/TlsNginx.h"
 
 #include <gtest/gtest.h>
 
@@ -47,32 +47,24 @@ std::string getOver(TlsStream& stream, const std::string& path, SocketResult* la
     return data;
 }
 
-class TlsStreamNginx : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class TlsStreamNginx : public NginxSuite<TlsStreamNginx, NginxTls::On> {
+public:
+    static void serve(NginxServer& nginx)
     {
-        s_server = new TlsNginx;
-        NginxServer& nginx = s_server->nginx;
         nginx.writeFile("index.html", "<html>over TLS</html>\n");
         // Listener 4 stays with TLS 1.2, whose sessions arrive with the
         // handshake rather than after it.
-        nginx.addTlsListener(s_server->certs.certFile(TestCertificates::Valid), s_server->certs.keyFile(),
-            "ssl_protocols TLSv1.2;");
-        if (s_server->available() && !s_server->start())
-            ADD_FAILURE() << s_server->problem();
-        s_nginx = nginx.running() ? &nginx : nullptr;
+        nginx.addTlsListener(
+            certs().certFile(TestCertificates::Valid), certs().keyFile(), "ssl_protocols TLSv1.2;");
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-        s_nginx = nullptr;
-    }
+
+protected:
     void SetUp() override
     {
-        if (!s_nginx)
-            GTEST_SKIP() << s_server->problem();
-        m_context = makeContext(s_server->certs.caFile());
+        NginxSuite::SetUp();
+        if (IsSkipped())
+            return;
+        m_context = makeContext(certs().caFile());
         ASSERT_TRUE(m_context);
     }
 
@@ -85,13 +77,8 @@ protected:
         return stream.handshake(host, s_nginx->tlsPort(listener));
     }
 
-    static TlsNginx* s_server;
-    static NginxServer* s_nginx; // the server's nginx while it runs
     std::shared_ptr<TlsContext> m_context;
 };
-
-TlsNginx* TlsStreamNginx::s_server = nullptr;
-NginxServer* TlsStreamNginx::s_nginx = nullptr;
 
 } // namespace
 

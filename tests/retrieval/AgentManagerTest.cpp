@@ -1,9 +1,10 @@
 // The agent pools, delivery of finished exchanges to their pages and the
 // page cache, credentials per realm, and the status messages of busy pages.
 #include "retrieval/AgentManager.h"
+#include "ResponseText.h"
 #include "cache/Cache.h"
 #include "support/FaultServer.h"
-#include "support/TempDir.h"
+#include "support/ScratchCache.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The page cache keeps its cross-process lock file in the runtime folder; a
-// folder of this program's own keeps other running programs from contending.
-struct PrivateRuntimeDir {
-    TempDir dir { "tw-runtime" };
-    PrivateRuntimeDir() { setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1); }
-};
-const PrivateRuntimeDir runtimeDir;
-
-URL makeURL(const std::string& text)
-{
-    URL url;
-    url.setURL(Str(text.c_str()));
-    return url;
-}
-
-std::string str(const Str& s)
-{
-    return std::string(static_cast<const char*>(s));
-}
 
 // The crawl's page as this test keeps it. Retrieval sees only an opaque
 // WebPage pointer and hands it back to the delivery, which alone looks inside.
@@ -254,9 +235,7 @@ TEST_F(AgentManagerTest, ForegroundRequestPreemptsARobotsFetch)
 
 TEST_F(AgentManagerTest, DeliversRobotsFilesToTheirOwnCallNeverToTheCache)
 {
-    TempDir cacheDir("tw-cache");
-    CacheBegin();
-    CacheConfigure(1, Str(cacheDir.path().c_str()), 10 * 1024 * 1024, 0);
+    ScratchCache cache("tw-cache", 10 * 1024 * 1024);
     const std::string reply = "HTTP/1.1 404 Not Found\r\n\r\n";
     const std::string file = "HTTP/1.1 200 OK\r\n\r\nUser-agent: *\n";
     FaultServer missing(FaultServer::reply(reply));
@@ -276,14 +255,11 @@ TEST_F(AgentManagerTest, DeliversRobotsFilesToTheirOwnCallNeverToTheCache)
         Str text;
         EXPECT_EQ(CacheLoadPage(address, text), 1);
     }
-    CacheEnd();
 }
 
 TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)
 {
-    TempDir cacheDir("tw-cache");
-    CacheBegin();
-    CacheConfigure(1, Str(cacheDir.path().c_str()), 10 * 1024 * 1024, 0);
+    ScratchCache cache("tw-cache", 10 * 1024 * 1024);
 
     const std::string page200
         = "HTTP/1.1 200 OK\r\nLast-Modified: Sat, 12 Dec 2026 10:00:00 GMT\r\n\r\n<html>target</html>";
@@ -332,7 +308,6 @@ TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)
     }
     Str none;
     EXPECT_EQ(CacheLoadPage(makeURL(target.url("/t.html")), none), 1);
-    CacheEnd();
 }
 
 TEST_F(AgentManagerTest, CredentialsRetryFlow)

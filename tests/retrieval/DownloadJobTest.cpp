@@ -3,6 +3,7 @@
 // Whatever goes wrong, the target keeps what it held and no partial file is
 // left beside it.
 #include "retrieval/DownloadJob.h"
+#include "ResponseText.h"
 #include "retrieval/HttpSettings.h"
 #include "support/FaultServer.h"
 #include "support/FileFacts.h"
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-URL makeURL(const std::string& text)
-{
-    URL url;
-    url.setURL(Str(text.c_str()));
-    return url;
-}
 
 const std::string kBody = "0123456789abcdef";
 const std::string kResponse = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "

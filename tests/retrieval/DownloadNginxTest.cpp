@@ -3,8 +3,8 @@
 #include "retrieval/DownloadJob.h"
 #include "retrieval/HttpSettings.h"
 #include "support/FileFacts.h"
+#include "support/NginxSuite.h"
 #include "support/TempDir.h"
-#include "support/TlsNginx.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +32,27 @@ std::string textContent(size_t size)
     return content;
 }
 
-class DownloadNginx : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class DownloadNginx : public NginxSuite<DownloadNginx, NginxTls::On> {
+public:
+    static void serve(NginxServer& nginx)
     {
-        s_server = new TlsNginx;
-        NginxServer& nginx = s_server->nginx;
         nginx.writeFile("small.bin", binaryContent(2048));
         nginx.writeFile("files/large.bin", binaryContent(3 * 1024 * 1024 + 17));
         nginx.writeFile("large.shtml", textContent(2 * 1024 * 1024));
-        if (s_server->available()
-            && !s_server->start(
-                "location ~ \\.shtml$ { ssi on; }\n"
-                "location = /latest.zip { absolute_redirect off; return 302 /files/large.bin; }\n"))
-            ADD_FAILURE() << s_server->problem();
-        s_nginx = nginx.running() ? &nginx : nullptr;
     }
-    static void TearDownTestSuite()
+    static std::string directives()
     {
-        delete s_server;
-        s_server = nullptr;
-        s_nginx = nullptr;
+        return "location ~ \\.shtml$ { ssi on; }\n"
+               "location = /latest.zip { absolute_redirect off; return 302 /files/large.bin; }\n";
     }
+
+protected:
     void SetUp() override
     {
-        if (!s_nginx)
-            GTEST_SKIP() << s_server->problem();
-        ASSERT_EQ(settings.setCaFile(s_server->certs.caFile()), "");
+        NginxSuite::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(settings.setCaFile(certs().caFile()), "");
         dir.write("saved", "old content");
     }
 
@@ -75,16 +69,11 @@ protected:
         return job.progress();
     }
 
-    static TlsNginx* s_server;
-    static NginxServer* s_nginx;
     HttpSettings settings;
     TempDir dir { "tw-download" };
     std::string target = dir.file("saved");
     std::string failure;
 };
-
-TlsNginx* DownloadNginx::s_server = nullptr;
-NginxServer* DownloadNginx::s_nginx = nullptr;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // How an exchange reaches its server: every address of the host in the
 // resolver's order until one connects, IPv6 as well as IPv4, literal IPv6
 // hosts, and the proxy instead of any of them.
+#include "ResponseText.h"
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
 #include "support/ClosedPort.h"
@@ -19,13 +20,6 @@
 namespace {
 
 const char okResponse[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-
-URL makeURL(const std::string& text)
-{
-    URL url;
-    url.setURL(Str(text.c_str()));
-    return url;
-}
 
 // A one-connection HTTP server on [::1]: reads the request head, answers
 // okResponse and closes. Every wait is bounded (5 s).

@@ -2,6 +2,7 @@
 // exact request bytes, classification of responses, redirects, conditional
 // requests, failures and stopping.
 #include "retrieval/FetchAgent.h"
+#include "ResponseText.h"
 #include "retrieval/HttpSettings.h"
 #include "support/ClosedPort.h"
 #include "support/FaultServer.h"
@@ -15,18 +16,6 @@
 #include <vector>
 
 namespace {
-
-URL makeURL(const std::string& text)
-{
-    URL url;
-    url.setURL(Str(text.c_str()));
-    return url;
-}
-
-std::string str(const Str& s)
-{
-    return std::string(static_cast<const char*>(s));
-}
 
 // `text` with "{port}" replaced by the port.
 std::string withPort(std::string text, uint16_t port)

@@ -6,7 +6,7 @@
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
 #include "support/FaultServer.h"
-#include "support/TlsNginx.h"
+#include "support/NginxSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -20,32 +20,26 @@ namespace {
 
 // nginx listens plainly and with TLS; its TLS listeners serve, in this order,
 // the valid, wrong-host, expired and untrusted certificates.
-class FetchHttps : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class FetchHttps : public NginxSuite<FetchHttps, NginxTls::On> {
+public:
+    static void serve(NginxServer& nginx)
     {
-        s_server = new TlsNginx;
-        NginxServer& nginx = s_server->nginx;
         nginx.writeFile("index.html", "<html>index</html>\n");
         nginx.writeFile("docs/new.html", "<html>new</html>\n");
-        if (s_server->available()
-            && !s_server->start(
-                "location = /to-https.html { return 302 https://127.0.0.1:{tls_port}/docs/new.html; }\n"
-                "location = /to-http.html { return 301 http://127.0.0.1:{port}/index.html; }\n"))
-            ADD_FAILURE() << s_server->problem();
-        s_nginx = nginx.running() ? &nginx : nullptr;
     }
-    static void TearDownTestSuite()
+    static std::string directives()
     {
-        delete s_server;
-        s_server = nullptr;
-        s_nginx = nullptr;
+        return "location = /to-https.html { return 302 https://127.0.0.1:{tls_port}/docs/new.html; }\n"
+               "location = /to-http.html { return 301 http://127.0.0.1:{port}/index.html; }\n";
     }
+
+protected:
     void SetUp() override
     {
-        if (!s_nginx)
-            GTEST_SKIP() << s_server->problem();
-        ASSERT_EQ(settings.setCaFile(s_server->certs.caFile()), "");
+        NginxSuite::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(settings.setCaFile(certs().caFile()), "");
     }
 
     int fetch(const std::string& address)
@@ -54,14 +48,9 @@ protected:
         return agent.fetchNow(makeURL(address));
     }
 
-    static TlsNginx* s_server;
-    static NginxServer* s_nginx; // the server's nginx while it runs
     HttpSettings settings;
     FetchAgent agent { &settings };
 };
-
-TlsNginx* FetchHttps::s_server = nullptr;
-NginxServer* FetchHttps::s_nginx = nullptr;
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "retrieval/FetchAgent.h"
 #include "retrieval/HttpSettings.h"
 #include "retrieval/ResponseHelpers.h"
-#include "support/NginxServer.h"
+#include "support/NginxSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -12,37 +12,24 @@
 
 namespace {
 
-class FetchNginx : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class FetchNginx : public NginxSuite<FetchNginx> {
+public:
+    static void serve(NginxServer& nginx)
     {
-        if (!NginxServer::available())
-            return;
-        s_nginx = new NginxServer;
-        s_nginx->writeFile("index.html", "<html><title>Home</title>home page</html>\n");
-        s_nginx->writeFile("docs/new.html", "<html>new</html>\n");
-        s_nginx->writeFile("logo.gif", "GIF89a");
-        s_nginx->writeFile("dynamic.shtml", "<html><!--# echo var=\"document_uri\" --> done</html>\n");
-        if (!s_nginx->start("location = /old.html { return 302 /docs/new.html; }\n"
-                            "location = /moved.html { return 301 /docs/; }\n"
-                            "location = /pic.html { return 302 /logo.gif; }\n"
-                            "location ~ \\.shtml$ { ssi on; }\n")) {
-            ADD_FAILURE() << s_nginx->errorLog();
-            delete s_nginx;
-            s_nginx = nullptr;
-        }
+        nginx.writeFile("index.html", "<html><title>Home</title>home page</html>\n");
+        nginx.writeFile("docs/new.html", "<html>new</html>\n");
+        nginx.writeFile("logo.gif", "GIF89a");
+        nginx.writeFile("dynamic.shtml", "<html><!--# echo var=\"document_uri\" --> done</html>\n");
     }
-    static void TearDownTestSuite()
+    static std::string directives()
     {
-        delete s_nginx;
-        s_nginx = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_nginx)
-            GTEST_SKIP() << "nginx is not available";
+        return "location = /old.html { return 302 /docs/new.html; }\n"
+               "location = /moved.html { return 301 /docs/; }\n"
+               "location = /pic.html { return 302 /logo.gif; }\n"
+               "location ~ \\.shtml$ { ssi on; }\n";
     }
 
+protected:
     int fetch(const std::string& path)
     {
         URL url;
@@ -50,12 +37,9 @@ protected:
         return agent.fetchNow(url);
     }
 
-    static NginxServer* s_nginx;
     HttpSettings settings;
     FetchAgent agent { &settings };
 };
-
-NginxServer* FetchNginx::s_nginx = nullptr;
 
 } // namespace
 

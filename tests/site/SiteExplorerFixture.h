@@ -7,13 +7,12 @@
 #include "platform/WorkSignal.h"
 #include "retrieval/AgentManager.h"
 #include "site/SiteExplorer.h"
+#include "support/ScratchCache.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 // A complete response: status line, headers, and a page with `title` and
 // `body`, padded with a comment to exactly `padTo` bytes when that is more.
@@ -36,20 +35,8 @@ inline void ensureTestCache()
     if (done)
         return;
     done = true;
-    char pattern[] = "/tmp/tw-explorer-cache-XXXXXX";
-    static std::string folder = std::string(mkdtemp(pattern)) + "/";
-    // The cache's lock is shared by every process of the user that uses the
-    // same runtime folder; a private one keeps other test programs running
-    // at the same time from holding up these tests.
-    std::filesystem::create_directories(folder + "runtime");
-    setenv("XDG_RUNTIME_DIR", (folder + "runtime").c_str(), 1);
-    CacheBegin();
-    CacheConfigure(1, Str(folder.c_str()), 64 << 20, 0);
-    std::atexit([] {
-        CacheEnd();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
+    static ScratchCache* cache = new ScratchCache("tw-explorer-cache", 64 << 20);
+    std::atexit([] { delete cache; });
 }
 
 inline std::string uniqueHost()
@@ -75,7 +62,7 @@ inline bool runToEnd(SiteExplorer& explorer)
     return false;
 }
 
-// Runs a crawl whose agents deliver to the explorer, as the shell's idle step
+// Runs a crawl whose agents deliver to the explorer, as WorkLoop's idle step
 // does, until the work runs out. False after 30 s.
 inline bool crawlWithAgents(SiteExplorer& explorer, AgentManager& agents)
 {

@@ -47,7 +47,7 @@ struct Crawl {
         explorer.clearAll();
     }
 
-    // One idle step as the shell runs it: a delivery, else a crawl step;
+    // One idle step as WorkLoop runs it: a delivery, else a crawl step;
     // 0 when neither did anything.
     int step()
     {

@@ -32,7 +32,7 @@ URL at(const std::string& address)
     return url;
 }
 
-// The engine wired as the shell wires it, obeying robots.txt. Update
+// The engine wired as CrawlSession wires it, obeying robots.txt. Update
 // checking is on so that every page is asked for, whatever the shared page
 // cache holds from other tests.
 struct RobotsCrawl {

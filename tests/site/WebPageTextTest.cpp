@@ -2,7 +2,7 @@
 
 #include "FakeMimeTypes.h"
 #include "cache/Cache.h"
-#include "support/TempDir.h"
+#include "support/ScratchCache.h"
 #include "url/URL.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +19,18 @@ URL parse(const char* text)
     return url;
 }
 
-// A page cache in a folder of its own for the whole test program run. Its
-// mutex keeps its lock file in a runtime folder of this program too, so that
-// other programs using a cache at the same time are not waited for.
+// A page cache in a folder of its own for the suite's tests.
 class WebPageTextTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new TempDir("tw-webpage-text");
-        setenv("XDG_RUNTIME_DIR", s_folder->path().c_str(), 1);
-        CacheBegin();
-        CacheConfigure(1, Str((s_folder->path() + "/").c_str()), 1 << 24, 0);
-    }
+    static void SetUpTestSuite() { s_cache = new ScratchCache("tw-webpage-text"); }
     static void TearDownTestSuite()
     {
-        CacheEnd();
-        delete s_folder;
-        s_folder = nullptr;
+        delete s_cache;
+        s_cache = nullptr;
     }
-    static TempDir* s_folder;
+    static inline ScratchCache* s_cache = nullptr;
     ScopedFileTypes types;
 };
-
-TempDir* WebPageTextTest::s_folder = nullptr;
 
 TEST_F(WebPageTextTest, SplitsTheCachedResponseBetweenHeadAndBody)
 {

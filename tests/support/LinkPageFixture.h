@@ -9,7 +9,7 @@
 #include "site/FileTypeTable.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
-#include "support/TempDir.h"
+#include "support/ScratchCache.h"
 #include "url/URL.h"
 
 #include <gtest/gtest.h>
@@ -53,22 +53,14 @@ protected:
     FileTypeTable types { nullptr };
 };
 
-// The page cache lives for the whole suite, its lock file beside it, so that
-// other programs using a cache at the same time are not waited for.
+// The page cache lives for the whole suite, in a folder of its own.
 class CachedLinkPageTest : public LinkPageTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new TempDir("tw-link-pages");
-        setenv("XDG_RUNTIME_DIR", s_folder->path().c_str(), 1);
-        CacheBegin();
-        CacheConfigure(1, Str((s_folder->path() + "/").c_str()), 1 << 24, 0);
-    }
+    static void SetUpTestSuite() { s_cache = new ScratchCache("tw-link-pages"); }
     static void TearDownTestSuite()
     {
-        CacheEnd();
-        delete s_folder;
-        s_folder = nullptr;
+        delete s_cache;
+        s_cache = nullptr;
     }
 
     static void cache(const WebPage& page, const std::string& response)
@@ -76,5 +68,5 @@ protected:
         ASSERT_EQ(CacheSavePage(page.url, Str(""), Str(response.c_str())), 0);
     }
 
-    static inline TempDir* s_folder = nullptr;
+    static inline ScratchCache* s_cache = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "cache/Cache.h"
 #include "core/app/SiteMapRequest.h"
-#include "core/scheduler/ScheduleStore.h"
 #include "core/tree/TreeItem.h"
 #include "platform/TempFile.h"
 #include "site/SiteExplorer.h"
@@ -10,8 +9,6 @@
 #include "site/WebPage.h"
 #include "url/PageCandidate.h"
 #include "url/URL.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -31,7 +28,6 @@ Application::Application(const Setup& setup)
 {
     s_instance = this;
     m_session.agents().setCredentialsPrompt(askCredentials);
-    m_scheduleTimer.setInterval(kScheduleIntervalMs);
 }
 
 Application::~Application()
@@ -46,7 +42,6 @@ void Application::start()
     if (!m_setup.program.empty())
         Settings::writeFileAssociation(m_setup.program, m_setup.dataHome);
     m_hasWindowKey = Settings::loadWindow(m_store, m_window);
-    m_schedule.replace(ScheduleStore::load(m_store));
     // Temporary files of our programs that were killed are not needed.
     TempFile::sweepStale();
     startCache();
@@ -59,10 +54,17 @@ void Application::start()
     m_ratings.load(m_store);
     m_ratings.publish();
     m_tree.setViolationTest(RatingsSnapshot::markedPage);
-    // Timers need an event loop's thread; a program without one has no
-    // scheduled sites to check. The window connects the check.
-    if (QCoreApplication::instance())
-        m_scheduleTimer.start();
+    m_started = true;
+    for (const std::unique_ptr<ApplicationPart>& part : m_parts)
+        part->start();
+}
+
+ApplicationPart& Application::attach(std::unique_ptr<ApplicationPart> part)
+{
+    m_parts.push_back(std::move(part));
+    if (m_started && !m_shutDown)
+        m_parts.back()->start();
+    return *m_parts.back();
 }
 
 void Application::startCache()
@@ -88,7 +90,8 @@ void Application::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_scheduleTimer.stop();
+    for (const std::unique_ptr<ApplicationPart>& part : m_parts)
+        part->shutdown();
     Settings::saveWindow(m_store, m_window);
     m_store.flush();
     m_tree.select(nullptr);
@@ -203,23 +206,4 @@ int Application::askCredentials(const Str& realm, Str& user, Str& password)
     user = name.c_str();
     password = secret.c_str();
     return 0;
-}
-
-bool Application::scheduleChanged()
-{
-    return ScheduleStore::save(m_store, m_schedule);
-}
-
-bool Application::checkScheduledSites()
-{
-    if (workPending())
-        return false;
-    std::optional<ScheduledSites::Entry> due = m_schedule.takeDue(now());
-    if (!due)
-        return false;
-    scheduleChanged();
-    // A site that cannot start is off the schedule all the same; one whose
-    // page fails shows the failure in the tree.
-    openSite(Str(due->address.c_str()));
-    return true;
 }

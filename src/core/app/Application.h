@@ -1,26 +1,27 @@
 #pragma once
 
+#include "core/app/ApplicationPart.h"
 #include "core/app/CrawlSession.h"
 #include "core/app/PageTextFetch.h"
 #include "core/app/Settings.h"
-#include "core/scheduler/ScheduledSites.h"
 #include "core/tree/SiteTreeModel.h"
 #include "platform/Registry.h"
 #include "ratings/RatingsSettings.h"
 
-#include <QTimer>
-
-#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct SiteMapRequest;
 
-// The program's one application object: the settings, the crawl (agents,
-// explorer, loop), the site tree, the page cache's life and the scheduled
-// sites' timer. It exists from before the main window until after the event
-// loop ends; windows and dialogs reach it through instance().
+// The window program's one application object: the settings store and the
+// settings read from it, the crawl session (agents, explorer, loop), the site
+// tree, the page cache's life, and the parts features attach to it (such as
+// the scheduled sites). It exists from before the main window until after
+// the event loop ends; windows and dialogs are handed it by reference, and
+// instance() serves what cannot be (the agents' credentials prompt, a plain
+// function).
 class Application {
 public:
     struct Setup {
@@ -31,9 +32,6 @@ public:
     };
     using CredentialsHandler
         = std::function<bool(const std::string& realm, std::string& user, std::string& password)>;
-    using Clock = std::function<std::time_t()>;
-
-    static constexpr int kScheduleIntervalMs = 30000;
 
     Application();
     explicit Application(const Setup& setup);
@@ -45,10 +43,11 @@ public:
 
     // Start-up: registers site maps with the desktop, reads the window and
     // global settings, starts and configures the page cache, gives the agents
-    // and the explorer their settings and starts the scheduled sites' timer.
+    // and the explorer their settings, then starts the attached parts.
     void start();
-    // Shutdown: saves the window settings, ends the page cache, halts every
-    // worker and deletes every page. Runs once.
+    // Shutdown: shuts the attached parts down, saves the window settings,
+    // ends the page cache, halts every worker and deletes every page. Runs
+    // once.
     void shutdown();
 
     Registry& store() { return m_store; }
@@ -63,7 +62,6 @@ public:
     CrawlSession& session() { return m_session; }
     SiteExplorer& explorer() { return m_session.explorer(); }
     SiteTreeModel& tree() { return m_tree; }
-    QTimer& scheduleTimer() { return m_scheduleTimer; }
 
     // Who answers the agents' requests for a user name and password.
     void setCredentialsHandler(CredentialsHandler handler) { m_credentials = std::move(handler); }
@@ -93,17 +91,19 @@ public:
     int step() { return m_session.loop().step(); }
     // The exploration is complete: the cache index is saved.
     void explorationCompleted();
-    // The sites scheduled to open by themselves, as stored; the store is
-    // rewritten by scheduleChanged() (false when it could not be written).
-    ScheduledSites& schedule() { return m_schedule; }
-    bool scheduleChanged();
-    // What the schedule takes as now; tests set their own clock.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
-    std::time_t now() const { return m_clock(); }
-    // The scheduled sites' check, every 30 s: while nothing is being
-    // explored, the first due site is taken off the schedule and opened as
-    // Open Site opens it. Whether a site was taken.
-    bool checkScheduledSites();
+
+    // Attaches a feature's part, which lives as long as the application; a
+    // part attached after start() is started at once.
+    ApplicationPart& attach(std::unique_ptr<ApplicationPart> part);
+    // The attached part of type Part; null when there is none.
+    template <class Part> Part* part() const
+    {
+        for (const std::unique_ptr<ApplicationPart>& attached : m_parts) {
+            if (auto* found = dynamic_cast<Part*>(attached.get()))
+                return found;
+        }
+        return nullptr;
+    }
 
 private:
     TreeItem* openSiteItem(const URL& start);
@@ -120,12 +120,11 @@ private:
     bool m_hasWindowKey = false;
     bool m_cacheStarted = false;
     std::string m_cacheProblem;
+    bool m_started = false;
     bool m_shutDown = false;
     CrawlSession m_session;
     SiteTreeModel m_tree; // after the session: destroyed before the pages go
-    QTimer m_scheduleTimer;
     CredentialsHandler m_credentials;
-    ScheduledSites m_schedule;
     std::vector<std::string> m_openedMaps; // oldest first
-    Clock m_clock = [] { return std::time(nullptr); };
+    std::vector<std::unique_ptr<ApplicationPart>> m_parts; // last: ended first
 };

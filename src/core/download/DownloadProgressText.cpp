@@ -1,6 +1,6 @@
 #include "core/download/DownloadProgressText.h"
 
-#include <cstdio>
+#include "core/app/ByteUnits.h"
 
 namespace DownloadProgressText {
 
@@ -32,15 +32,7 @@ std::string rate(double bytesPerSecond)
     if (bytesPerSecond < 1024)
         return std::to_string(static_cast<long long>(bytesPerSecond)) + " bytes/s";
     static const char* const units[] = { "KB/s", "MB/s", "GB/s" };
-    double value = bytesPerSecond / 1024;
-    size_t unit = 0;
-    while (value >= 1024 && unit + 1 < sizeof units / sizeof units[0]) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-    return text;
+    return ByteUnits::scaled(bytesPerSecond, units);
 }
 
 } // namespace DownloadProgressText

@@ -1,6 +1,6 @@
 #include "core/linkcheck/BrokenLinkRows.h"
 
-#include "core/main/ExplorationStatus.h"
+#include "core/app/ExplorationStatus.h"
 
 #include <algorithm>
 #include <functional>

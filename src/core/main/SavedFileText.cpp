@@ -1,6 +1,6 @@
 #include "core/main/SavedFileText.h"
 
-#include <cstdio>
+#include "core/app/ByteUnits.h"
 
 namespace SavedFileText {
 
@@ -13,16 +13,8 @@ std::string size(uint64_t bytes)
 {
     if (bytes < 1024)
         return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-    const char* const units[] = { "KB", "MB", "GB", "TB" };
-    double amount = static_cast<double>(bytes) / 1024.0;
-    int unit = 0;
-    while (amount >= 1024.0 && unit < 3) {
-        amount /= 1024.0;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", amount, units[unit]);
-    return text;
+    static const char* const units[] = { "KB", "MB", "GB", "TB" };
+    return ByteUnits::scaled(static_cast<double>(bytes), units);
 }
 
 } // namespace SavedFileText

@@ -1,6 +1,6 @@
 #include "core/tree/LinkListModel.h"
 
-#include "core/download/LinkTargetName.h"
+#include "core/tree/LinkTargetName.h"
 #include "core/tree/PageState.h"
 #include "core/tree/PaneCommands.h"
 #include "ratings/RatingsSnapshot.h"

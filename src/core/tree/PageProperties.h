@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/app/ExplorationStatus.h"
 #include "core/app/PageTextFetch.h"
-#include "core/main/ExplorationStatus.h"
 #include "core/tree/PropertySheet.h"
 #include "foundation/Str.h"
 

@@ -1,12 +1,12 @@
 #include "gui/find/FindWindow.h"
 
 #include "core/app/Application.h"
-#include "core/download/LinkTargetName.h"
 #include "core/find/FindDialogs.h"
 #include "core/find/FindTextHistory.h"
 #include "core/find/FindWindowTexts.h"
 #include "core/main/BrowserLaunch.h"
 #include "core/main/WindowDialogs.h"
+#include "core/tree/LinkTargetName.h"
 #include "core/tree/SiteTreeModel.h"
 #include "find/SiteSearch.h"
 #include "gui/download/DownloadWindow.h"

@@ -13,6 +13,7 @@
 #include "core/main/SavedFileText.h"
 #include "core/main/WindowDialogs.h"
 #include "core/main/WindowLayout.h"
+#include "core/scheduler/SiteSchedule.h"
 #include "core/tree/PageProperties.h"
 #include "core/tree/SiteTreeModel.h"
 #include "core/tree/TreeCommands.h"
@@ -143,8 +144,8 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setInterval(kIdleWaitMs);
     connect(&m_wakeTimer, &QTimer::timeout, this, &MainWindow::workerWoke);
-    connect(&m_app.scheduleTimer(), &QTimer::timeout, this, [this] {
-        if (m_app.checkScheduledSites())
+    connect(&SiteSchedule::of(m_app).timer(), &QTimer::timeout, this, [this] {
+        if (SiteSchedule::of(m_app).openDueSite())
             workMayHaveArrived();
     });
     m_statusTimer.setSingleShot(true);

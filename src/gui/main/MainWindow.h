@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/app/ExplorationStatus.h"
 #include "core/app/IdleCycle.h"
-#include "core/main/ExplorationStatus.h"
 #include "core/main/FileDialogFolder.h"
 
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/main/WindowDialogs.h"
+#include "core/scheduler/SiteSchedule.h"
 #include "gui/main/TreeImages.h"
 #include "gui/scheduler/EditScheduledSiteDialog.h"
 
@@ -99,7 +100,7 @@ void SchedulerDialog::showEntry(QTreeWidgetItem& row, const ScheduledSites::Entr
 // first.
 void SchedulerDialog::fill()
 {
-    for (const ScheduledSites::Entry& entry : m_app.schedule().entries()) {
+    for (const ScheduledSites::Entry& entry : SiteSchedule::of(m_app).sites().entries()) {
         auto* row = new QTreeWidgetItem;
         showEntry(*row, entry);
         m_list->insertTopLevelItem(0, row);
@@ -135,7 +136,7 @@ void SchedulerDialog::openEdit(QTreeWidgetItem* row)
     std::optional<ScheduledSites::Entry> shown;
     if (row)
         shown = entryOf(*row);
-    EditScheduledSiteDialog edit(m_dialogs, shown, m_app.now(), this);
+    EditScheduledSiteDialog edit(m_dialogs, shown, SiteSchedule::of(m_app).now(), this);
     if (edit.exec() == QDialog::Accepted) {
         if (!row) {
             row = new QTreeWidgetItem;
@@ -172,8 +173,8 @@ void SchedulerDialog::accept()
     std::vector<ScheduledSites::Entry> entries;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         entries.push_back(entryOf(*m_list->topLevelItem(i)));
-    m_app.schedule().replace(std::move(entries));
-    if (!m_app.scheduleChanged())
+    SiteSchedule::of(m_app).sites().replace(std::move(entries));
+    if (!SiteSchedule::of(m_app).save())
         m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Scheduler",
             "The schedule could not be stored; it holds until the program ends.");
     QDialog::accept();

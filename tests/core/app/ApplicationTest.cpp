@@ -1,6 +1,7 @@
 // The application object's start-up and shutdown: site maps registered with
 // the desktop, the window settings written back, the page cache ended and
-// every page gone; and which command-line arguments name a site map.
+// every page gone; the parts features attach following both; and which
+// command-line arguments name a site map.
 #include "support/TempDir.h"
 
 #include "cache/Cache.h"
@@ -13,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -79,20 +82,35 @@ TEST_F(ApplicationLifeTest, StartRegistersMapsShutdownSavesTheWindowAndEndsTheCa
     EXPECT_EQ(again.window().treeWidth, 321);
 }
 
-TEST_F(ApplicationLifeTest, StartReadsTheStoredSchedule)
+// Parts a feature attaches start with the application, at once when it has
+// started already, and shut down with it, once.
+TEST_F(ApplicationLifeTest, AttachedPartsFollowStartAndShutdown)
 {
+    struct Recorder : ApplicationPart {
+        explicit Recorder(std::string& log)
+            : log(log)
+        {
+        }
+        void start() override { log += "start "; }
+        void shutdown() override { log += "shutdown "; }
+        std::string& log;
+    };
     Application::Setup setup;
     setup.registryFile = m_home.file("trellisway.conf");
-    const std::vector<ScheduledSites::Entry> entries { { "http://example.org/index.html", 1790000000 } };
+    std::string early;
+    std::string late;
     {
-        Application first(setup);
-        first.start();
-        first.schedule().replace(entries);
-        ASSERT_TRUE(first.scheduleChanged());
+        Application app(setup);
+        app.attach(std::make_unique<Recorder>(early));
+        EXPECT_EQ(early, "") << "not before start";
+        app.start();
+        app.attach(std::make_unique<Recorder>(late));
+        EXPECT_EQ(late, "start ") << "attached after start";
+        EXPECT_NE(app.part<Recorder>(), nullptr);
+        app.shutdown();
     }
-    Application next(setup);
-    next.start();
-    EXPECT_EQ(next.schedule().entries(), entries);
+    EXPECT_EQ(early, "start shutdown ");
+    EXPECT_EQ(late, "start shutdown ");
 }
 
 } // namespace

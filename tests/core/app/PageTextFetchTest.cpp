@@ -6,6 +6,7 @@
 #include "support/ClosedPort.h"
 #include "support/ExportFixture.h"
 #include "support/FaultServer.h"
+#include "support/ScratchCache.h"
 #include "support/TempDir.h"
 
 #include "cache/Cache.h"
@@ -25,14 +26,6 @@ const char kResponse[] = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<htm
 
 class PageTextFetchTest : public ExportFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
-        CacheBegin();
-        CacheConfigure(1, Str((m_dir.path() + "/cache/").c_str()), 1 << 24, 0);
-    }
-    void TearDown() override { CacheEnd(); }
-
     // A map of two pages, the first saved with its text; the cache then
     // emptied, as when it evicted them.
     std::string savedMap()
@@ -55,6 +48,7 @@ protected:
     }
 
     TempDir m_dir { "tw-page-text" };
+    ScratchCache m_cache { "tw-page-text-cache" };
 };
 
 TEST_F(PageTextFetchTest, APageTheCacheLostIsReadFromItsMapAndCachedAgain)

@@ -25,6 +25,7 @@ TEST(SavedFileText, SizesInTheUnitThatReadsBest)
         { 12800, "12.5 KB" },
         { 2202010, "2.1 MB" },
         { 5ull * 1024 * 1024 * 1024, "5.0 GB" },
+        { 5ull << 50, "5120.0 TB" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(SavedFileText::size(c.bytes), c.text) << c.bytes;

@@ -33,7 +33,7 @@ TEST(CommandTable, EveryCommandOnceWithItsHelpText)
         EXPECT_STRNE(spec.helpText, "");
         EXPECT_STRNE(spec.text, "");
     }
-    // The main menu's 32 commands and the 9 that only context menus send.
+    // The menus' 33 commands and the 9 that only context menus send.
     EXPECT_EQ(ids.size(), 42u);
 }
 

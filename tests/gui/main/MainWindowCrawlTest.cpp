@@ -9,7 +9,7 @@
 #include "support/FaultServer.h"
 
 #include "core/app/CrawlSession.h"
-#include "core/main/ExplorationStatus.h"
+#include "core/app/ExplorationStatus.h"
 #include "gui/download/DownloadWindow.h"
 #include "gui/main/LinkListItemModel.h"
 #include "gui/main/LinkListView.h"

@@ -1,6 +1,7 @@
 #include "support/WindowFixture.h"
 
 #include "core/scheduler/ScheduleStore.h"
+#include "core/scheduler/SiteSchedule.h"
 #include "gui/scheduler/EditScheduledSiteDialog.h"
 #include "gui/scheduler/SchedulerDialog.h"
 #include "platform/Registry.h"
@@ -24,8 +25,10 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        m_app->setClock([] { return kNow; });
+        schedule().setClock([] { return kNow; });
     }
+
+    SiteSchedule& schedule() { return SiteSchedule::of(*m_app); }
 
     // Runs `open`, which shows a modal dialog of type D; `drive` works that
     // dialog, which is closed with Cancel afterwards if it is still open.
@@ -129,7 +132,7 @@ TEST_F(SchedulerDialogTest, AddEditAndRemoveMakeTheStoredSchedule)
         dialog.buttons()->button(QDialogButtonBox::Ok)->click();
     });
     const std::vector<Entry> expected { { "http://example.org/c.html", tenPast } };
-    EXPECT_EQ(m_app->schedule().entries(), expected);
+    EXPECT_EQ(schedule().sites().entries(), expected);
     Registry stored(m_app->store().file());
     EXPECT_EQ(ScheduleStore::load(stored), expected) << "stored as soon as confirmed";
 }
@@ -138,16 +141,16 @@ TEST_F(SchedulerDialogTest, OkShowsTheScheduleReversedAndCancelKeepsIt)
 {
     const std::vector<Entry> entries { { "http://example.org/a.html", kNow + 60 },
         { "http://example.org/b.html", kNow } };
-    m_app->schedule().replace(entries);
+    schedule().sites().replace(entries);
     withScheduler([&](SchedulerDialog& dialog) {
         EXPECT_EQ(dialog.list()->topLevelItem(0)->text(0), "http://example.org/b.html");
         dialog.list()->topLevelItem(0)->setSelected(true);
         dialog.removeButton()->click();
         dialog.reject();
     });
-    EXPECT_EQ(m_app->schedule().entries(), entries);
+    EXPECT_EQ(schedule().sites().entries(), entries);
     withScheduler([&](SchedulerDialog& dialog) { dialog.buttons()->button(QDialogButtonBox::Ok)->click(); });
-    EXPECT_EQ(m_app->schedule().entries(), std::vector<Entry>(entries.rbegin(), entries.rend()));
+    EXPECT_EQ(schedule().sites().entries(), std::vector<Entry>(entries.rbegin(), entries.rend()));
 }
 
 // Two sites due at once: the window's check opens the first, then the second
@@ -155,23 +158,23 @@ TEST_F(SchedulerDialogTest, OkShowsTheScheduleReversedAndCancelKeepsIt)
 // port) and show that in the tree. A site due later stays on the schedule.
 TEST_F(SchedulerDialogTest, SitesDueTogetherOpenOneAfterTheOtherOnTheTimer)
 {
-    m_app->schedule().replace({ { "http://127.0.0.1:1/first.html", kNow - 30 },
+    schedule().sites().replace({ { "http://127.0.0.1:1/first.html", kNow - 30 },
         { "http://127.0.0.1:1/second.html", kNow }, { "http://127.0.0.1:1/later.html", kNow + 1 } });
     std::vector<TreeItem*>& sites = tree().root()->children;
     bool firstDoneBeforeSecond = true;
     int ticksOpeningTwo = 0;
     size_t seen = 0;
     // Runs after the window's own check on each tick.
-    QObject::connect(&m_app->scheduleTimer(), &QTimer::timeout, m_window.get(), [&] {
+    QObject::connect(&schedule().timer(), &QTimer::timeout, m_window.get(), [&] {
         if (sites.size() > seen + 1)
             ++ticksOpeningTwo;
         if (sites.size() == 2 && seen == 1)
             firstDoneBeforeSecond = sites[0]->page->state == WebPage::kError;
         seen = sites.size();
     });
-    m_app->scheduleTimer().start(1);
+    schedule().timer().start(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sites.size() == 2 && !m_window->busy(); }, 60000));
-    m_app->scheduleTimer().stop();
+    schedule().timer().stop();
     EXPECT_EQ(ticksOpeningTwo, 0);
     EXPECT_TRUE(firstDoneBeforeSecond);
     Str first;
@@ -179,7 +182,7 @@ TEST_F(SchedulerDialogTest, SitesDueTogetherOpenOneAfterTheOtherOnTheTimer)
     EXPECT_STREQ(static_cast<const char*>(first), "http://127.0.0.1:1/first.html");
     EXPECT_EQ(sites[1]->page->state, WebPage::kError);
     EXPECT_EQ(
-        m_app->schedule().entries(), (std::vector<Entry> { { "http://127.0.0.1:1/later.html", kNow + 1 } }));
+        schedule().sites().entries(), (std::vector<Entry> { { "http://127.0.0.1:1/later.html", kNow + 1 } }));
     Registry stored(m_app->store().file());
-    EXPECT_EQ(ScheduleStore::load(stored), m_app->schedule().entries());
+    EXPECT_EQ(ScheduleStore::load(stored), schedule().sites().entries());
 }

@@ -1,4 +1,4 @@
-#include "core/download/LinkTargetName.h"
+#include "core/tree/LinkTargetName.h"
 
 #include <cctype>
 

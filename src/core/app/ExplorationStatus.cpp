@@ -1,4 +1,4 @@
-#include "core/main/ExplorationStatus.h"
+#include "core/app/ExplorationStatus.h"
 
 #include "site/SiteExplorer.h"
 #include "site/WebPage.h"

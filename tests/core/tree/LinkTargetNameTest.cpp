@@ -1,6 +1,6 @@
 // What the save dialog proposes for a link whose address the page's author
 // chose: a name that stays in the chosen folder and a filter of one pattern.
-#include "core/download/LinkTargetName.h"
+#include "core/tree/LinkTargetName.h"
 
 #include <gtest/gtest.h>
 

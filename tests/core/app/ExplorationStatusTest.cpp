@@ -1,7 +1,7 @@
 // The status bar's words about an exploration: live counts of this
 // exploration's pages with a rate once a second has passed, and a summary
 // that stays until the next exploration starts.
-#include "core/main/ExplorationStatus.h"
+#include "core/app/ExplorationStatus.h"
 
 #include <gtest/gtest.h>
 
