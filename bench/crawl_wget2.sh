@@ -105,11 +105,13 @@ PAGES=$(cut -d' ' -f4 "$WORK/best.crawl.default")
 line() { # line LABEL KEY
     read -r wall user sys _ connections <"$WORK/best.$2"
     read -r ww wu ws _ <"$WORK/best.$3"
-    awk -v l="$1" -v t="$wall" -v u="$user" -v s="$sys" -v n="$PAGES" -v wt="$ww" -v wc="$(awk -v a="$wu" -v b="$ws" 'BEGIN { print a + b }')" \
+    local against=1
+    [ "$2" != "$3" ] || against=0
+    awk -v a="$against" -v l="$1" -v t="$wall" -v u="$user" -v s="$sys" -v n="$PAGES" -v wt="$ww" -v wc="$(awk -v a="$wu" -v b="$ws" 'BEGIN { print a + b }')" \
         -v c="$connections" 'BEGIN {
         cpu = u + s
         printf "  %-22s %6.2f s %7.0f pages/s %6.2f s CPU %6.0f us/page", l, t, n / t, cpu, cpu * 1e6 / n
-        if (wt != t || wc != cpu) printf "  x%.2f pages/s, x%.2f CPU/page of wget2", wt / t, cpu / wc
+        if (a) printf "  x%.2f pages/s, x%.2f CPU/page of wget2", wt / t, cpu / wc
         if (c != "-" && c != "") printf ", %s connections", c
         printf "\n" }'
 }
