@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -189,6 +191,43 @@ void deleteLinks(PtrList& links)
     links.clear();
 }
 
+// FNV-1a over bytes, continuing from `hash`.
+uint32_t fnv(uint32_t hash, const char* text, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash;
+}
+
+// A checksum of everything the scanner found on the pages: title, labels
+// and, per link, its type, address and name, in order. Two builds that scan
+// alike report the same value.
+uint32_t scanChecksum(const std::vector<Str>& texts)
+{
+    const URL url = pageUrl();
+    uint32_t hash = 2166136261u;
+    for (const Str& text : texts) {
+        PtrList links;
+        Str title;
+        Str labels;
+        HtmlScanner::scanPage(text, url, title, links, labels);
+        hash = fnv(hash, static_cast<const char*>(title), static_cast<size_t>(title.len()) + 1);
+        hash = fnv(hash, static_cast<const char*>(labels), static_cast<size_t>(labels.len()) + 1);
+        for (int i = 0; i < links.len(); i++) {
+            const WebLink* link = static_cast<const WebLink*>(links.get(i));
+            Str address;
+            link->url.getURLString(address, 1);
+            const std::string type = std::to_string(link->type);
+            hash = fnv(hash, type.c_str(), type.size() + 1);
+            hash = fnv(hash, static_cast<const char*>(address), static_cast<size_t>(address.len()) + 1);
+            const char* name = link->name.c_str();
+            hash = fnv(hash, name, std::strlen(name) + 1);
+        }
+        deleteLinks(links);
+    }
+    return hash;
+}
+
 // The most heap one scan takes beyond what its links keep, per byte of its
 // page; and the heap its links keep.
 void measureAllocation(benchmark::State& state, const std::vector<Str>& texts)
@@ -234,6 +273,7 @@ void BM_ScanMix(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(m.bytes));
     state.counters["pages"] = static_cast<double>(m.pages.size());
+    state.counters["checksum"] = static_cast<double>(scanChecksum(texts));
     measureAllocation(state, texts);
 }
 BENCHMARK(BM_ScanMix)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,11 @@ out=${1:?usage: make_scanner_mix.sh OUTPUT_DIR}
 mkdir -p "$out"
 rm -f "$out"/*
 
+# The Rust documentation (580 MB, crawled whole by bench/crawl_wget2.sh)
+# would make the mix too large to scan a few times per run.
 n=0
-find /usr/share/doc -type f \( -name '*.html' -o -name '*.htm' \) -size +1k 2>/dev/null | sort | while read -r f; do
+find /usr/share/doc -type f \( -name '*.html' -o -name '*.htm' \) -size +1k -not -path '/usr/share/doc/rust-doc/*' \
+    2>/dev/null | sort | while read -r f; do
     n=$((n + 1))
     cp "$f" "$out/doc$(printf %04d "$n").html"
 done

@@ -1,5 +1,6 @@
 #include "cache/PageCache.h"
 
+#include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,6 +37,23 @@ Str withTrailingSlash(const Str& folder)
 int flag(int v)
 {
     return v ? 1 : 0;
+}
+
+// Writes every byte of `content` to the descriptor.
+bool writeWhole(int fd, const Str& content)
+{
+    const char* p = content;
+    size_t left = static_cast<size_t>(content.len());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, p, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        p += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
 } // namespace
@@ -296,17 +314,16 @@ void PageCache::autosave()
     m_dirty = 0;
 }
 
-int PageCache::createPageFile(Str& name) const
+int PageCache::createPageFile(Str& name, int& fd) const
 {
     if (m_folder.len() == 0)
         return 1;
     std::string path(static_cast<const char*>(m_folder));
     const size_t nameStart = path.size();
     path += "VNXXXXXX.tmp";
-    const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+    fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
     if (fd < 0)
         return 1;
-    ::close(fd);
     name = path.c_str() + nameStart;
     return 0;
 }
@@ -433,9 +450,12 @@ int PageCache::savePage(const Str& key, const Str& date, const Str& content)
     const int i = find(key, &insertAt);
     CacheEntry* e = i >= 0 ? entry(i) : nullptr;
     std::unique_ptr<CacheEntry> fresh;
+    // A new page is written through the descriptor that created its file:
+    // no other program knows the file yet, so it needs no lock of its own.
+    int freshFd = -1;
     if (!e) {
         Str name;
-        if (createPageFile(name) != 0)
+        if (createPageFile(name, freshFd) != 0)
             return 1;
         fresh = std::make_unique<CacheEntry>();
         fresh->key = key;
@@ -449,10 +469,14 @@ int PageCache::savePage(const Str& key, const Str& date, const Str& content)
     // not fit one record could not be written to the index. Such a page is
     // not cached at all (an older copy is dropped, like on a failed write).
     int ok = key.find('\t', 0, 1) < 0 && CacheIndexFile::fits(key, e->fileName, date);
-    if (ok) {
+    if (ok && freshFd >= 0) {
+        ok = writeWhole(freshFd, content);
+    } else if (ok) {
         OutputBoskFile file;
         ok = file.open(pathOf(e->fileName)) == 0 && (content.len() == 0 || file.write(content) == 0);
     }
+    if (freshFd >= 0)
+        ok = ::close(freshFd) == 0 && ok;
     if (!ok) {
         ::unlink(pathOf(e->fileName));
         if (i >= 0)

@@ -84,7 +84,9 @@ private:
     bool readIndex();
     void writeIndex();
     void sweepTmpFiles() const;
-    int createPageFile(Str& name) const;
+    // A new, empty page file of a name no other file has, open for writing
+    // (its descriptor in fd, for the caller to close).
+    int createPageFile(Str& name, int& fd) const;
     Str pathOf(const Str& name) const;
     int pageOpsAllowed() const { return m_configured && m_enabled; }
 

@@ -274,10 +274,13 @@ int OutputBoskFile::open(const Str& name)
     if (openLocked(name, O_WRONLY | O_CREAT) != 0) {
         return 1;
     }
-    // Devices and pipes have no content to replace.
+    // Devices and pipes have no content to replace. An empty file is not
+    // truncated either: some file systems (ext4) then write the file out on
+    // close, as for a file replaced in place, which makes each new file cost
+    // a disk write before its close returns.
     struct stat st;
     int r = ::fstat(m_fd, &st);
-    if (r == 0 && S_ISREG(st.st_mode)) {
+    if (r == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         do {
             r = ::ftruncate(m_fd, 0);
         } while (r != 0 && errno == EINTR);

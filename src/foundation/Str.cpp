@@ -529,6 +529,13 @@ int Str::find(const char* pat, int start, int exact, int word) const
     if (start < 0)
         start = 0;
     const char* text = buf();
+    if (exact && !word) {
+        if (start > m_len - m)
+            return -1;
+        const void* at
+            = ::memmem(text + start, static_cast<size_t>(m_len - start), pat, static_cast<size_t>(m));
+        return at ? static_cast<int>(static_cast<const char*>(at) - text) : -1;
+    }
     for (int p = start; p < m_len - m + 1; p++) {
         if (matchesAt(text, m_len, p, pat, m, exact, word))
             return p;
@@ -545,6 +552,12 @@ int Str::find(char c, int start, int exact) const
 {
     if (start < 0)
         start = 0;
+    if (exact) {
+        if (start >= m_len)
+            return -1;
+        const void* at = std::memchr(m_buf + start, c, static_cast<size_t>(m_len - start));
+        return at ? static_cast<int>(static_cast<const char*>(at) - m_buf) : -1;
+    }
     for (int p = start; p < m_len; p++) {
         if (sameChar(m_buf[p], c, exact))
             return p;

@@ -3,17 +3,39 @@
 #include "platform/RuntimeDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<pid_t> g_pid { 0 };
+
+void notePid()
+{
+    g_pid.store(::getpid(), std::memory_order_relaxed);
+}
+
+// The process id without a system call per lock: noted once, and again in
+// the child of every fork.
+pid_t currentPid()
+{
+    static const bool noted = [] {
+        notePid();
+        ::pthread_atfork(nullptr, nullptr, notePid);
+        return true;
+    }();
+    (void)noted;
+    return g_pid.load(std::memory_order_relaxed);
+}
 
 // Lock file names keep letters, digits, '-', '_' and '.'; every other byte is
 // written as %XX so that no name can leave the runtime folder.
@@ -111,7 +133,7 @@ bool NamedMutex::openLockFile(std::string* error)
     m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0 && errno == EACCES)
         m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    m_pid = getpid();
+    m_pid = currentPid();
     if (m_fd < 0) {
         if (error)
             *error = "cannot open lock file " + m_path + ": " + std::strerror(errno);
@@ -125,7 +147,7 @@ bool NamedMutex::openLockFile(std::string* error)
 // child's: it starts unowned with a descriptor of its own. Caller holds m_state.
 void NamedMutex::forgetInheritedState()
 {
-    if (m_pid == getpid())
+    if (m_pid == currentPid())
         return;
     if (m_fd >= 0)
         close(m_fd);
@@ -175,7 +197,7 @@ int NamedMutex::lock(int timeoutMs)
 void NamedMutex::unlock()
 {
     std::unique_lock<std::mutex> lk(m_state);
-    if (m_depth == 0 || m_owner != std::this_thread::get_id() || m_pid != getpid())
+    if (m_depth == 0 || m_owner != std::this_thread::get_id() || m_pid != currentPid())
         return;
     if (--m_depth > 0)
         return;
@@ -188,5 +210,5 @@ void NamedMutex::unlock()
 bool NamedMutex::ownedByCurrentThread()
 {
     std::lock_guard<std::mutex> lk(m_state);
-    return m_pid == getpid() && m_depth > 0 && m_owner == std::this_thread::get_id();
+    return m_pid == currentPid() && m_depth > 0 && m_owner == std::this_thread::get_id();
 }

@@ -38,6 +38,7 @@ void AgentManager::configure(int foregroundCount, int backgroundCount)
 {
     m_foregroundCount = foregroundCount;
     m_backgroundCount = backgroundCount;
+    m_settings.setAgentCount(foregroundCount + backgroundCount);
     rebalance();
 }
 

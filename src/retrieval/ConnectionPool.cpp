@@ -45,12 +45,22 @@ void ConnectionPool::give(const std::string& server, std::unique_ptr<ServerConne
     dropExpired(now);
     size_t sameServer = std::count_if(
         m_idle.begin(), m_idle.end(), [&server](const Idle& idle) { return idle.server == server; });
-    if (sameServer >= maxPerServer)
+    if (sameServer >= perServerLimit())
         dropOldest(&server);
-    if (m_idle.size() >= maxIdle)
+    if (m_idle.size() >= idleLimit())
         dropOldest(nullptr);
     m_idle.push_back(
         { server, std::move(connection), now + std::chrono::milliseconds(std::min(idleMs, idleLimitMs)) });
+}
+
+size_t ConnectionPool::perServerLimit() const
+{
+    return std::max(maxPerServer, m_agents.load(std::memory_order_relaxed));
+}
+
+size_t ConnectionPool::idleLimit() const
+{
+    return std::max(maxIdle, m_agents.load(std::memory_order_relaxed));
 }
 
 void ConnectionPool::closeAll()

@@ -23,7 +23,10 @@ struct ServerConnection {
 // Idle connections kept between exchanges, keyed by what the connection
 // reaches (scheme, host, port, proxy, trust settings). Any agent's thread
 // may take or give; the pool is bounded per server and in total, and an
-// idle connection expires after a few seconds. It also counts connections
+// idle connection expires after a few seconds. Neither bound is below the
+// number of agents that share the pool: each agent's connection has a place
+// between its exchanges, so agents exploring one server never open more
+// connections to it than there are agents. It also counts connections
 // opened and exchanges sent, for the crawl's summary.
 class ConnectionPool {
 public:
@@ -34,6 +37,11 @@ public:
     static constexpr int idleLimitMs = 4000;
     static constexpr size_t maxPerServer = 8;
     static constexpr size_t maxIdle = 32;
+
+    // How many agents take and give connections: raises both bounds to it.
+    void setAgentCount(size_t agents) { m_agents.store(agents, std::memory_order_relaxed); }
+    size_t perServerLimit() const;
+    size_t idleLimit() const;
 
     // An idle connection to `server`, or null. Connections that expired, or
     // whose peer sent anything while they were idle (a close, or bytes no
@@ -66,6 +74,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::deque<Idle> m_idle; // oldest first
+    std::atomic<size_t> m_agents { 0 };
     std::atomic<long long> m_opened { 0 };
     std::atomic<long long> m_exchanges { 0 };
 };

@@ -28,7 +28,8 @@ const char* const stepMessages[] = {
     "receiving data from host",
 };
 
-const size_t receiveBufferSize = 4096;
+// A whole page of a usual size arrives in one or two receive calls.
+const size_t receiveBufferSize = 64 * 1024;
 
 // The context of agents made without settings: the system's trust store.
 std::shared_ptr<TlsContext> defaultTlsContext()
@@ -775,13 +776,15 @@ bool FetchAgent::receiveBody(int& result)
     if (asksForCompression())
         decoder.decodeContent(cap());
     std::string piece;
-    char buffer[receiveBufferSize];
+    if (!m_receiveBuffer)
+        m_receiveBuffer = std::make_unique<char[]>(receiveBufferSize);
+    char* buffer = m_receiveBuffer.get();
     bool reserved = false;
     bool anyReceived = false;
     bool framedEnd = false;
     for (;;) {
         size_t got = 0;
-        SocketResult step = take(buffer, sizeof buffer, &got);
+        SocketResult step = take(buffer, receiveBufferSize, &got);
         if (!anyReceived && m_reusedConnection
             && (step == SocketResult::Failed || (step == SocketResult::Ok && got == 0))) {
             m_staleConnection = true;

@@ -250,6 +250,7 @@ private:
     Str m_realm;
     bool m_headRefused = false; // a link check's HEAD was refused: GET instead
     std::vector<char, SystemBlockAllocator<char>> m_accumulated;
+    std::unique_ptr<char[]> m_receiveBuffer; // made at the first exchange, kept for the next
     bool m_textEnded = false; // a robots.txt file reached its cap
     bool m_keepsZeroBytes = false; // a UTF-16 body, converted when it is complete
     bool m_zeroBytesSeen = false; // zero bytes to turn into SUB when it is complete

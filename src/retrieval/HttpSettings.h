@@ -80,6 +80,9 @@ public:
     void setResponseBudget(size_t bytes);
     // Turning reuse off also closes the idle connections.
     void setReuseConnections(int flag);
+    // How many agents exchange with these settings: the idle connection
+    // pool keeps a place for the connection of each.
+    void setAgentCount(int agents) { m_pool->setAgentCount(agents > 0 ? static_cast<size_t>(agents) : 0); }
     // Closes idle connections that waited their time.
     void closeExpiredConnections() { m_pool->closeExpired(); }
     // Connections opened and exchanges sent so far.

@@ -1,5 +1,6 @@
 #include "retrieval/ResponseHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -134,8 +135,14 @@ int classifyResponse(const Str& response, Str& outText, int& outCode)
     int firstLineEnd = lineFeed < 0 ? response.len() : lineFeed;
     if (firstLineEnd <= 3)
         return 0;
-    int titleEnd = response.find("</TITLE>", 0, 1, 0);
-    if (titleEnd <= 3 || titleEnd >= 255 || titleEnd >= firstLineEnd)
+    // Only a title that ends on the first line, within its first 255
+    // characters, names an error: the rest of the body is not searched.
+    const int titleLimit = std::min(firstLineEnd, 255);
+    static constexpr int titleCloseLength = 8; // "</TITLE>"
+    Str head;
+    response.substr(0, std::min(response.len(), titleLimit - 1 + titleCloseLength), head);
+    int titleEnd = head.find("</TITLE>", 0, 1, 0);
+    if (titleEnd <= 3 || titleEnd >= titleLimit)
         return 0;
     int open = response.findr('>', titleEnd - 1, 1);
     int start = open < 0 ? 0 : open + 1;

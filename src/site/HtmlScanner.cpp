@@ -14,8 +14,8 @@
 
 namespace {
 
-// The tag table, in the order of its names (compared ignoring case), so that
-// lookups are a binary search.
+// The tag table, in the order of its names, so that the tags of one first
+// letter stand together.
 struct TagEntry {
     const char* name;
     int code;
@@ -82,7 +82,34 @@ constexpr TagEntry kTags[] = {
     { "var", 37 },
     { "xmp", 15 },
 };
-static_assert(sizeof(kTags) / sizeof(kTags[0]) == 59);
+constexpr int kTagCount = sizeof(kTags) / sizeof(kTags[0]);
+static_assert(kTagCount == 59);
+constexpr int kLongestTag = 10; // "blockquote"
+
+// Where the tags of each first letter stand in kTags, and each tag's length:
+// a lookup compares the name with the few tags of its first letter only.
+struct TagDirectory {
+    unsigned char from[256] = {};
+    unsigned char to[256] = {};
+    unsigned char length[kTagCount] = {};
+
+    TagDirectory()
+    {
+        for (int i = kTagCount - 1; i >= 0; i--) {
+            const auto first = static_cast<unsigned char>(kTags[i].name[0]);
+            if (to[first] == 0)
+                to[first] = static_cast<unsigned char>(i + 1);
+            from[first] = static_cast<unsigned char>(i);
+            length[i] = static_cast<unsigned char>(std::strlen(kTags[i].name));
+        }
+    }
+};
+
+const TagDirectory& tagDirectory()
+{
+    static const TagDirectory directory;
+    return directory;
+}
 
 inline unsigned char foldCase(char c)
 {
@@ -581,19 +608,16 @@ private:
 
 int HtmlScanner::lookupTag(const char* name, int length)
 {
-    if (!name || length <= 0)
+    if (!name || length <= 0 || length > kLongestTag)
         return -1;
-    int lo = 0;
-    int hi = static_cast<int>(sizeof(kTags) / sizeof(kTags[0])) - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = compareName(name, length, kTags[mid].name);
-        if (c == 0)
-            return kTags[mid].code;
-        if (c < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
+    char folded[kLongestTag];
+    for (int i = 0; i < length; i++)
+        folded[i] = static_cast<char>(foldCase(name[i]));
+    const TagDirectory& tags = tagDirectory();
+    const auto first = static_cast<unsigned char>(folded[0]);
+    for (int i = tags.from[first]; i < tags.to[first]; i++) {
+        if (tags.length[i] == length && std::memcmp(kTags[i].name, folded, static_cast<size_t>(length)) == 0)
+            return kTags[i].code;
     }
     return -1;
 }

@@ -9,6 +9,7 @@
 #include "site/WebPage.h"
 #include "url/URL.h"
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -372,7 +373,18 @@ void SiteExplorer::beginTakeOver(TakeOver& progress, WebPage* page)
     children.reserve(static_cast<size_t>(page->children.len()) + links + 8);
     for (int i = 0; i < page->children.len(); ++i)
         children.insert(static_cast<WebPage*>(page->children.get(i)));
-    m_index.reserve(m_index.size() + links);
+    reserveIndex(m_index.size() + links);
+}
+
+// Grows the page index at least twofold when it has to grow: reserving just
+// the room a page's links need would rehash the whole index for nearly every
+// page.
+void SiteExplorer::reserveIndex(size_t entries)
+{
+    const auto room
+        = static_cast<size_t>(static_cast<float>(m_index.bucket_count()) * m_index.max_load_factor());
+    if (entries > room)
+        m_index.reserve(std::max(entries, 2 * m_index.size()));
 }
 
 // Takes over up to `limit` more links of the page; when none is left the

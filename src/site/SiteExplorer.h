@@ -221,6 +221,7 @@ private:
     static void runParseJob(ParseJob* job);
 
     void beginTakeOver(TakeOver& progress, WebPage* page);
+    void reserveIndex(size_t entries);
     bool takeOverLinks(TakeOver& progress, int limit);
     void takeOverLink(TakeOver& progress, WebLink* link);
     void finishTakeOver(WebPage* page);

@@ -420,3 +420,16 @@ TEST_F(AgentManagerTest, WithoutDeliveryResultsAreDroppedAndPagesLeftAlone)
     EXPECT_EQ(page.state, 1);
     EXPECT_EQ(str(page.text), "");
 }
+
+TEST_F(AgentManagerTest, IdleConnectionPoolKeepsAPlaceForEveryAgent)
+{
+    const std::shared_ptr<ConnectionPool> pool = manager.settings().values().pool;
+    manager.configure(1, 9);
+    EXPECT_EQ(pool->perServerLimit(), 10u);
+    manager.configure(9, 9);
+    EXPECT_EQ(pool->perServerLimit(), 18u);
+    // Fewer agents leave the pool's own bounds in force.
+    manager.configure(1, 2);
+    EXPECT_EQ(pool->perServerLimit(), ConnectionPool::maxPerServer);
+    EXPECT_EQ(pool->idleLimit(), ConnectionPool::maxIdle);
+}

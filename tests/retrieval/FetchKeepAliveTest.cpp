@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -243,5 +244,51 @@ TEST(FetchKeepAlive, StopEndsAReusedOrRetriedExchangeAndClosesItsConnection)
         EXPECT_EQ(exchanges.agent.state.load(), AGENT_CANCELLED);
         EXPECT_EQ(server.connectionCount(), c.connections);
         EXPECT_EQ(exchanges.settings.values().pool->idleCount(), 0u);
+    }
+}
+
+// Agents exchanging with one server at once, as many as the pool's own
+// bound and more: between two rounds of exchanges every connection waits in
+// the pool, so the second round opens none.
+TEST(FetchKeepAlive, AgentsNeverOpenMoreConnectionsToAServerThanThereAreAgents)
+{
+    for (int agents : { 3, static_cast<int>(ConnectionPool::maxPerServer) + 2 }) {
+        SCOPED_TRACE(agents);
+        // Holds each answer until every agent of the round has asked (at
+        // most 5 s), so that all of them are in flight together.
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        FaultServer server([asked, agents](FaultConnection& c) {
+            while (!c.readRequest().empty()) {
+                const int number = asked->fetch_add(1) + 1;
+                const int roundEnd = (number + agents - 1) / agents * agents;
+                for (int i = 0; i < 500 && asked->load() < roundEnd; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!c.send(framed("page")))
+                    break;
+            }
+        });
+        ASSERT_TRUE(server.ok());
+        HttpSettings settings;
+        settings.setAgentCount(agents);
+        std::vector<std::unique_ptr<FetchAgent>> pool;
+        for (int i = 0; i < agents; ++i)
+            pool.push_back(std::make_unique<FetchAgent>(&settings));
+        std::atomic<int> failures { 0 };
+        for (int round = 0; round < 2; ++round) {
+            std::vector<std::thread> threads;
+            for (int i = 0; i < agents; ++i) {
+                threads.emplace_back([&, i] {
+                    pool[i]->recycle();
+                    if (pool[i]->fetchNow(makeURL(server.url("/" + std::to_string(i) + ".html"))) != 0)
+                        failures.fetch_add(1);
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+        EXPECT_EQ(failures.load(), 0);
+        EXPECT_EQ(server.connectionCount(), agents);
+        EXPECT_EQ(settings.connections().opened, agents);
+        EXPECT_EQ(settings.connections().exchanges, 2 * agents);
     }
 }

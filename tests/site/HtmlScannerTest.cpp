@@ -136,7 +136,8 @@ TEST(HtmlScannerLookupTag, EveryTableNameIsFoundIgnoringCase)
 
 TEST(HtmlScannerLookupTag, UnknownNamesAreMinusOne)
 {
-    for (const char* name : { "", "ab", "aa", "zzz", "h7", "titles", "tit", "span", "!--", "br/", "0" })
+    for (const char* name : { "", "ab", "aa", "zzz", "h7", "titles", "tit", "span", "!--", "br/", "0",
+             "blockquotes", "\xC9m", "a\xC9" })
         EXPECT_EQ(HtmlScanner::lookupTag(Str(name)), -1) << name;
 }
 
