@@ -2,6 +2,7 @@
 // follow, and prints the broken ones grouped by target, for a CI job to gate on.
 #include "CliCommand.h"
 #include "CrawlRun.h"
+#include "OptionTable.h"
 #include "OutputFile.h"
 #include "TerminalText.h"
 
@@ -26,14 +27,9 @@ const char* const kUsageHead
       "and prints every broken link grouped by its target: the status or error, then\n"
       "each page that links to it with the link's name. Pages of the site that failed\n"
       "count as broken targets. Without options the saved settings apply.\n"
-      "\n"
-      "Options:\n";
+      "\n";
 const char* const kUsageTail
-    = "  --format FORMAT      text (default: 'status TAB target', then 'TAB page TAB\n"
-      "                       link name' per link), csv or json\n"
-      "  --output FILE        write the report to FILE instead of standard output\n"
-      "  --help               show this help\n"
-      "\n"
+    = "\n"
       "Exit status: 0 when nothing is broken, 1 when something is (or the report\n"
       "could not be written), 2 for unusable arguments or settings, 130 when Ctrl-C\n"
       "stopped the crawl or the checks.\n";
@@ -45,50 +41,36 @@ struct Options {
     std::string output;
 };
 
-int takeReportOption(const std::vector<std::string>& args, size_t& i, Options& options, std::string& problem)
+void addReportOptions(OptionTable& table, Options& options)
 {
-    const std::string& arg = args[i];
-    if (arg != "--format" && arg != "--output")
-        return 0;
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-        problem = arg + " needs a value";
-        return -1;
-    }
-    const std::string& value = args[++i];
-    if (arg == "--output") {
-        options.output = value;
-        return 1;
-    }
-    if (value == "text" || value == "csv" || value == "json") {
-        options.format = value == "text" ? ReportFormat::Text
-            : value == "csv"             ? ReportFormat::Csv
-                                         : ReportFormat::Json;
-        return 1;
-    }
-    problem = "--format needs text, csv or json";
-    return -1;
+    table.add(CliOption::value("--format", "FORMAT",
+        "text (default: 'status TAB target', then 'TAB page TAB\n"
+        "link name' per link), csv or json",
+        [&options](const std::string& value) {
+            options.format = value == "text" ? ReportFormat::Text
+                : value == "csv"             ? ReportFormat::Csv
+                                             : ReportFormat::Json;
+            return std::string();
+        })
+                  .refuseEmpty()
+                  .oneOf({ "text", "csv", "json" }));
+    table.add(CliOption::value("--output", "FILE", "write the report to FILE instead of standard output",
+        [&options](const std::string& path) {
+            options.output = path;
+            return std::string();
+        }).refuseEmpty());
+    table.add(CliOption::helpLine("show this help"));
 }
 
 int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRun& crawl)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsageHead, stdout);
-            std::fputs(CrawlRun::kOptionsHelp, stdout);
-            std::fputs(kUsageTail, stdout);
-            return 0;
-        } else if (int took = takeReportOption(args, i, options, text); took != 0) {
-            if (took < 0)
-                return crawl.fail(text);
-        } else if (int took = crawl.takeOption(args, i, text); took != 0) {
-            if (took < 0)
-                return crawl.fail(text);
-        } else if (int status = crawl.takeOperand(arg); status >= 0) {
-            return status;
-        }
-    }
+    OptionTable table("check");
+    table.group("Options:\n", 23);
+    crawl.addOptions(table);
+    addReportOptions(table, options);
+    if (int status = crawl.readArguments(table, args, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     if (int status = crawl.requireAddress(); status >= 0)
         return status;
     if (!options.output.empty()) {

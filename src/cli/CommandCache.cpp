@@ -53,6 +53,22 @@ std::string parseCacheSize(const std::string& text, int& megabytes)
     return "";
 }
 
+std::vector<CliOption> cacheOptions(std::string& folder, int& megabytes)
+{
+    return {
+        CliOption::value("--cache-dir", "DIR", "page cache folder (created when missing)",
+            [&folder](const std::string& text) {
+                folder = text;
+                return std::string();
+            })
+            .ifMissing("--cache-dir needs a folder")
+            .refuseEmpty(),
+        CliOption::value("--cache-size", "MB", "page cache bound in megabytes, 5 to 2047 (saved: CacheSize)",
+            [&megabytes](const std::string& text) { return parseCacheSize(text, megabytes); })
+            .missingAsEmpty(),
+    };
+}
+
 std::string startCommandCache(CacheSetup cache, const std::string& folderOption, int sizeOption)
 {
     if (sizeOption > 0)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "CliOption.h"
+
 #include "core/app/Settings.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Starts and configures the page cache for a command from the saved cache
 // settings, with the folder of --cache-dir when one was given (a relative one
@@ -15,6 +18,10 @@ std::string startCommandCache(CacheSetup cache, const std::string& folderOption,
 // The megabytes of a --cache-size value: a whole number in the range the
 // Options allow. Empty when it is one, else what is wrong.
 std::string parseCacheSize(const std::string& text, int& megabytes);
+
+// --cache-dir DIR and --cache-size MB of the commands that use the page
+// cache, storing the folder and the megabytes.
+std::vector<CliOption> cacheOptions(std::string& folder, int& megabytes);
 
 // The same with the saved cache settings; `settings` receives the saved
 // Global settings as well.

@@ -4,6 +4,7 @@
 #include "CrawlRun.h"
 #include "ExportOptions.h"
 #include "MapSaveOptions.h"
+#include "OptionTable.h"
 #include "OutputFile.h"
 #include "PageListing.h"
 
@@ -25,23 +26,9 @@ const char* const kUsageHead
       "category of the rating system).\n"
       "Without options the saved settings apply; options override them for this run\n"
       "and are not saved.\n"
-      "\n"
-      "Options:\n";
+      "\n";
 const char* const kUsageTail
-    = "  --links              after each page, one line per link: a tab, the link's\n"
-      "                       type, URL and name, separated by tabs\n"
-      "  --save-map FILE      when the crawl ends, save every site as a site map\n"
-      "                       (\".web\" is appended unless FILE ends in it)\n"
-      "  --with-source        include each page's HTML text in the map\n"
-      "  --author TEXT        author stored in the map (at most 40 characters)\n"
-      "  --description TEXT   description stored in the map (at most 100\n"
-      "                       characters; default \"Trellisway Site map\")\n"
-      "  --export FILE        when the crawl ends, write the pages to FILE in the\n"
-      "                       --format given (csv, json, jsonl or sitemap; with\n"
-      "                       --links, csv lists the links and json/jsonl nest them)\n"
-      "  --format FORMAT      the format of --export\n"
-      "  --help               show this help\n"
-      "\n"
+    = "\n"
       "On a terminal a progress line is shown on stderr, and a summary at the end.\n"
       "The first Ctrl-C stops the crawl and prints what was found; a second one\n"
       "exits at once. Exit status: 0 when the crawl ran (pages may have failed, or a\n"
@@ -70,36 +57,37 @@ std::string exportProblem(const Options& options)
     return outputFileProblem("the export", options.exportPath);
 }
 
+void addOptions(OptionTable& table, Options& options, CrawlRun& crawl)
+{
+    table.group("Options:\n", 23);
+    crawl.addOptions(table);
+    table.add(CliOption::flag("--links",
+        "after each page, one line per link: a tab, the link's\n"
+        "type, URL and name, separated by tabs",
+        [&options] { options.links = true; }));
+    table.add(options.map.options());
+    table.add(CliOption::value("--export", "FILE",
+        "when the crawl ends, write the pages to FILE in the\n"
+        "--format given (csv, json, jsonl or sitemap; with\n"
+        "--links, csv lists the links and json/jsonl nest them)",
+        [&options](const std::string& path) {
+            options.exportPath = path;
+            return std::string();
+        })
+                  .ifMissing("--export needs a file name")
+                  .refuseEmpty());
+    table.add(options.exportAs.formatOption("the format of --export"));
+    table.add(CliOption::helpLine("show this help"));
+}
+
 // Reads the options into the run. Returns -1 to go on, or the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options, CrawlRun& crawl)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsageHead, stdout);
-            std::fputs(CrawlRun::kOptionsHelp, stdout);
-            std::fputs(kUsageTail, stdout);
-            return 0;
-        } else if (arg == "--links") {
-            options.links = true;
-        } else if (arg == "--export") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return crawl.fail("--export needs a file name");
-            options.exportPath = args[++i];
-        } else if (int took = options.exportAs.take(args, i, text); took != 0) {
-            if (took < 0)
-                return crawl.fail(text);
-        } else if (int took = crawl.takeOption(args, i, text); took != 0) {
-            if (took < 0)
-                return crawl.fail(text);
-        } else if (int took = options.map.take(args, i, text); took != 0) {
-            if (took < 0)
-                return crawl.fail(text);
-        } else if (int status = crawl.takeOperand(arg); status >= 0) {
-            return status;
-        }
-    }
+    OptionTable table("crawl");
+    addOptions(table, options, crawl);
+    if (int status = crawl.readArguments(table, args, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     if (int status = crawl.requireAddress(); status >= 0)
         return status;
     std::string mapProblem;

@@ -2,6 +2,8 @@
 
 #include "CommandCache.h"
 #include "NetworkOptions.h"
+#include "OptionReader.h"
+#include "OptionTable.h"
 #include "TerminalText.h"
 
 #include "cache/Cache.h"
@@ -17,6 +19,7 @@
 #include "url/PageCandidate.h"
 #include "url/URL.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -25,36 +28,6 @@
 #include <cstdlib>
 #include <set>
 #include <unistd.h>
-
-const char* const CrawlRun::kOptionsHelp
-    = "  --scope domain|host|path|any  which links to follow (saved: NumDomains)\n"
-      "  --levels N           follow links at most N levels deep (0: no limit)\n"
-      "  --pages N            create at most N pages (0: no limit)\n"
-      "  --agents FG,BG       foreground and background agents (0-9, BG at least 1)\n"
-      "  --proxy HOST:PORT    fetch through this HTTP proxy\n"
-      "  --user-agent TEXT    User-Agent header text\n"
-      "  --no-user-agent      send no User-Agent header\n"
-      "  --user NAME:PASSWORD answer Basic authentication requests with these\n"
-      "  --ca-file FILE       for https, also trust the CA certificates in FILE (PEM)\n"
-      "  --no-keep-alive      one connection per exchange, closed at its end\n"
-      "                       (saved: ReuseConnections)\n"
-      "  --cache-dir DIR      page cache folder (created when missing)\n"
-      "  --cache-size MB      page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
-      "  --check-updates      ask the server even for cached pages\n"
-      "  --html-by-type       also explore links to addresses without an HTML name\n"
-      "                       (no extension, .php and other scripts, query\n"
-      "                       arguments); the Content-Type decides whether each is a\n"
-      "                       page (saved: HtmlByType)\n"
-      "  --ignore-path-case   take addresses that differ only in the letter case of\n"
-      "                       their path as one page, for servers that ignore case\n"
-      "                       (saved: IgnorePathCase)\n"
-      "  --robots             fetch each host's robots.txt first and obey it: excluded\n"
-      "                       pages are not fetched, Crawl-delay spaces the requests\n"
-      "                       (saved: ObeyRobots)\n"
-      "  --check-external     check the http and https links that leave the site\n"
-      "                       (never explored; saved: CheckExternal)\n"
-      "  --timeout SECONDS    fail a page whose exchange takes longer than this\n"
-      "                       (default 60, 0: wait for ever)\n";
 
 namespace {
 
@@ -225,14 +198,19 @@ CrawlRun::CrawlRun(const char* command)
     ratings.publish();
 }
 
-int CrawlRun::takeOperand(const std::string& arg)
+std::string CrawlRun::takeOperand(const std::string& arg)
 {
-    if (arg.size() > 1 && arg[0] == '-')
-        return fail("unknown option '" + arg + "'; see 'trellisway-cli " + m_command + " --help'");
     if (!address.empty())
-        return fail("only one start address may be given");
+        return "only one start address may be given";
     address = arg;
-    return -1;
+    return {};
+}
+
+int CrawlRun::readArguments(
+    const OptionTable& table, const std::vector<std::string>& args, const std::string& usage)
+{
+    return OptionReader::readOrExit(
+        table, args, [this](const std::string& word) { return takeOperand(word); }, usage);
 }
 
 int CrawlRun::requireAddress() const
@@ -253,110 +231,155 @@ int CrawlRun::fail(const std::string& message, int status) const
     return status;
 }
 
-int CrawlRun::takeOption(const std::vector<std::string>& args, size_t& i, std::string& problem)
+namespace {
+
+// The scopes in the order of the NumDomains setting.
+const std::vector<std::string> kScopes { "domain", "host", "path", "any" };
+
+// Stores a whole number from `low` to `high` in `out`; `problem` otherwise.
+CliOption::Store number(long long low, long long high, int& out, std::string problem)
 {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-        if (i + 1 >= args.size())
-            return false;
-        out = args[++i];
-        return true;
+    return [low, high, &out, problem](const std::string& text) {
+        return parseNumber(text, low, high, out) ? std::string() : problem;
     };
-    auto refuse = [&](const std::string& why) {
-        problem = why;
-        return -1;
-    };
-    std::string text;
-    if (arg == "--check-updates") {
-        settings.smartCache = 1;
-    } else if (arg == "--html-by-type") {
-        settings.htmlByType = 1;
-    } else if (arg == "--ignore-path-case") {
-        settings.ignorePathCase = 1;
-    } else if (arg == "--robots") {
-        settings.obeyRobots = 1;
-    } else if (arg == "--check-external") {
-        settings.checkExternal = 1;
-    } else if (arg == "--no-user-agent") {
-        settings.useUserAgent = 0;
-    } else if (arg == "--no-keep-alive") {
-        settings.reuseConnections = 0;
-    } else if (arg == "--scope") {
-        if (!value(text))
-            return refuse("--scope needs a value: domain, host, path or any");
-        const char* names[] = { "domain", "host", "path", "any" };
-        int scope = -1;
-        for (int k = 0; k < 4; ++k) {
-            if (text == names[k])
-                scope = k;
-        }
-        if (scope < 0)
-            return refuse("unknown scope '" + text + "'; use domain, host, path or any");
-        settings.numDomains = scope;
-    } else if (arg == "--levels") {
-        int levels = 0;
-        if (!value(text) || !parseNumber(text, 0, 1000000, levels))
-            return refuse("--levels needs a number of levels (0 for no limit)");
-        settings.limitLevels = levels > 0 ? 1 : 0;
-        if (levels > 0)
-            settings.numLevels = levels;
-    } else if (arg == "--pages") {
-        int pages = 0;
-        if (!value(text) || !parseNumber(text, 0, 2147483647, pages))
-            return refuse("--pages needs a number of pages (0 for no limit)");
-        settings.limitPages = pages > 0 ? 1 : 0;
-        if (pages > 0)
-            settings.numPages = pages;
-    } else if (arg == "--agents") {
-        size_t comma = std::string::npos;
-        int fg = 0;
-        int bg = 0;
-        if (!value(text) || (comma = text.find(',')) == std::string::npos
-            || !parseNumber(text.substr(0, comma), 0, 9, fg)
-            || !parseNumber(text.substr(comma + 1), 0, 9, bg))
-            return refuse("--agents needs FG,BG: two numbers from 0 to 9, e.g. 1,4");
-        settings.numFGAgents = fg;
-        settings.numBGAgents = bg;
-    } else if (arg == "--proxy") {
-        std::string host;
-        int port = 0;
-        value(text);
-        if (std::string why = NetworkOptions::parseProxy(text, host, port); !why.empty())
-            return refuse(why);
-        settings.useProxy = 1;
-        settings.proxyServer = host.c_str();
-        settings.proxyPort = port;
-        m_explicitProxy = true;
-    } else if (arg == "--user-agent") {
-        value(text);
-        if (std::string why = NetworkOptions::checkUserAgent(text); !why.empty())
-            return refuse(why);
-        settings.useUserAgent = 1;
-        settings.userAgent = text.c_str();
-    } else if (arg == "--user") {
-        value(text);
-        if (std::string why = NetworkOptions::parseUser(text, m_user, m_password); !why.empty())
-            return refuse(why);
-        m_haveUser = true;
-        settings.useUserPass = 1;
-    } else if (arg == "--ca-file") {
-        if (!value(m_caFile) || m_caFile.empty())
-            return refuse("--ca-file needs a file");
-    } else if (arg == "--cache-dir") {
-        if (!value(text) || text.empty())
-            return refuse("--cache-dir needs a folder");
-        m_cacheDir = text;
-    } else if (arg == "--cache-size") {
-        value(text);
-        if (std::string why = parseCacheSize(text, m_cacheSize); !why.empty())
-            return refuse(why);
-    } else if (arg == "--timeout") {
-        if (!value(text) || !parseNumber(text, 0, 86400, m_timeoutSeconds))
-            return refuse("--timeout needs a number of seconds (0 to wait for ever)");
-    } else {
-        return 0;
-    }
-    return 1;
+}
+
+// A bound of the crawl (levels, pages): 0 turns the saved limit off, a
+// number above it sets the limit to it.
+CliOption bound(
+    const char* name, const char* help, long long high, int& limited, int& count, std::string problem)
+{
+    return CliOption::value(name, "N", help, [high, &limited, &count, problem](const std::string& text) {
+        int value = 0;
+        if (!parseNumber(text, 0, high, value))
+            return problem;
+        limited = value > 0 ? 1 : 0;
+        if (value > 0)
+            count = value;
+        return std::string();
+    }).missingAsEmpty();
+}
+
+// A switch that sets one of the saved settings for the run.
+CliOption setting(const char* name, const char* help, int& field, int value)
+{
+    return CliOption::flag(name, help, [&field, value] { field = value; });
+}
+
+} // namespace
+
+void CrawlRun::addOptions(OptionTable& table)
+{
+    table.add(CliOption::value("--scope", "domain|host|path|any", "which links to follow (saved: NumDomains)",
+        [this](const std::string& text) {
+            settings.numDomains
+                = static_cast<int>(std::find(kScopes.begin(), kScopes.end(), text) - kScopes.begin());
+            return std::string();
+        })
+                  .ifMissing("--scope needs a value: domain, host, path or any")
+                  .oneOf(kScopes, [](const std::string& text) {
+                      return "unknown scope '" + text + "'; use domain, host, path or any";
+                  }));
+    table.add(bound("--levels", "follow links at most N levels deep (0: no limit)", 1000000,
+        settings.limitLevels, settings.numLevels, "--levels needs a number of levels (0 for no limit)"));
+    table.add(bound("--pages", "create at most N pages (0: no limit)", 2147483647, settings.limitPages,
+        settings.numPages, "--pages needs a number of pages (0 for no limit)"));
+    table.add(CliOption::value("--agents", "FG,BG", "foreground and background agents (0-9, BG at least 1)",
+        [this](const std::string& text) {
+            return takeAgents(text);
+        }).missingAsEmpty());
+    addNetworkOptions(table);
+    table.add(cacheOptions(m_cacheDir, m_cacheSize));
+    addCrawlSwitches(table);
+    table.add(CliOption::value("--timeout", "SECONDS",
+        "fail a page whose exchange takes longer than this\n"
+        "(default 60, 0: wait for ever)",
+        number(0, 86400, m_timeoutSeconds, "--timeout needs a number of seconds (0 to wait for ever)"))
+                  .missingAsEmpty());
+}
+
+std::string CrawlRun::takeAgents(const std::string& text)
+{
+    size_t comma = text.find(',');
+    int fg = 0;
+    int bg = 0;
+    if (comma == std::string::npos || !parseNumber(text.substr(0, comma), 0, 9, fg)
+        || !parseNumber(text.substr(comma + 1), 0, 9, bg))
+        return "--agents needs FG,BG: two numbers from 0 to 9, e.g. 1,4";
+    settings.numFGAgents = fg;
+    settings.numBGAgents = bg;
+    return {};
+}
+
+void CrawlRun::addNetworkOptions(OptionTable& table)
+{
+    table.add(CliOption::value(
+        "--proxy", "HOST:PORT", "fetch through this HTTP proxy", [this](const std::string& text) {
+            std::string host;
+            int port = 0;
+            if (std::string why = NetworkOptions::parseProxy(text, host, port); !why.empty())
+                return why;
+            settings.useProxy = 1;
+            settings.proxyServer = host.c_str();
+            settings.proxyPort = port;
+            m_explicitProxy = true;
+            return std::string();
+        }).missingAsEmpty());
+    table.add(
+        CliOption::value("--user-agent", "TEXT", "User-Agent header text", [this](const std::string& text) {
+            if (std::string why = NetworkOptions::checkUserAgent(text); !why.empty())
+                return why;
+            settings.useUserAgent = 1;
+            settings.userAgent = text.c_str();
+            return std::string();
+        }).missingAsEmpty());
+    table.add(setting("--no-user-agent", "send no User-Agent header", settings.useUserAgent, 0));
+    table.add(CliOption::value("--user", "NAME:PASSWORD", "answer Basic authentication requests with these",
+        [this](const std::string& text) {
+            if (std::string why = NetworkOptions::parseUser(text, m_user, m_password); !why.empty())
+                return why;
+            m_haveUser = true;
+            settings.useUserPass = 1;
+            return std::string();
+        }).missingAsEmpty());
+    table.add(CliOption::value("--ca-file", "FILE", "for https, also trust the CA certificates in FILE (PEM)",
+        [this](const std::string& text) {
+            m_caFile = text;
+            return std::string();
+        })
+                  .ifMissing("--ca-file needs a file")
+                  .refuseEmpty());
+    table.add(setting("--no-keep-alive",
+        "one connection per exchange, closed at its end\n"
+        "(saved: ReuseConnections)",
+        settings.reuseConnections, 0));
+}
+
+void CrawlRun::addCrawlSwitches(OptionTable& table)
+{
+    table.add({
+        setting("--check-updates", "ask the server even for cached pages", settings.smartCache, 1),
+        setting("--html-by-type",
+            "also explore links to addresses without an HTML name\n"
+            "(no extension, .php and other scripts, query\n"
+            "arguments); the Content-Type decides whether each is a\n"
+            "page (saved: HtmlByType)",
+            settings.htmlByType, 1),
+        setting("--ignore-path-case",
+            "take addresses that differ only in the letter case of\n"
+            "their path as one page, for servers that ignore case\n"
+            "(saved: IgnorePathCase)",
+            settings.ignorePathCase, 1),
+        setting("--robots",
+            "fetch each host's robots.txt first and obey it: excluded\n"
+            "pages are not fetched, Crawl-delay spaces the requests\n"
+            "(saved: ObeyRobots)",
+            settings.obeyRobots, 1),
+        setting("--check-external",
+            "check the http and https links that leave the site\n"
+            "(never explored; saved: CheckExternal)",
+            settings.checkExternal, 1),
+    });
 }
 
 // 0 when the start address and the settings can be crawled, else the

@@ -7,6 +7,7 @@
 #include <vector>
 
 class HttpSettings;
+class OptionTable;
 class SiteExplorer;
 class URL;
 
@@ -20,13 +21,9 @@ public:
     // `command` names the command in messages ("crawl").
     explicit CrawlRun(const char* command);
 
-    // The crawl options of the usage texts, for a command's --help.
-    static const char* const kOptionsHelp;
-
-    // Reads the crawl option at args[i], moving i to its last word: 1 when it
-    // was one, 0 when it is not a crawl option, -1 when it is unusable
-    // (`problem` says why).
-    int takeOption(const std::vector<std::string>& args, size_t& i, std::string& problem);
+    // Adds the crawl options, which give the settings of this run, to a
+    // command's table.
+    void addOptions(OptionTable& table);
 
     // What runs once the crawl has ended or was stopped, while the pages
     // still exist, with the network settings the crawl used; it returns the
@@ -38,9 +35,14 @@ public:
     // address, settings or cache are unusable.
     int run(const Finished& finished);
 
-    // An argument that no option took: the start address. -1 when it was
-    // taken, else 2 after a message (an unknown option, a second address).
-    int takeOperand(const std::string& arg);
+    // An argument that no option took: the start address. Empty when it was
+    // taken, else what is wrong (a second address).
+    std::string takeOperand(const std::string& arg);
+    // Reads the command line with the command's table, the operand being
+    // the start address: -1 to go on, 0 after printing `usage` for --help,
+    // else 2 after a message.
+    int readArguments(
+        const OptionTable& table, const std::vector<std::string>& args, const std::string& usage);
     // Once all arguments are read: -1 when a start address was given, else 2
     // after a message.
     int requireAddress() const;
@@ -62,6 +64,9 @@ public:
 
 private:
     int checkStart(URL& start) const;
+    std::string takeAgents(const std::string& text);
+    void addNetworkOptions(OptionTable& table);
+    void addCrawlSwitches(OptionTable& table);
 
     const char* m_command;
     CacheSetup m_cache;

@@ -3,6 +3,7 @@
 // body arrived; on a terminal a progress line shows how far it got.
 #include "CliCommand.h"
 #include "ExchangeOptions.h"
+#include "OptionTable.h"
 #include "OutputFile.h"
 #include "TerminalText.h"
 
@@ -21,19 +22,14 @@
 
 namespace {
 
-const std::string usage
-    = std::string("Usage: trellisway-cli download [OPTIONS] URL FILE\n"
-                  "\n"
-                  "Saves what URL names (a page, a picture, any file) in FILE. FILE is\n"
-                  "replaced only once the whole file arrived: a failed or stopped download\n"
-                  "leaves it as it was and no partial file beside it.\n"
-                  "\n"
-                  "Options:\n")
-    + ExchangeOptions::helpLines
-    + "  --timeout SECONDS     fail when the server sent nothing for this long\n"
-      "                        (default 60, 0: wait for ever)\n"
-      "  --help                show this help\n"
-      "\n"
+const char* const kUsageHead = "Usage: trellisway-cli download [OPTIONS] URL FILE\n"
+                               "\n"
+                               "Saves what URL names (a page, a picture, any file) in FILE. FILE is\n"
+                               "replaced only once the whole file arrived: a failed or stopped download\n"
+                               "leaves it as it was and no partial file beside it.\n"
+                               "\n";
+const char* const kUsageTail
+    = "\n"
       "On a terminal a progress line is shown on stderr. Exit status: 0 when the\n"
       "file was saved, 1 when the download failed, 130 when Ctrl-C stopped it, 2 for\n"
       "unusable arguments.\n";
@@ -100,9 +96,14 @@ int runDownload(const std::vector<std::string>& args)
     options.pathRule = URL::kPathAsWritten;
     HttpSettings settings;
     URL url;
-    const auto noFlag = [](const std::string&) { return false; };
-    if (int status = options.start(
-            "download", usage, args, noFlag, 2, "give an address and the file to save it in", settings, url);
+    OptionTable table("download");
+    table.group("Options:\n", 24);
+    options.addTo(table,
+        "fail when the server sent nothing for this long\n"
+        "(default 60, 0: wait for ever)");
+    table.add(CliOption::helpLine("show this help"));
+    if (int status = options.start(table, kUsageHead + table.helpText() + kUsageTail, args, 2,
+            "give an address and the file to save it in", settings, url);
         status >= 0)
         return status;
     const std::string& file = options.operands[1];

@@ -1,6 +1,8 @@
 #include "ExchangeOptions.h"
 
 #include "NetworkOptions.h"
+#include "OptionReader.h"
+#include "OptionTable.h"
 
 #include "platform/Socket.h"
 #include "retrieval/HttpSettings.h"
@@ -20,40 +22,37 @@ bool parseSeconds(const std::string& text, int& seconds)
 
 } // namespace
 
-const char ExchangeOptions::helpLines[]
-    = "  --proxy HOST:PORT     connect through this HTTP proxy\n"
-      "  --user-agent TEXT     send TEXT as the User-Agent (default Trellisway/2.0)\n"
-      "  --no-user-agent       send no User-Agent header\n"
-      "  --user NAME:PASSWORD  answer a Basic authentication demand with these\n"
-      "  --ca-file FILE        for https, also trust the CA certificates in FILE (PEM)\n";
-
-bool ExchangeOptions::take(const std::vector<std::string>& args, size_t& i, std::string& problem)
+void ExchangeOptions::addTo(OptionTable& table, const char* timeoutHelp)
 {
-    const std::string& option = args[i];
-    if (option == "--no-user-agent") {
-        sendUserAgent = false;
-        return true;
-    }
-    if (option != "--proxy" && option != "--user-agent" && option != "--user" && option != "--timeout"
-        && option != "--ca-file")
-        return false;
-    const std::string value = i + 1 < args.size() ? args[++i] : std::string();
-    if (option == "--proxy") {
-        problem = NetworkOptions::parseProxy(value, proxyHost, proxyPort);
-    } else if (option == "--user-agent") {
-        userAgent = value;
-        sendUserAgent = true;
-        problem = NetworkOptions::checkUserAgent(value);
-    } else if (option == "--user") {
-        haveUser = true;
-        problem = NetworkOptions::parseUser(value, user, password);
-    } else if (option == "--ca-file") {
-        caFile = value;
-        problem = value.empty() ? "--ca-file needs a file" : std::string();
-    } else if (!parseSeconds(value, timeoutSeconds)) {
-        problem = "--timeout needs a number of seconds (0 to wait for ever)";
-    }
-    return true;
+    table.add(CliOption::value(
+        "--proxy", "HOST:PORT", "connect through this HTTP proxy", [this](const std::string& value) {
+            return NetworkOptions::parseProxy(value, proxyHost, proxyPort);
+        }).missingAsEmpty());
+    table.add(CliOption::value("--user-agent", "TEXT", "send TEXT as the User-Agent (default Trellisway/2.0)",
+        [this](const std::string& value) {
+            userAgent = value;
+            sendUserAgent = true;
+            return NetworkOptions::checkUserAgent(value);
+        }).missingAsEmpty());
+    table.add(
+        CliOption::flag("--no-user-agent", "send no User-Agent header", [this] { sendUserAgent = false; }));
+    table.add(CliOption::value("--user", "NAME:PASSWORD", "answer a Basic authentication demand with these",
+        [this](const std::string& value) {
+            haveUser = true;
+            return NetworkOptions::parseUser(value, user, password);
+        }).missingAsEmpty());
+    table.add(CliOption::value("--ca-file", "FILE", "for https, also trust the CA certificates in FILE (PEM)",
+        [this](const std::string& value) {
+            caFile = value;
+            return std::string();
+        })
+                  .ifMissing("--ca-file needs a file")
+                  .refuseEmpty());
+    table.add(CliOption::value("--timeout", "SECONDS", timeoutHelp, [this](const std::string& value) {
+        return parseSeconds(value, timeoutSeconds)
+            ? std::string()
+            : std::string("--timeout needs a number of seconds (0 to wait for ever)");
+    }).missingAsEmpty());
 }
 
 std::string ExchangeOptions::apply(HttpSettings& settings) const
@@ -81,26 +80,20 @@ int ExchangeOptions::usageError(const char* command, const std::string& message)
     return 2;
 }
 
-int ExchangeOptions::start(const char* command, const std::string& usage,
-    const std::vector<std::string>& args, const Flag& flag, size_t count, const char* missing,
-    HttpSettings& settings, URL& url)
+int ExchangeOptions::start(const OptionTable& table, const std::string& usage,
+    const std::vector<std::string>& args, size_t count, const char* missing, HttpSettings& settings, URL& url)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string problem;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage.c_str(), stdout);
-            return 0;
-        } else if (take(args, i, problem)) {
-            if (!problem.empty())
-                return usageError(command, problem);
-        } else if (flag(arg)) {
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError(command, "unknown option " + arg);
-        } else {
-            operands.push_back(arg);
-        }
-    }
+    const char* command = table.command().c_str();
+    const OptionReader::Result read = OptionReader::read(table, args, [this](const std::string& word) {
+        operands.push_back(word);
+        return std::string();
+    });
+    // The message of an unknown option already points to the help; the
+    // others get the hint.
+    if (read.outcome == OptionReader::Outcome::Unusable && !read.unknownOption)
+        return usageError(command, read.problem);
+    if (int status = OptionReader::answer(read, table, usage); status >= 0)
+        return status;
     if (operands.size() < count)
         return usageError(command, missing);
     if (operands.size() > count)

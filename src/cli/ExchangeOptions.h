@@ -2,11 +2,11 @@
 
 #include "url/URL.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 class HttpSettings;
+class OptionTable;
 
 // The network options of the commands that make one exchange of their own
 // (fetch, download): --proxy, --user-agent, --no-user-agent, --user,
@@ -26,28 +26,23 @@ struct ExchangeOptions {
     // written.
     URL::PathRule pathRule = URL::kDirectoryRule;
 
-    // The help lines of the options but --timeout, whose meaning differs.
-    static const char helpLines[];
+    // Adds these options to a command's table; `timeoutHelp` says what
+    // --timeout bounds for the command.
+    void addTo(OptionTable& table, const char* timeoutHelp);
 
-    using Flag = std::function<bool(const std::string& argument)>;
-
-    // The start of such a command: reads its arguments (--help, these
-    // options, the command's own flags, which `flag` says whether it took,
-    // and `count` operands, `missing` the message when there are fewer),
-    // prints the usage when asked, gives the settings these values and reads
-    // the first operand as the address, which must be http or https. -1 to
-    // go on, else the exit status; `operands` holds the operands.
-    int start(const char* command, const std::string& usage, const std::vector<std::string>& args,
-        const Flag& flag, size_t count, const char* missing, HttpSettings& settings, URL& url);
+    // The start of such a command: reads its arguments with its table
+    // (--help, these options, the command's own) and `count` operands,
+    // `missing` the message when there are fewer, prints `usage` when asked,
+    // gives the settings these values and reads the first operand as the
+    // address, which must be http or https. -1 to go on, else the exit
+    // status; `operands` holds the operands.
+    int start(const OptionTable& table, const std::string& usage, const std::vector<std::string>& args,
+        size_t count, const char* missing, HttpSettings& settings, URL& url);
     // Prints the message and the hint to the help; the usage error's status.
     static int usageError(const char* command, const std::string& message);
 
     std::vector<std::string> operands;
 
-    // Reads args[i] when it is one of these options, together with its value
-    // (i then names the last argument read). False when it is not one;
-    // otherwise true, with `problem` the message when the value is unusable.
-    bool take(const std::vector<std::string>& args, size_t& i, std::string& problem);
     // Gives the settings these values; empty, or the message when they cannot
     // be used.
     std::string apply(HttpSettings& settings) const;

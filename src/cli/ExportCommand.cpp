@@ -5,6 +5,8 @@
 #include "CommandCache.h"
 #include "ExportOptions.h"
 #include "OpenedMap.h"
+#include "OptionReader.h"
+#include "OptionTable.h"
 #include "OutputFile.h"
 #include "TerminalText.h"
 
@@ -24,17 +26,9 @@ const char* const kUsageHead = "Usage: trellisway-cli export [OPTIONS] FILE.web 
                                "tree below one page), or its pages in a data format. OUT is replaced whole\n"
                                "(a link is followed, its permissions are kept); a pipe or /dev/stdout is\n"
                                "written through.\n"
-                               "\n"
-                               "Options:\n";
+                               "\n";
 const char* const kUsageTail
-    = "  --from URL           html: start at the page with this address (its first\n"
-      "                       place in the tree) instead of the whole tree\n"
-      "  --each-page-once     html: list each page once, at its first place, instead\n"
-      "                       of under every page that links to it\n"
-      "  --cache-dir DIR      page cache folder (created when missing)\n"
-      "  --cache-size MB      page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
-      "  --help               show this help\n"
-      "\n"
+    = "\n"
       "Exit status: 0 when the file was written, 1 when the map could not be opened,\n"
       "the page was not found or the file could not be written, 2 for unusable\n"
       "arguments.\n";
@@ -55,40 +49,52 @@ int fail(int status, const std::string& message)
     return status;
 }
 
+void addOptions(OptionTable& table, Options& options)
+{
+    table.group("Options:\n", 23);
+    table.add(options.format.formatOption("html (the site tree as nested lists), csv (one row per\n"
+                                          "page; RFC 4180, UTF-8), json (one document), jsonl (one\n"
+                                          "page per line) or sitemap (sitemaps.org XML of the done\n"
+                                          "pages; over 50,000 pages it becomes a sitemap index of\n"
+                                          "numbered files beside it)"));
+    table.add(options.format.linksOption());
+    table.add(CliOption::value("--from", "URL",
+        "html: start at the page with this address (its first\n"
+        "place in the tree) instead of the whole tree",
+        [&options](const std::string& address) {
+            options.from = address;
+            return std::string();
+        }).refuseEmpty());
+    table.add(CliOption::flag("--each-page-once",
+        "html: list each page once, at its first place, instead\n"
+        "of under every page that links to it",
+        [&options] { options.eachPageOnce = true; }));
+    table.add(cacheOptions(options.cacheDir, options.cacheSize));
+    table.add(CliOption::helpLine("show this help"));
+}
+
+// The site map, then the output file.
+std::string takeOperand(Options& options, const std::string& word)
+{
+    if (options.mapPath.empty())
+        options.mapPath = word;
+    else if (options.outPath.empty())
+        options.outPath = word;
+    else
+        return "too many arguments; see 'trellisway-cli export --help'";
+    return {};
+}
+
 // -1 to go on, else the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string problem;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsageHead, stdout);
-            std::fputs(ExportOptions::kHelp, stdout);
-            std::fputs(kUsageTail, stdout);
-            return 0;
-        } else if (int took = options.format.take(args, i, problem); took != 0) {
-            if (took < 0)
-                return fail(2, problem);
-        } else if (arg == "--each-page-once") {
-            options.eachPageOnce = true;
-        } else if (arg == "--from" || arg == "--cache-dir") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return fail(2, arg + " needs a value");
-            (arg == "--from" ? options.from : options.cacheDir) = args[++i];
-        } else if (arg == "--cache-size") {
-            const std::string text = i + 1 < args.size() ? args[++i] : std::string();
-            if (std::string problem = parseCacheSize(text, options.cacheSize); !problem.empty())
-                return fail(2, problem);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return fail(2, "unknown option '" + arg + "'; see 'trellisway-cli export --help'");
-        } else if (options.mapPath.empty()) {
-            options.mapPath = arg;
-        } else if (options.outPath.empty()) {
-            options.outPath = arg;
-        } else {
-            return fail(2, "too many arguments; see 'trellisway-cli export --help'");
-        }
-    }
+    OptionTable table("export");
+    addOptions(table, options);
+    const auto operand = [&options](const std::string& word) { return takeOperand(options, word); };
+    if (int status
+        = OptionReader::readOrExit(table, args, operand, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     if (options.outPath.empty())
         return fail(2, "give a site map and an output file; see 'trellisway-cli export --help'");
     if (std::string problem; !options.format.complete(problem))

@@ -4,33 +4,46 @@
 
 #include "core/export/DataExport.h"
 
+#include <algorithm>
 #include <cstdio>
 
-const char* const ExportOptions::kHelp
-    = "  --format FORMAT      html (the site tree as nested lists), csv (one row per\n"
-      "                       page; RFC 4180, UTF-8), json (one document), jsonl (one\n"
-      "                       page per line) or sitemap (sitemaps.org XML of the done\n"
-      "                       pages; over 50,000 pages it becomes a sitemap index of\n"
-      "                       numbered files beside it)\n"
-      "  --links              csv: one row per link instead of per page; json, jsonl:\n"
-      "                       each page with its links\n";
+namespace {
 
-int ExportOptions::take(const std::vector<std::string>& args, size_t& i, std::string& error)
+// The format names, from "html|csv|...".
+std::vector<std::string> formatNames()
 {
-    const std::string& arg = args[i];
-    if (arg == "--links") {
-        links = true;
-        return 1;
+    std::vector<std::string> names;
+    std::string list = ExportFormats::namesList();
+    for (size_t start = 0; start <= list.size();) {
+        const size_t bar = std::min(list.find('|', start), list.size());
+        names.push_back(list.substr(start, bar - start));
+        start = bar + 1;
     }
-    if (arg != "--format")
-        return 0;
-    if (i + 1 >= args.size() || !ExportFormats::parse(args[i + 1], format)) {
-        error = std::string("--format needs one of ") + ExportFormats::namesList();
-        return -1;
-    }
-    ++i;
-    formatGiven = true;
-    return 1;
+    return names;
+}
+
+} // namespace
+
+CliOption ExportOptions::formatOption(std::string help)
+{
+    return CliOption::value("--format", "FORMAT", std::move(help),
+        [this](const std::string& name) {
+            ExportFormats::parse(name, format);
+            formatGiven = true;
+            return std::string();
+        })
+        .missingAsEmpty()
+        .oneOf(formatNames(), [](const std::string&) {
+            return std::string("--format needs one of ") + ExportFormats::namesList();
+        });
+}
+
+CliOption ExportOptions::linksOption()
+{
+    return CliOption::flag("--links",
+        "csv: one row per link instead of per page; json, jsonl:\n"
+        "each page with its links",
+        [this] { links = true; });
 }
 
 bool ExportOptions::complete(std::string& error) const

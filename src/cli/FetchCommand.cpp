@@ -3,6 +3,7 @@
 // standard error; the exit status is 0 only when the exchange succeeded.
 #include "CliCommand.h"
 #include "ExchangeOptions.h"
+#include "OptionTable.h"
 #include "TerminalText.h"
 
 #include "retrieval/FetchAgent.h"
@@ -16,18 +17,14 @@
 
 namespace {
 
-const std::string usage
-    = std::string("Usage: trellisway-cli fetch [OPTIONS] URL\n"
-                  "\n"
-                  "Retrieves one page and prints its body (text up to the first zero byte).\n"
-                  "\n"
-                  "Options:\n")
-    + ExchangeOptions::helpLines
-    + "  --timeout SECONDS     fail when the page has not arrived after this long, or\n"
-      "                        the server sent nothing for this long (default 60,\n"
-      "                        0: wait for ever)\n"
-      "  --headers             print the whole response, status line and headers included\n"
-      "  --help                show this help\n";
+const char* const kUsageHead = "Usage: trellisway-cli fetch [OPTIONS] URL\n"
+                               "\n"
+                               "Retrieves one page and prints its body (text up to the first zero byte).\n"
+                               "\n";
+
+const char* const kTimeoutHelp = "fail when the page has not arrived after this long, or\n"
+                                 "the server sent nothing for this long (default 60,\n"
+                                 "0: wait for ever)";
 
 // The body of a response: what follows its head.
 const char* bodyOf(const Str& response)
@@ -41,11 +38,14 @@ int runFetch(const std::vector<std::string>& args)
     HttpSettings settings;
     URL url;
     bool headers = false;
-    const auto flag = [&headers](const std::string& arg) {
-        headers = headers || arg == "--headers";
-        return arg == "--headers";
-    };
-    if (int status = options.start("fetch", usage, args, flag, 1, "no address given", settings, url);
+    OptionTable table("fetch");
+    table.group("Options:\n", 24);
+    options.addTo(table, kTimeoutHelp);
+    table.add(CliOption::flag("--headers", "print the whole response, status line and headers included",
+        [&headers] { headers = true; }));
+    table.add(CliOption::helpLine("show this help"));
+    if (int status
+        = options.start(table, kUsageHead + table.helpText(), args, 1, "no address given", settings, url);
         status >= 0)
         return status;
 

@@ -4,6 +4,7 @@
 #include "CommandCache.h"
 #include "CrawlRun.h"
 #include "OpenedMap.h"
+#include "OptionTable.h"
 #include "OutputFile.h"
 #include "TerminalText.h"
 
@@ -36,34 +37,7 @@ const char* const kUsageHead
       "name, type, URL, and the page a link was found on, separated by tabs.\n"
       "The criteria come from --criteria, with the options below over them; without\n"
       "either, every page is a result.\n"
-      "\n"
-      "Criteria:\n"
-      "  --criteria FILE.ifc  start from the criteria saved in this file\n"
-      "  --text TEXT          words to look for (a phrase in double quotes is one word)\n"
-      "  --in WHERE           where to look: a comma list of url, title, body\n"
-      "                       (default title)\n"
-      "  --whole-word         a word matches only as a whole word\n"
-      "  --match-case         a word matches only with the same case\n"
-      "  --all-words          every word must be found (default: any word)\n"
-      "  --type NAME          what to find: \"All pages\", \"Invalid pages\", \"All links\",\n"
-      "                       \"FTP links\", \"HTTP links\", \"Images\", \"ImageMap links\",\n"
-      "                       \"News links\", \"Mail links\", \"Gopher links\", \"Frames\",\n"
-      "                       \"Java Applets\", \"ActiveX controls\" or a file type's name\n"
-      "  --size OP:KB         page size in KB compared with OP: = < <= > >= <>\n"
-      "                       (or eq lt le gt ge ne), e.g. --size ge:10\n"
-      "  --links OP:N         number of anchor links on the page, e.g. --links gt:20\n"
-      "  --reference URL      pages with a link to exactly this URL\n"
-      "  --max N              stop after N results\n"
-      "  --no-duplicates      skip a result with the URL and name of an earlier one\n"
-      "  --save-criteria FILE.ifc  save the criteria to this file\n"
-      "\n"
-      "Output (results come in the order found, which follows the crawl):\n"
-      "  --sort name|type|url list and report the results in this column's order\n"
-      "  --report OUT.html    write the results as an HTML report\n"
-      "  --map FILE.web       search this site map instead of crawling\n"
-      "  --help               show this help\n"
-      "\n"
-      "Crawl options (with URL):\n";
+      "\n";
 const char* const kUsageTail
     = "\n"
       "Pages whose body cannot be read (not in the page cache, and the server cannot\n"
@@ -179,31 +153,6 @@ struct CriteriaChange {
     std::string value;
 };
 
-// 1 when args[i] is a criteria option (recorded in `changes`), 0 when it is
-// not, -1 when its value is missing.
-int takeCriteriaOption(const std::vector<std::string>& args, size_t& i, std::vector<CriteriaChange>& changes)
-{
-    static const char* const flags[] = { "--whole-word", "--match-case", "--all-words", "--no-duplicates" };
-    static const char* const valued[]
-        = { "--text", "--in", "--type", "--size", "--links", "--reference", "--max" };
-    const std::string& arg = args[i];
-    for (const char* flag : flags) {
-        if (arg == flag) {
-            changes.push_back({ arg, "" });
-            return 1;
-        }
-    }
-    for (const char* option : valued) {
-        if (arg == option) {
-            if (i + 1 >= args.size())
-                return -1;
-            changes.push_back({ arg, args[++i] });
-            return 1;
-        }
-    }
-    return 0;
-}
-
 // Applies one change; an empty text when it applied, else the problem.
 std::string applyChange(FindCriteria& c, const CriteriaChange& change)
 {
@@ -267,49 +216,91 @@ public:
     std::vector<CriteriaChange> changes;
 
     int parse(const std::vector<std::string>& args);
+    void addCriteriaOptions(OptionTable& table);
+    void addOutputOptions(OptionTable& table);
     int checkOutputs();
     int prepareCriteria();
     int searchSite(SiteExplorer& explorer, const HttpSettings* http);
     int searchMap();
 };
 
+// Stores a file name; an empty one is refused.
+CliOption fileOption(const char* name, const char* valueName, const char* help, std::string& target)
+{
+    return CliOption::value(name, valueName, help,
+        [&target](const std::string& value) {
+            target = value;
+            return std::string();
+        })
+        .ifMissing(std::string(name) + " needs a file")
+        .refuseEmpty();
+}
+
+void FindRun::addCriteriaOptions(OptionTable& table)
+{
+    const auto change = [this](const char* name, const char* valueName, const char* help) {
+        return CliOption::value(name, valueName, help, [this, name](const std::string& value) {
+            changes.push_back({ name, value });
+            return std::string();
+        });
+    };
+    const auto flag = [this](const char* name, const char* help) {
+        return CliOption::flag(name, help, [this, name] { changes.push_back({ name, "" }); });
+    };
+    table.group("Criteria:\n", 23);
+    table.add({
+        fileOption(
+            "--criteria", "FILE.ifc", "start from the criteria saved in this file", options.criteriaFile),
+        change("--text", "TEXT", "words to look for (a phrase in double quotes is one word)"),
+        change("--in", "WHERE",
+            "where to look: a comma list of url, title, body\n"
+            "(default title)"),
+        flag("--whole-word", "a word matches only as a whole word"),
+        flag("--match-case", "a word matches only with the same case"),
+        flag("--all-words", "every word must be found (default: any word)"),
+        change("--type", "NAME",
+            "what to find: \"All pages\", \"Invalid pages\", \"All links\",\n"
+            "\"FTP links\", \"HTTP links\", \"Images\", \"ImageMap links\",\n"
+            "\"News links\", \"Mail links\", \"Gopher links\", \"Frames\",\n"
+            "\"Java Applets\", \"ActiveX controls\" or a file type's name"),
+        change("--size", "OP:KB",
+            "page size in KB compared with OP: = < <= > >= <>\n"
+            "(or eq lt le gt ge ne), e.g. --size ge:10"),
+        change("--links", "OP:N", "number of anchor links on the page, e.g. --links gt:20"),
+        change("--reference", "URL", "pages with a link to exactly this URL"),
+        change("--max", "N", "stop after N results"),
+        flag("--no-duplicates", "skip a result with the URL and name of an earlier one"),
+        fileOption("--save-criteria", "FILE.ifc", "save the criteria to this file", options.saveCriteria),
+    });
+}
+
+void FindRun::addOutputOptions(OptionTable& table)
+{
+    table.group("\nOutput (results come in the order found, which follows the crawl):\n", 23);
+    table.add(
+        CliOption::value("--sort", "name|type|url", "list and report the results in this column's order",
+            [this](const std::string& name) {
+                options.sortColumn = columnNamed(name);
+                return std::string();
+            })
+            .ifMissing("--sort needs name, type or url")
+            .oneOf({ "name", "type", "url" }));
+    table.add(fileOption("--report", "OUT.html", "write the results as an HTML report", options.report));
+    table.add(fileOption("--map", "FILE.web", "search this site map instead of crawling", options.map));
+    table.add(CliOption::helpLine("show this help"));
+}
+
 // -1 to go on, else the exit status.
 int FindRun::parse(const std::vector<std::string>& args)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string text;
-        std::string* file = arg == "--map" ? &options.map
-            : arg == "--criteria"          ? &options.criteriaFile
-            : arg == "--save-criteria"     ? &options.saveCriteria
-            : arg == "--report"            ? &options.report
-                                           : nullptr;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsageHead, stdout);
-            std::fputs(CrawlRun::kOptionsHelp, stdout);
-            std::fputs(kUsageTail, stdout);
-            return 0;
-        } else if (arg == "--sort") {
-            if (i + 1 >= args.size() || (options.sortColumn = columnNamed(args[++i])) < 0)
-                return crawl.fail("--sort needs name, type or url");
-        } else if (file) {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return crawl.fail(arg + " needs a file");
-            *file = args[++i];
-        } else if (int took = takeCriteriaOption(args, i, changes); took != 0) {
-            if (took < 0)
-                return crawl.fail(arg + " needs a value; see 'trellisway-cli find --help'");
-        } else if (int took = crawl.takeOption(args, i, text); took != 0) {
-            if (took < 0)
-                return crawl.fail(text);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return crawl.fail("unknown option '" + arg + "'; see 'trellisway-cli find --help'");
-        } else if (crawl.address.empty()) {
-            crawl.address = arg;
-        } else {
-            return crawl.fail("only one start address may be given");
-        }
-    }
+    OptionTable table("find");
+    addCriteriaOptions(table);
+    addOutputOptions(table);
+    table.group("\nCrawl options (with URL):\n", 23);
+    crawl.addOptions(table);
+    if (int status = crawl.readArguments(table, args, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     if (crawl.address.empty() == options.map.empty())
         return crawl.fail("give either a start address or --map FILE.web; see 'trellisway-cli find --help'");
     return checkOutputs();

@@ -3,6 +3,8 @@
 #include "CliCommand.h"
 #include "CommandCache.h"
 #include "OpenedMap.h"
+#include "OptionReader.h"
+#include "OptionTable.h"
 #include "PageListing.h"
 
 #include "cache/Cache.h"
@@ -14,21 +16,16 @@
 
 namespace {
 
-const char* const kUsage = "Usage: trellisway-cli map [OPTIONS] FILE.web\n"
-                           "\n"
-                           "Opens a site map without the network and prints one line per page, as crawl\n"
-                           "does: state, level, size, title, URL, separated by tabs. Page texts stored in\n"
-                           "the map go into the page cache.\n"
-                           "\n"
-                           "Options:\n"
-                           "  --links          after each page, one line per link: a tab, then the link's\n"
-                           "                   type, URL and name, separated by tabs\n"
-                           "  --cache-dir DIR  page cache folder (created when missing)\n"
-                           "  --cache-size MB  page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
-                           "  --help           show this help\n"
-                           "\n"
-                           "Exit status: 0 when the map was opened, 1 when it could not be, 2 for\n"
-                           "unusable arguments.\n";
+const char* const kUsageHead
+    = "Usage: trellisway-cli map [OPTIONS] FILE.web\n"
+      "\n"
+      "Opens a site map without the network and prints one line per page, as crawl\n"
+      "does: state, level, size, title, URL, separated by tabs. Page texts stored in\n"
+      "the map go into the page cache.\n"
+      "\n";
+const char* const kUsageTail = "\n"
+                               "Exit status: 0 when the map was opened, 1 when it could not be, 2 for\n"
+                               "unusable arguments.\n";
 
 struct Options {
     std::string path;
@@ -46,29 +43,24 @@ int fail(int status, const std::string& message)
 // -1 to go on, else the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--links") {
-            options.links = true;
-        } else if (arg == "--cache-dir") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return fail(2, "--cache-dir needs a folder");
-            options.cacheDir = args[++i];
-        } else if (arg == "--cache-size") {
-            const std::string text = i + 1 < args.size() ? args[++i] : std::string();
-            if (std::string problem = parseCacheSize(text, options.cacheSize); !problem.empty())
-                return fail(2, problem);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return fail(2, "unknown option '" + arg + "'; see 'trellisway-cli map --help'");
-        } else if (options.path.empty()) {
-            options.path = arg;
-        } else {
-            return fail(2, "only one site map may be given");
-        }
-    }
+    OptionTable table("map");
+    table.group("Options:\n", 19);
+    table.add(CliOption::flag("--links",
+        "after each page, one line per link: a tab, then the link's\n"
+        "type, URL and name, separated by tabs",
+        [&options] { options.links = true; }));
+    table.add(cacheOptions(options.cacheDir, options.cacheSize));
+    table.add(CliOption::helpLine("show this help"));
+    const auto operand = [&options](const std::string& word) {
+        if (!options.path.empty())
+            return std::string("only one site map may be given");
+        options.path = word;
+        return std::string();
+    };
+    if (int status
+        = OptionReader::readOrExit(table, args, operand, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     if (options.path.empty())
         return fail(2, "no site map file; see 'trellisway-cli map --help'");
     return -1;

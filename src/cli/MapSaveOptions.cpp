@@ -31,35 +31,37 @@ bool endsWith(const std::string& text, const std::string& end)
 
 } // namespace
 
-int MapSaveOptions::take(const std::vector<std::string>& args, size_t& i, std::string& error)
+// A text stored in the map: at most `limit` bytes and no control bytes.
+CliOption::Store MapSaveOptions::text(std::string& target, const char* name, size_t limit)
 {
-    const std::string& arg = args[i];
-    if (arg == "--with-source") {
-        withSource = true;
-        return 1;
-    }
-    std::string* target = arg == "--save-map" ? &path
-        : arg == "--author"                   ? &author
-        : arg == "--description"              ? &description
-                                              : nullptr;
-    if (!target)
-        return 0;
-    size_t limit = target == &path ? kPathLimit : target == &author ? kAuthorLimit : kDescriptionLimit;
-    if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return -1;
-    }
-    const std::string& value = args[++i];
-    if (target == &path && value.empty()) {
-        error = arg + " needs a file name";
-        return -1;
-    }
-    if (value.size() > limit || hasControlBytes(value)) {
-        error = arg + " takes at most " + std::to_string(limit) + " characters and no control characters";
-        return -1;
-    }
-    *target = value;
-    return 1;
+    return [&target, name, limit](const std::string& value) {
+        if (value.size() > limit || hasControlBytes(value))
+            return std::string(name) + " takes at most " + std::to_string(limit)
+                + " characters and no control characters";
+        target = value;
+        return std::string();
+    };
+}
+
+std::vector<CliOption> MapSaveOptions::options()
+{
+    CliOption::Store storePath = text(path, "--save-map", kPathLimit);
+    return {
+        CliOption::value("--save-map", "FILE",
+            "when the crawl ends, save every site as a site map\n"
+            "(\".web\" is appended unless FILE ends in it)",
+            [storePath](const std::string& value) {
+                return value.empty() ? std::string("--save-map needs a file name") : storePath(value);
+            }),
+        CliOption::flag(
+            "--with-source", "include each page's HTML text in the map", [this] { withSource = true; }),
+        CliOption::value("--author", "TEXT", "author stored in the map (at most 40 characters)",
+            text(author, "--author", kAuthorLimit)),
+        CliOption::value("--description", "TEXT",
+            "description stored in the map (at most 100\n"
+            "characters; default \"Trellisway Site map\")",
+            text(description, "--description", kDescriptionLimit)),
+    };
 }
 
 bool MapSaveOptions::complete(std::string& error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CliOption.h"
+
 #include <string>
 #include <vector>
 
@@ -14,14 +16,16 @@ struct MapSaveOptions {
     std::string author;
     std::string description = "Trellisway Site map";
 
-    // Takes the option at args[i] (and its value) when it is one of the four.
-    // Returns 1 when it took it, 0 when it is not a map option, -1 with
-    // `error` set when it is unusable.
-    int take(const std::vector<std::string>& args, size_t& i, std::string& error);
+    // --save-map FILE, --with-source, --author TEXT and --description TEXT,
+    // in the order of the help.
+    std::vector<CliOption> options();
     // Checks the combination once all options are read; false with `error`.
     bool complete(std::string& error);
 
     // Saves every finished page of the explorer. Failures are told on
     // standard error with the texts the window shows. 0 on success, else 1.
     int save(SiteExplorer& explorer) const;
+
+private:
+    static CliOption::Store text(std::string& target, const char* name, size_t limit);
 };

@@ -4,6 +4,8 @@
 #include "CliCommand.h"
 #include "CommandCache.h"
 #include "OpenedMap.h"
+#include "OptionReader.h"
+#include "OptionTable.h"
 #include "OutputFile.h"
 #include "TerminalText.h"
 
@@ -23,27 +25,21 @@
 
 namespace {
 
-const char* const kUsage
+const char* const kUsageHead
     = "Usage: trellisway-cli print --what tree|links|source [OPTIONS] --map FILE.web --pdf OUT.pdf\n"
       "\n"
       "Opens a site map without the network and prints into OUT.pdf, as the window's\n"
       "Print does: the whole site tree, the link list of one page, or the HTML source\n"
       "of one page (stored in the map or in the page cache). The margins are those of\n"
       "Page Setup. OUT.pdf is replaced whole, or left as it was when nothing is printed.\n"
-      "\n"
-      "Options:\n"
-      "  --what KIND      tree, links or source\n"
-      "  --urls           with tree: each page's address after its title\n"
-      "  --map FILE.web   the site map to print from\n"
-      "  --page URL       with links or source: the page (default: the first site)\n"
-      "  --pdf OUT.pdf    the file to print into\n"
-      "  --cache-dir DIR  page cache folder (created when missing)\n"
-      "  --cache-size MB  page cache bound in megabytes, 5 to 2047 (saved: CacheSize)\n"
-      "  --help           show this help\n"
-      "\n"
+      "\n";
+const char* const kUsageTail
+    = "\n"
       "Exit status: 0 when the file was printed, 1 when the map could not be opened,\n"
       "the page was not found, there was nothing to print or the file could not be\n"
       "written, 2 for unusable arguments.\n";
+
+const char* const kWhatChoices = "--what must be tree, links or source; see 'trellisway-cli print --help'";
 
 struct Options {
     std::string what;
@@ -52,7 +48,6 @@ struct Options {
     std::string page;
     std::string pdfPath;
     std::string cacheDir;
-    std::string cacheSizeText;
     int cacheSize = 0; // megabytes; 0: the saved size
 };
 
@@ -62,30 +57,35 @@ int fail(int status, const std::string& message)
     return status;
 }
 
-std::string* valueOf(const std::string& arg, Options& options)
+// Stores an option's value in `target`; an empty value is refused.
+CliOption valueInto(const char* name, const char* valueName, const char* help, std::string& target)
 {
-    if (arg == "--what")
-        return &options.what;
-    if (arg == "--map")
-        return &options.mapPath;
-    if (arg == "--page")
-        return &options.page;
-    if (arg == "--pdf")
-        return &options.pdfPath;
-    if (arg == "--cache-dir")
-        return &options.cacheDir;
-    if (arg == "--cache-size")
-        return &options.cacheSizeText;
-    return nullptr;
+    return CliOption::value(name, valueName, help, [&target](const std::string& value) {
+        target = value;
+        return std::string();
+    }).refuseEmpty();
+}
+
+void addOptions(OptionTable& table, Options& options)
+{
+    table.group("Options:\n", 19);
+    table.add(valueInto("--what", "KIND", "tree, links or source", options.what)
+                  .oneOf({ "tree", "links", "source" },
+                      [](const std::string&) { return std::string(kWhatChoices); }));
+    table.add(CliOption::flag(
+        "--urls", "with tree: each page's address after its title", [&options] { options.urls = true; }));
+    table.add(valueInto("--map", "FILE.web", "the site map to print from", options.mapPath));
+    table.add(
+        valueInto("--page", "URL", "with links or source: the page (default: the first site)", options.page));
+    table.add(valueInto("--pdf", "OUT.pdf", "the file to print into", options.pdfPath));
+    table.add(cacheOptions(options.cacheDir, options.cacheSize));
+    table.add(CliOption::helpLine("show this help"));
 }
 
 int checkOptions(Options& options)
 {
-    if (!options.cacheSizeText.empty())
-        if (std::string problem = parseCacheSize(options.cacheSizeText, options.cacheSize); !problem.empty())
-            return fail(2, problem);
     if (options.what != "tree" && options.what != "links" && options.what != "source")
-        return fail(2, "--what must be tree, links or source; see 'trellisway-cli print --help'");
+        return fail(2, kWhatChoices);
     if (options.urls && options.what != "tree")
         return fail(2, "--urls goes with --what tree only");
     if (!options.page.empty() && options.what == "tree")
@@ -101,21 +101,15 @@ int checkOptions(Options& options)
 // -1 to go on, else the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--urls") {
-            options.urls = true;
-        } else if (std::string* value = valueOf(arg, options)) {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return fail(2, arg + " needs a value");
-            *value = args[++i];
-        } else {
-            return fail(2, "unknown argument '" + arg + "'; see 'trellisway-cli print --help'");
-        }
-    }
+    OptionTable table("print");
+    addOptions(table, options);
+    const auto operand = [](const std::string& word) {
+        return "unknown argument '" + word + "'; see 'trellisway-cli print --help'";
+    };
+    if (int status
+        = OptionReader::readOrExit(table, args, operand, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     return checkOptions(options);
 }
 

@@ -1,6 +1,8 @@
 // trellisway-cli ratings: the verdict of a page label text against the
 // limits of a rating-system file.
 #include "CliCommand.h"
+#include "OptionReader.h"
+#include "OptionTable.h"
 #include "TerminalText.h"
 
 #include "platform/Registry.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-const char* const kUsage
+const char* const kUsageHead
     = "Usage: trellisway-cli ratings [--rat FILE] [--limit CATEGORY=LEVEL ...] --labels TEXT\n"
       "\n"
       "Evaluates a PICS label text, as pages carry it, against the limits of a rating\n"
@@ -25,20 +27,10 @@ const char* const kUsage
       "limit), \"violates\" (one exceeds it) or \"unmatched\" (no category of the rating\n"
       "system occurs in the labels). Then one line per category: its name, transmit\n"
       "name and limit, separated by tabs (\"-\": no limit).\n"
-      "\n"
-      "Options:\n"
-      "  --rat FILE               the rating-system file (.rat); default: the one the\n"
-      "                           settings name, else the shipped BRAMBLEDON.RAT\n"
-      "  --limit CATEGORY=LEVEL   the highest level allowed for a category, named by\n"
-      "                           its name or transmit name; may be repeated. Other\n"
-      "                           categories keep the limits of the settings (for\n"
-      "                           the settings' file) or their lowest level\n"
-      "  --labels TEXT            the label text: groups such as \"(v 0 s 2)\",\n"
-      "                           separated by tabs\n"
-      "  --help                   show this help\n"
-      "\n"
-      "Exit status: 0 when a verdict was printed, 2 for unusable arguments or an\n"
-      "unreadable rating-system file.\n";
+      "\n";
+const char* const kUsageTail = "\n"
+                               "Exit status: 0 when a verdict was printed, 2 for unusable arguments or an\n"
+                               "unreadable rating-system file.\n";
 
 int fail(const std::string& message)
 {
@@ -53,28 +45,49 @@ struct Options {
     bool haveLabels = false;
 };
 
+// Stores an option's value in `target`.
+CliOption::Store into(std::string& target)
+{
+    return [&target](const std::string& value) {
+        target = value;
+        return std::string();
+    };
+}
+
 // Reads the arguments; -1 to go on, or the exit status.
 int parseOptions(const std::vector<std::string>& args, Options& options)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        const bool takesValue = arg == "--rat" || arg == "--limit" || arg == "--labels";
-        if (!takesValue)
-            return fail("unknown argument '" + arg + "'; see 'trellisway-cli ratings --help'");
-        if (i + 1 >= args.size())
-            return fail(arg + " needs a value");
-        const std::string& value = args[++i];
-        if (arg == "--rat")
-            options.rat = value;
-        else if (arg == "--limit")
+    OptionTable table("ratings");
+    table.group("Options:\n", 27);
+    table.add(CliOption::value("--rat", "FILE",
+        "the rating-system file (.rat); default: the one the\n"
+        "settings name, else the shipped BRAMBLEDON.RAT",
+        into(options.rat)));
+    table.add(CliOption::value("--limit", "CATEGORY=LEVEL",
+        "the highest level allowed for a category, named by\n"
+        "its name or transmit name; may be repeated. Other\n"
+        "categories keep the limits of the settings (for\n"
+        "the settings' file) or their lowest level",
+        [&options](const std::string& value) {
             options.limits.push_back(value);
-        else
-            options.labels = value, options.haveLabels = true;
-    }
+            return std::string();
+        }));
+    table.add(CliOption::value("--labels", "TEXT",
+        "the label text: groups such as \"(v 0 s 2)\",\n"
+        "separated by tabs",
+        [&options](const std::string& value) {
+            options.labels = value;
+            options.haveLabels = true;
+            return std::string();
+        }));
+    table.add(CliOption::helpLine("show this help"));
+    const auto operand = [](const std::string& word) {
+        return "unknown argument '" + word + "'; see 'trellisway-cli ratings --help'";
+    };
+    if (int status
+        = OptionReader::readOrExit(table, args, operand, kUsageHead + table.helpText() + kUsageTail);
+        status >= 0)
+        return status;
     if (!options.haveLabels)
         return fail("no label text; see 'trellisway-cli ratings --help'");
     return -1;

@@ -1,6 +1,7 @@
 // trellisway-cli: the headless front end. It dispatches to the sub-commands
 // registered in this folder and prints help and version information.
 #include "CliCommand.h"
+#include "OptionTable.h"
 
 #include "platform/TempFile.h"
 
@@ -13,6 +14,16 @@ std::vector<CliCommand>& cliCommands()
     return commands;
 }
 
+// The program's own options; main() reads them as the first word.
+static std::string optionsHelp()
+{
+    OptionTable table("");
+    table.group("Options:\n", 15);
+    table.add(CliOption::helpLine("show this help and exit"));
+    table.add(CliOption::flag("--version", "show the version and exit", [] {}));
+    return table.helpText();
+}
+
 static void printHelp(FILE* out)
 {
     std::fprintf(out,
@@ -20,9 +31,8 @@ static void printHelp(FILE* out)
         "\n"
         "Explores web sites without a display: the same engine as the Trellisway window.\n"
         "\n"
-        "Options:\n"
-        "  --help       show this help and exit\n"
-        "  --version    show the version and exit\n");
+        "%s",
+        optionsHelp().c_str());
     if (!cliCommands().empty()) {
         std::fprintf(out, "\nCommands:\n");
         for (const CliCommand& command : cliCommands())

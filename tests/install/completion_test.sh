@@ -72,12 +72,15 @@ if [ -x "$BUILD/trellisway" ]; then
 fi
 
 # The values the script lists for options whose help describes them in
-# words must each appear in that help.
+# words must each appear in that help, and the command must take each: a
+# value it refuses ends the reading before --help.
 while read -r command option; do
     help=$(trellisway-cli "$command" --help)
     for value in $(_trellisway_described_values "$command" "$option"); do
         grep -q -w -- "$value" <<<"$help" \
             || { echo "FAIL: '$value' for $command $option is not in its --help" >&2; failures=$((failures + 1)); }
+        trellisway-cli "$command" "$option" "$value" --help >/dev/null 2>&1 \
+            || { echo "FAIL: $command refuses $option $value" >&2; failures=$((failures + 1)); }
     done
 done <<'LIST'
 crawl --format
