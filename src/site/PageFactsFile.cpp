@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -79,11 +81,13 @@ void appendText(std::string& out, const std::string& text)
     appendEscaped(out, text);
 }
 
-PageFacts factsOf(const std::vector<std::string_view>& parts)
+PageFactsFile::Record recordOf(const std::vector<std::string_view>& parts)
 {
     const auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string_view(); };
-    PageFacts facts;
-    facts.status = static_cast<int>(std::clamp<std::int64_t>(numberOr(part(1), 0), 0, 999));
+    PageFactsFile::Record record;
+    record.status = static_cast<int>(std::clamp<std::int64_t>(numberOr(part(1), 0), 0, 999));
+    record.lastModified = unescaped(part(10));
+    ExchangeFacts& facts = record.facts;
     facts.reason = unescaped(part(2));
     facts.mediaType = unescaped(part(3));
     facts.wireSize = numberOr(part(4));
@@ -92,12 +96,11 @@ PageFacts factsOf(const std::vector<std::string_view>& parts)
     facts.firstByteMs = numberOr(part(7));
     facts.redirects = static_cast<int>(std::clamp<std::int64_t>(numberOr(part(8), 0), 0, 1000));
     facts.finalAddress = unescaped(part(9));
-    facts.lastModified = unescaped(part(10));
     facts.canonical = unescaped(part(11));
     const std::string_view robots = part(12);
     facts.noindex = robots.find("noindex") != std::string_view::npos;
     facts.nofollow = robots.find("nofollow") != std::string_view::npos;
-    return facts;
+    return record;
 }
 
 } // namespace
@@ -107,9 +110,10 @@ std::string PageFactsFile::write(const std::vector<Entry>& pages, std::string_vi
     std::string out(kMagic);
     appendText(out, std::string(savedAt));
     out += '\n';
-    for (const auto& [address, page] : pages) {
+    for (const auto& [address, record] : pages) {
+        const ExchangeFacts& page = record.facts;
         appendEscaped(out, address);
-        appendNumber(out, page.status > 0 ? page.status : -1);
+        appendNumber(out, record.status > 0 ? record.status : -1);
         appendText(out, page.reason);
         appendText(out, page.mediaType);
         appendNumber(out, page.wireSize);
@@ -118,7 +122,7 @@ std::string PageFactsFile::write(const std::vector<Entry>& pages, std::string_vi
         appendNumber(out, page.firstByteMs);
         appendNumber(out, page.redirects);
         appendText(out, page.finalAddress);
-        appendText(out, page.lastModified);
+        appendText(out, record.lastModified);
         appendText(out, page.canonical);
         out += '\t';
         out += page.noindex && page.nofollow ? "noindex,nofollow"
@@ -152,7 +156,23 @@ PageFactsFile::Facts PageFactsFile::read(std::string_view content, std::string_v
         const std::vector<std::string_view> parts = columns(line);
         std::string address = unescaped(parts[0]);
         if (!address.empty())
-            facts.insert_or_assign(std::move(address), factsOf(parts));
+            facts.insert_or_assign(std::move(address), recordOf(parts));
     }
     return facts;
+}
+
+PageFactsFile::Facts PageFactsFile::load(const std::string& path, std::string_view savedAt)
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
+        return {};
+    std::string content;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        if (content.size() + got > kMaxFileSize)
+            return {};
+        content.append(buffer, got);
+    }
+    return std::ferror(file.get()) ? Facts() : read(content, savedAt);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "site/PageFacts.h"
+#include "site/ExchangeFacts.h"
 
 #include <string>
 #include <string_view>
@@ -23,8 +23,14 @@
 // columns a later version adds are ignored, missing ones stay unknown.
 class PageFactsFile {
 public:
-    using Facts = std::unordered_map<std::string, PageFacts>; // by page address
-    using Entry = std::pair<std::string, PageFacts>;
+    struct Record {
+        int status = 0; // HTTP status code; 0 when unknown
+        std::string lastModified;
+        ExchangeFacts facts;
+        bool operator==(const Record&) const = default;
+    };
+    using Facts = std::unordered_map<std::string, Record>; // by page address
+    using Entry = std::pair<std::string, Record>;
 
     // The largest file read, and the longest line: longer lines are skipped.
     static constexpr size_t kMaxFileSize = 512u * 1024u * 1024u;
@@ -37,4 +43,7 @@ public:
     // The facts of a file whose save time is `savedAt`; empty for a file of
     // another map or no such file.
     static Facts read(std::string_view content, std::string_view savedAt);
+    // read() of the file at `path`; empty when it is missing, unreadable or
+    // larger than kMaxFileSize.
+    static Facts load(const std::string& path, std::string_view savedAt);
 };

@@ -6,10 +6,12 @@
 
 namespace {
 
-PageFacts sample()
+PageFactsFile::Record sample()
 {
-    PageFacts facts;
-    facts.status = 301;
+    PageFactsFile::Record record;
+    record.status = 301;
+    record.lastModified = "Tue, 01 Dec 2026 10:00:00 GMT";
+    ExchangeFacts& facts = record.facts;
     facts.reason = "Moved Permanently";
     facts.mediaType = "text/html";
     facts.finalAddress = "http://example.test/new/";
@@ -18,17 +20,16 @@ PageFacts sample()
     facts.decodedSize = 4800;
     facts.timeMs = 315;
     facts.firstByteMs = 12;
-    facts.lastModified = "Tue, 01 Dec 2026 10:00:00 GMT";
     facts.canonical = "http://example.test/new/index.html";
     facts.noindex = true;
-    return facts;
+    return record;
 }
 
 TEST(PageFactsFileTest, WhatIsWrittenReadsBackForItsMapOnly)
 {
-    PageFacts odd = sample();
-    odd.reason = "tab\there, line\nbreak, back\\slash\r";
-    odd.nofollow = true;
+    PageFactsFile::Record odd = sample();
+    odd.facts.reason = "tab\there, line\nbreak, back\\slash\r";
+    odd.facts.nofollow = true;
     const std::vector<PageFactsFile::Entry> pages = { { "http://example.test/", sample() },
         { "http://example.test/a\tb", odd }, { "http://example.test/u", {} } };
     const std::string text = PageFactsFile::write(pages, "2026-12-14 02:00:00.000");
@@ -65,8 +66,9 @@ TEST(PageFactsFileTest, NumbersThatCannotBeRightAreUnknown)
 {
     const PageFactsFile::Facts facts = PageFactsFile::read(
         "Trellisway page facts 1\tT\nhttp://x/\t99999\tOK\ttext/html\t-5\tlots\t7\n", "T");
-    const PageFacts& page = facts.at("http://x/");
-    EXPECT_EQ(page.status, 999);
+    const PageFactsFile::Record& record = facts.at("http://x/");
+    const ExchangeFacts& page = record.facts;
+    EXPECT_EQ(record.status, 999);
     EXPECT_EQ(page.wireSize, -1);
     EXPECT_EQ(page.decodedSize, -1);
     EXPECT_EQ(page.timeMs, 7);

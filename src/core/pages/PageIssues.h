@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pages/IssueThresholds.h"
 #include "core/pages/PageRow.h"
 
 #include <cstdint>
@@ -9,12 +10,6 @@
 // The Issues summary: how many pages show each kind of problem. Each line
 // carries the Pages view filter that lists exactly the pages it counts, and
 // is counted with that filter, so the count and the list never disagree.
-struct IssueThresholds {
-    std::int64_t slowMs = 1000; // slower than this
-    std::int64_t largeBytes = 1024 * 1024; // larger than this
-    int deepLinks = 5; // more links than this from the start page
-    int longTitle = 70; // titles longer than this, in characters
-};
 
 struct IssueLine {
     std::string name; // stable, for JSON: "broken-pages"
