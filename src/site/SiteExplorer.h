@@ -139,7 +139,9 @@ public:
     // them to `pages` and then announces each in saved order
     // (onPageChanged(page, -1)); it leaves the tree unchanged when it fails.
     // Both return SiteMapFile's result codes.
-    int writeMap(WebPage* start, int includeSource, OutputBoskFile& file, int* pageCount = nullptr);
+    // `written`, when given, receives the pages written, in file order.
+    int writeMap(WebPage* start, int includeSource, OutputBoskFile& file, int* pageCount = nullptr,
+        std::vector<const WebPage*>* written = nullptr);
     int readMap(SiteMapSource& source);
     // The first page of `pages`, then of `waiting`, whose map entry has that
     // index; a page without a map entry matches index 0 only.

@@ -232,7 +232,8 @@ void cacheText(const URL& url, const Str& text)
 
 } // namespace
 
-int SiteExplorer::writeMap(WebPage* start, int includeSource, OutputBoskFile& file, int* pageCount)
+int SiteExplorer::writeMap(WebPage* start, int includeSource, OutputBoskFile& file, int* pageCount,
+    std::vector<const WebPage*>* written)
 {
     if (pageCount)
         *pageCount = 0;
@@ -252,6 +253,8 @@ int SiteExplorer::writeMap(WebPage* start, int includeSource, OutputBoskFile& fi
         collectIndexes(page->children, page->mapEntry->childIndexes);
         collectIndexes(page->referrers, page->mapEntry->referrerIndexes);
     }
+    if (written)
+        written->assign(numbering.order.begin(), numbering.order.end());
     return writeRecords(file, numbering, includeSource);
 }
 

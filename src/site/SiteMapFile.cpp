@@ -2,10 +2,14 @@
 
 #include "foundation/BoskFile.h"
 #include "foundation/MemBlock.h"
+#include "foundation/WholeFile.h"
 #include "platform/ReplaceFile.h"
 #include "retrieval/FetchAgent.h"
+#include "site/PageFactsFile.h"
 #include "site/SiteExplorer.h"
+#include "site/WebPage.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -41,6 +45,14 @@ LocalTimeRecord LocalTimeRecord::now()
     record.second = static_cast<uint16_t>(local.tm_sec);
     record.milliseconds = static_cast<uint16_t>(clock.tv_nsec / 1000000);
     return record;
+}
+
+std::string LocalTimeRecord::text() const
+{
+    char out[64];
+    std::snprintf(out, sizeof out, "%04u-%02u-%02u %02u:%02u:%02u.%03u", unsigned(year), unsigned(month),
+        unsigned(day), unsigned(hour), unsigned(minute), unsigned(second), unsigned(milliseconds));
+    return out;
 }
 
 void LocalTimeRecord::append(MemBlock& block) const
@@ -133,10 +145,56 @@ int SiteMapFile::save(WebPage* startPage, int includeSource)
     writeSiteInfo(info);
     if (plain.write(kMagic, kMagicLength) != 0 || plain.write(info) != 0)
         return kFailed;
-    const int result = m_explorer.writeMap(startPage, includeSource, plain, &pageCount);
+    std::vector<const WebPage*> written;
+    const int result = m_explorer.writeMap(startPage, includeSource, plain, &pageCount, &written);
     if (result != kOk)
         return result;
-    return compressIntoPlace(plain);
+    const int placed = compressIntoPlace(plain);
+    if (placed == kOk)
+        writeFacts(written);
+    return placed;
+}
+
+// The facts file is a companion: a map whose facts could not be written is
+// still a whole map (its pages then show no status or timing when reopened).
+void SiteMapFile::writeFacts(const std::vector<const WebPage*>& written) const
+{
+    std::vector<PageFactsFile::Entry> entries;
+    entries.reserve(written.size());
+    for (const WebPage* page : written) {
+        Str address; // getURLString appends
+        page->url.getURLString(address, 0);
+        PageFactsFile::Record record;
+        record.status = page->statusCode;
+        record.lastModified = static_cast<const char*>(page->lastModified);
+        if (page->facts)
+            record.facts = *page->facts;
+        entries.emplace_back(std::string(static_cast<const char*>(address)), std::move(record));
+    }
+    const std::string text = PageFactsFile::write(entries, savedAt.text());
+    writeWholeFile(
+        Str(PageFactsFile::pathFor(static_cast<const char*>(path)).c_str()), text.data(), text.size());
+}
+
+// Gives the pages the map just added (from `firstNewPage` in `pages` on)
+// what the facts file beside the map kept for them.
+void SiteMapFile::readFacts(int firstNewPage) const
+{
+    const PageFactsFile::Facts facts
+        = PageFactsFile::load(PageFactsFile::pathFor(static_cast<const char*>(path)), savedAt.text());
+    if (facts.empty())
+        return;
+    for (int i = firstNewPage; i < m_explorer.pages.len(); ++i) {
+        auto* page = static_cast<WebPage*>(m_explorer.pages.get(i));
+        Str address; // getURLString appends
+        page->url.getURLString(address, 0);
+        const auto found = facts.find(static_cast<const char*>(address));
+        if (found == facts.end())
+            continue;
+        page->statusCode = found->second.status;
+        page->lastModified = found->second.lastModified.c_str();
+        page->facts = std::make_unique<ExchangeFacts>(found->second.facts);
+    }
 }
 
 // Compresses into a new file beside `path` and renames it over `path` once it
@@ -160,7 +218,11 @@ int SiteMapFile::load()
     if (file.openCompressed(path) != 0)
         return kFailed;
     SiteMapFileSource source(file);
-    return readContent(source);
+    const int firstNewPage = m_explorer.pages.len();
+    const int result = readContent(source);
+    if (result == kOk)
+        readFacts(firstNewPage);
+    return result;
 }
 
 int SiteMapFile::readContent(SiteMapSource& source)

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class InputBoskFile;
 class MemBlock;
@@ -23,6 +25,8 @@ struct LocalTimeRecord {
     uint16_t milliseconds = 0;
 
     static LocalTimeRecord now();
+    // "2026-12-14 02:00:00.000"
+    std::string text() const;
     void append(MemBlock& block) const;
     int read(MemBlock& block); // 0, or 1 when fewer than 16 bytes remain
 };
@@ -109,10 +113,12 @@ public:
     // Writes the map to `path`: every finished page, or the site below
     // `startPage`. The map is compressed into a new file in the destination
     // folder and renamed over `path` only when complete, so a failed save
-    // leaves an existing map as it was. A result code.
+    // leaves an existing map as it was. What the pages' exchanges recorded
+    // goes beside it (PageFactsFile), replaced with the map. A result code.
     int save(WebPage* startPage, int includeSource);
     // Reads the map at `path` into the explorer; on any failure the tree is
-    // unchanged. A result code.
+    // unchanged. The facts kept beside a map of this save are given back to
+    // its pages. A result code.
     int load();
     // The content reader `load` uses, on decompressed bytes from any source.
     int readContent(SiteMapSource& source);
@@ -133,6 +139,8 @@ public:
     int pageCount = 0; // pages the last save wrote or would have written
 
 private:
+    void writeFacts(const std::vector<const WebPage*>& written) const;
+    void readFacts(int firstNewPage) const;
     void writeSiteInfo(MemBlock& block) const;
     int readSiteInfo(SiteMapSource& source);
     int compressIntoPlace(TempBoskFile& plain) const;

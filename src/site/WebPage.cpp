@@ -6,6 +6,7 @@
 #include "site/WebLink.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -68,6 +69,35 @@ WebPage::~WebPage()
     reset();
 }
 
+// The status line's words after the code: "Not Found" of "HTTP/1.1 404 Not Found".
+std::string WebPage::reasonPhrase(const Str& head)
+{
+    const char* text = head;
+    const char* end = text + std::strcspn(text, "\r\n");
+    const char* space = static_cast<const char*>(std::memchr(text, ' ', static_cast<size_t>(end - text)));
+    if (!space || end - space < 4)
+        return std::string();
+    const char* reason = space + 4; // past " 404"
+    while (reason < end && *reason == ' ')
+        ++reason;
+    return std::string(reason, static_cast<size_t>(end - reason));
+}
+
+// Content-Type without its parameters, in lower case: "text/html".
+std::string WebPage::mediaTypeOf(const Str& head)
+{
+    Str value;
+    getHeader("Content-Type", head, value);
+    const char* start = value;
+    start += std::strspn(start, " \t");
+    std::string type(start, std::strcspn(start, ";"));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.pop_back();
+    std::transform(type.begin(), type.end(), type.begin(),
+        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return type;
+}
+
 void WebPage::init()
 {
     state = kWaiting;
@@ -85,6 +115,15 @@ void WebPage::noteResponse(const Str& response)
     Str head;
     response.substr(0, responseBodyStart(response), head);
     getHeader("Last-Modified", head, lastModified);
+    if (statusCode == 0) {
+        facts.reset();
+        return;
+    }
+    if (!facts)
+        facts = std::make_unique<ExchangeFacts>();
+    facts->reason = reasonPhrase(head);
+    facts->mediaType = mediaTypeOf(head);
+    facts->decodedSize = response.len() - head.len();
 }
 
 void WebPage::setStatusText(const Str& message)
@@ -110,6 +149,7 @@ void WebPage::reset()
     realm.clear();
     statusCode = 0;
     lastModified.clear();
+    facts.reset();
     for (int i = 0; i < children.len(); i++) {
         auto* child = static_cast<WebPage*>(children.get(i));
         if (child && child != this)

@@ -2,11 +2,13 @@
 
 #include "foundation/PtrList.h"
 #include "foundation/Str.h"
+#include "site/ExchangeFacts.h"
 #include "site/WebLink.h"
 #include "url/URL.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MemBlock;
@@ -86,7 +88,8 @@ public:
 
     // Keeps the status code and Last-Modified date of the response the page
     // was read from (a whole response, headers first), so exports can give
-    // them once the page cache no longer holds the page.
+    // them once the page cache no longer holds the page, and its reason
+    // phrase, media type and size in `facts`.
     void noteResponse(const Str& response);
 
     int state;
@@ -94,6 +97,7 @@ public:
     Str text; // status message, title or error message, by state
     int statusCode = 0; // of the response the page was read from; 0 when unknown
     Str lastModified; // its Last-Modified header; empty when none or unknown
+    std::unique_ptr<ExchangeFacts> facts; // what else its exchange recorded; null when nothing
     int size;
     int level;
     int rated;
@@ -109,6 +113,8 @@ public:
     std::unique_ptr<MapEntry> mapEntry;
 
 private:
+    static std::string reasonPhrase(const Str& head);
+    static std::string mediaTypeOf(const Str& head);
     void init();
     void deleteLinks();
 };

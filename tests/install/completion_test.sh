@@ -85,6 +85,7 @@ while read -r command option; do
 done <<'LIST'
 crawl --format
 check --format
+issues --format
 export --format
 print --what
 find --in

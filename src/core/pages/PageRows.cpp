@@ -1,0 +1,140 @@
+#include "core/pages/PageRows.h"
+
+#include "core/pages/PageIssues.h"
+#include "site/SiteExplorer.h"
+#include "site/WebLink.h"
+#include "site/WebPage.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace {
+
+// What the scanner makes the title of a page that has none.
+constexpr const char* kNoTitle = "<No Title>";
+
+std::string addressOf(const URL& url)
+{
+    Str text;
+    url.getURLString(text, 0);
+    return std::string(static_cast<const char*>(text), static_cast<size_t>(text.len()));
+}
+
+std::string textOf(const Str& text)
+{
+    return std::string(static_cast<const char*>(text), static_cast<size_t>(text.len()));
+}
+
+// What a page pulls into itself (pictures, frames, objects, style sheets,
+// scripts) rather than links to: over http from an https page, mixed content.
+bool loadsInsecurely(const WebPage& page)
+{
+    if (!page.url.isHttps())
+        return false;
+    for (int i = 0; i < page.links.len(); ++i) {
+        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
+        const bool embedded = link->type == WebLink::kImage || link->type == WebLink::kFrame
+            || link->type == WebLink::kObject || link->type == WebLink::kApplet;
+        if (embedded && link->url.isHttp())
+            return true;
+    }
+    for (const WebLink& resource : page.resources)
+        if (resource.url.isHttp())
+            return true;
+    return false;
+}
+
+void countLinks(const WebPage& page, PageRow& row)
+{
+    row.linksOut = page.links.len();
+    for (int i = 0; i < page.links.len(); ++i) {
+        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
+        row.linksOutInside += link->url.getHost().icmp(page.url.getHost()) == 0;
+        row.images += link->type == WebLink::kImage;
+    }
+    row.linksIn = page.referrers.len();
+}
+
+void applyFacts(const ExchangeFacts& facts, PageRow& row)
+{
+    row.reason = facts.reason.empty() ? row.reason : facts.reason;
+    if (!facts.mediaType.empty())
+        row.mediaType = facts.mediaType;
+    row.redirectTarget = facts.finalAddress;
+    row.redirects = facts.redirects;
+    row.wireSize = facts.wireSize;
+    if (facts.decodedSize >= 0)
+        row.size = facts.decodedSize;
+    row.timeMs = facts.timeMs;
+    row.firstByteMs = facts.firstByteMs;
+    row.canonical = facts.canonical;
+    row.noindex = facts.noindex;
+    row.nofollow = facts.nofollow;
+}
+
+// Shortest link distance from the pages nothing links to, breadth first over
+// the children; pages on a cycle nothing outside reaches keep -1.
+void fillDepths(const SiteExplorer& explorer, std::unordered_map<const WebPage*, int>& depth)
+{
+    std::deque<const WebPage*> queue;
+    for (int i = 0; i < explorer.pages.len(); ++i) {
+        const WebPage* page = static_cast<const WebPage*>(explorer.pages.get(i));
+        if (page->referrers.len() == 0 || i == 0) {
+            if (depth.emplace(page, 0).second)
+                queue.push_back(page);
+        }
+    }
+    while (!queue.empty()) {
+        const WebPage* page = queue.front();
+        queue.pop_front();
+        const int next = depth[page] + 1;
+        for (int i = 0; i < page->children.len(); ++i) {
+            const WebPage* child = static_cast<const WebPage*>(page->children.get(i));
+            if (depth.emplace(child, next).second)
+                queue.push_back(child);
+        }
+    }
+}
+
+} // namespace
+
+PageRow PageRows::rowOf(const WebPage& page, const Extras& extras)
+{
+    PageRow row;
+    row.address = addressOf(page.url);
+    if (page.state == WebPage::kError) {
+        row.failed = page.statusCode == 0;
+        row.reason = textOf(page.text);
+    } else {
+        row.title = textOf(page.text);
+        row.hasTitle = !row.title.empty() && row.title != kNoTitle;
+        row.mediaType = "text/html";
+        row.size = page.size;
+    }
+    row.status = page.statusCode;
+    row.lastModified = textOf(page.lastModified);
+    countLinks(page, row);
+    row.mixedContent = loadsInsecurely(page);
+    if (page.facts)
+        applyFacts(*page.facts, row);
+    row.brokenTarget = extras.brokenTargets.count(row.address) > 0;
+    return row;
+}
+
+std::vector<PageRow> PageRows::collect(const SiteExplorer& explorer, const Extras& extras)
+{
+    std::unordered_map<const WebPage*, int> depth;
+    fillDepths(explorer, depth);
+    std::vector<PageRow> rows;
+    rows.reserve(static_cast<size_t>(explorer.pages.len()));
+    for (int i = 0; i < explorer.pages.len(); ++i) {
+        const WebPage* page = static_cast<const WebPage*>(explorer.pages.get(i));
+        if (page->state != WebPage::kDone && page->state != WebPage::kError)
+            continue;
+        rows.push_back(rowOf(*page, extras));
+        const auto found = depth.find(page);
+        rows.back().depth = found == depth.end() ? -1 : found->second;
+    }
+    PageIssues::markDuplicateTitles(rows);
+    return rows;
+}

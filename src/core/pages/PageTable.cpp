@@ -1,0 +1,230 @@
+#include "core/pages/PageTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+
+bool titleCounts(const PageRow& row)
+{
+    return row.hasTitle && !row.isBroken() && row.isHtml();
+}
+
+std::int64_t numberOf(const PageRow& row, PageColumn column)
+{
+    switch (column) {
+    case PageColumn::Status:
+        return row.failed ? 1000 : row.status; // failures after every code
+    case PageColumn::Size:
+        return row.size;
+    case PageColumn::Time:
+        return row.timeMs;
+    case PageColumn::Depth:
+        return row.depth;
+    case PageColumn::LinksIn:
+        return row.linksIn;
+    case PageColumn::LinksOut:
+        return row.linksOut;
+    default:
+        return 0;
+    }
+}
+
+const std::string& textOf(const PageRow& row, PageColumn column)
+{
+    switch (column) {
+    case PageColumn::Type:
+        return row.mediaType;
+    case PageColumn::Title:
+        return row.title;
+    case PageColumn::RedirectTarget:
+        return row.redirectTarget;
+    default:
+        return row.address;
+    }
+}
+
+std::string sizeText(std::int64_t bytes)
+{
+    char text[32];
+    if (bytes < 1024)
+        std::snprintf(text, sizeof text, "%lld B", static_cast<long long>(bytes));
+    else if (bytes < 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
+}
+
+} // namespace
+
+PageTable::Change PageTable::put(PageRow row)
+{
+    const auto found = m_byAddress.find(row.address);
+    const bool added = found == m_byAddress.end();
+    const size_t index = added ? m_rows.size() : found->second;
+    const int shownBefore = added ? -1 : shownIndexOf(row.address);
+    if (added) {
+        m_byAddress.emplace(row.address, index);
+        m_rows.push_back(std::move(row));
+    } else {
+        forgetTitle(index);
+        m_rows[index] = std::move(row);
+    }
+    const bool othersMoved = noteTitle(index);
+    if (othersMoved) {
+        rebuildShown();
+        return { Change::Kind::Reset, -1 };
+    }
+    if (added) {
+        const int at = insertShown(index);
+        return at < 0 ? Change() : Change { Change::Kind::Inserted, at };
+    }
+    const bool matches = m_filter.matches(m_rows[index]);
+    if (shownBefore < 0 && !matches)
+        return {};
+    const size_t place = static_cast<size_t>(shownBefore);
+    const bool stays = shownBefore >= 0 && matches && (place == 0 || !before(index, m_shown[place - 1]))
+        && (place + 1 == m_shown.size() || !before(m_shown[place + 1], index));
+    if (stays)
+        return { Change::Kind::Updated, shownBefore };
+    rebuildShown();
+    return { Change::Kind::Reset, -1 };
+}
+
+void PageTable::clear()
+{
+    m_rows.clear();
+    m_byAddress.clear();
+    m_titleRows.clear();
+    m_shown.clear();
+}
+
+// Takes the row out of its title's list before it is replaced; the one row
+// left with that title is no longer a duplicate.
+void PageTable::forgetTitle(size_t index)
+{
+    const PageRow& row = m_rows[index];
+    if (!titleCounts(row))
+        return;
+    std::vector<size_t>& uses = m_titleRows[row.title];
+    uses.erase(std::remove(uses.begin(), uses.end(), index), uses.end());
+    if (uses.size() == 1)
+        m_pendingFlips.push_back(uses.front());
+    for (size_t other : uses)
+        m_rows[other].duplicateTitle = uses.size() > 1;
+}
+
+// Counts the row's title for duplicate titles. True when another row's mark
+// changed in a way the filter sees, so the shown rows must be worked out
+// again.
+bool PageTable::noteTitle(size_t index)
+{
+    PageRow& row = m_rows[index];
+    row.duplicateTitle = false;
+    if (titleCounts(row)) {
+        std::vector<size_t>& uses = m_titleRows[row.title];
+        uses.push_back(index);
+        if (uses.size() == 2)
+            m_pendingFlips.push_back(uses.front());
+        for (size_t other : uses)
+            m_rows[other].duplicateTitle = uses.size() > 1;
+    }
+    bool seen = false;
+    for (size_t other : m_pendingFlips) {
+        if (other == index)
+            continue;
+        PageRow& flipped = m_rows[other];
+        const bool now = m_filter.matches(flipped);
+        flipped.duplicateTitle = !flipped.duplicateTitle;
+        seen = seen || now != m_filter.matches(flipped);
+        flipped.duplicateTitle = !flipped.duplicateTitle;
+    }
+    m_pendingFlips.clear();
+    return seen;
+}
+
+void PageTable::setFilter(PageFilter filter)
+{
+    m_filter = std::move(filter);
+    rebuildShown();
+}
+
+void PageTable::sortBy(PageColumn column, bool ascending)
+{
+    m_sortColumn = column;
+    m_ascending = ascending;
+    rebuildShown();
+}
+
+int PageTable::shownIndexOf(const std::string& address) const
+{
+    const auto found = m_byAddress.find(address);
+    if (found == m_byAddress.end() || !m_filter.matches(m_rows[found->second]))
+        return -1;
+    const auto at = std::lower_bound(
+        m_shown.begin(), m_shown.end(), found->second, [this](size_t a, size_t b) { return before(a, b); });
+    return at != m_shown.end() && *at == found->second ? static_cast<int>(at - m_shown.begin()) : -1;
+}
+
+// The sort order: the column's value (numbers by value, texts without case),
+// then the address, then the order the pages came in, so it is total.
+bool PageTable::before(size_t a, size_t b) const
+{
+    const PageRow& x = m_rows[a];
+    const PageRow& y = m_rows[b];
+    int order = 0;
+    if (PageColumns::isNumber(m_sortColumn)) {
+        const std::int64_t p = numberOf(x, m_sortColumn);
+        const std::int64_t q = numberOf(y, m_sortColumn);
+        order = p < q ? -1 : p > q ? 1 : 0;
+    } else {
+        order = strcasecmp(textOf(x, m_sortColumn).c_str(), textOf(y, m_sortColumn).c_str());
+    }
+    if (order == 0)
+        order = x.address.compare(y.address);
+    if (order == 0)
+        return a < b;
+    return m_ascending ? order < 0 : order > 0;
+}
+
+int PageTable::insertShown(size_t index)
+{
+    if (!m_filter.matches(m_rows[index]))
+        return -1;
+    const auto at = std::lower_bound(
+        m_shown.begin(), m_shown.end(), index, [this](size_t a, size_t b) { return before(a, b); });
+    const int position = static_cast<int>(at - m_shown.begin());
+    m_shown.insert(at, index);
+    return position;
+}
+
+void PageTable::rebuildShown()
+{
+    m_shown.clear();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_filter.matches(m_rows[i]))
+            m_shown.push_back(i);
+    std::sort(m_shown.begin(), m_shown.end(), [this](size_t a, size_t b) { return before(a, b); });
+}
+
+std::string PageTable::cellText(const PageRow& row, PageColumn column)
+{
+    switch (column) {
+    case PageColumn::Status:
+        return row.failed ? "failed" : row.status > 0 ? std::to_string(row.status) : std::string();
+    case PageColumn::Size:
+        return row.size < 0 ? std::string() : sizeText(row.size);
+    case PageColumn::Time:
+        return row.timeMs < 0 ? std::string() : std::to_string(row.timeMs);
+    case PageColumn::Depth:
+        return row.depth < 0 ? std::string() : std::to_string(row.depth);
+    case PageColumn::LinksIn:
+        return std::to_string(row.linksIn);
+    case PageColumn::LinksOut:
+        return std::to_string(row.linksOut);
+    default:
+        return textOf(row, column);
+    }
+}
