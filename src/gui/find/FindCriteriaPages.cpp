@@ -1,8 +1,8 @@
 #include "gui/find/FindCriteriaPages.h"
 
 #include "core/find/FindCommands.h"
-#include "gui/main/LinkListItemModel.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/LinkKindImages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -328,7 +328,7 @@ void FindCriteriaPages::showContent()
         QTreeWidgetItem* item
             = same ? m_content->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(m_content);
         item->setText(0, text(row.name));
-        item->setIcon(0, LinkListItemModel::kindIcon(row.image < 12 ? row.image : 1));
+        item->setIcon(0, LinkKindImages::icon(row.image < 12 ? row.image : 1));
         item->setText(1, QString::fromLatin1(FindForm::stateText(row.state)));
     }
 }

@@ -4,8 +4,8 @@
 #include "core/find/FindTextHistory.h"
 #include "gui/find/FindCriteriaPages.h"
 #include "gui/find/FindWindow.h"
-#include "gui/main/LinkListItemModel.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/LinkKindImages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -80,7 +80,7 @@ FindWizard::FindWizard(Application& app, QWidget* parent)
     });
 }
 
-void FindWizard::run(Application& app, WindowDialogs& messages, MainWindow* main)
+void FindWizard::run(Application& app, WindowDialogs& messages, WindowServices* main)
 {
     FindWizard wizard(app);
     if (wizard.exec() == QDialog::Accepted)
@@ -371,7 +371,7 @@ void FindWizard::showContent()
         QTreeWidgetItem* item
             = same ? m_content->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(m_content);
         item->setText(0, displayText(row.name));
-        item->setIcon(0, LinkListItemModel::kindIcon(row.image < 12 ? row.image : 1));
+        item->setIcon(0, LinkKindImages::icon(row.image < 12 ? row.image : 1));
         item->setText(1, QString::fromLatin1(FindForm::wizardStateText(row.state)));
     }
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 class Application;
-class MainWindow;
 class QComboBox;
 class QGridLayout;
 class QTreeWidget;
 class QVBoxLayout;
 class WindowDialogs;
+class WindowServices;
 
 // The Find Wizard: thirteen pages that ask for the criteria one question at
 // a time, in the order and with the Next and Back routes of FindWizardForm.
@@ -27,7 +27,7 @@ public:
 
     // The main window's Find Wizard command: the wizard, modally; on Finish a
     // new Find window searching with its criteria.
-    static void run(Application& app, WindowDialogs& messages, MainWindow* main);
+    static void run(Application& app, WindowDialogs& messages, WindowServices* main);
 
     FindWizardForm& form() { return m_form; }
     // The criteria of Finish (valid once the wizard was accepted).

@@ -5,18 +5,16 @@
 #include "gui/main/CreateSiteMapDialog.h"
 #include "gui/main/OpenLocationDialog.h"
 #include "gui/main/PasswordDialog.h"
+#include "gui/widgets/BrowserStart.h"
 #include "gui/widgets/DisplayText.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 void QtWindowDialogs::setStore(Registry& store)
 {
@@ -153,11 +151,7 @@ void QtWindowDialogs::showAbout()
 
 bool QtWindowDialogs::openInBrowser(const BrowserCommand& command)
 {
-    const QString address = QString::fromStdString(command.address);
-    if (command.custom)
-        return QProcess::startDetached(QString::fromStdString(command.program), { address });
-    // A written file is opened by its path, a page by its address.
-    return QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
+    return BrowserStart::open(command);
 }
 
 void QtWindowDialogs::beep()

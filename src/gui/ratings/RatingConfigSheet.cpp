@@ -2,7 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/main/BrowserLaunch.h"
-#include "gui/main/QtWindowDialogs.h"
+#include "gui/widgets/BrowserStart.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -120,12 +120,10 @@ QWidget* RatingConfigSheet::createSettings()
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { showSelection(); });
     connect(m_slider, &QSlider::valueChanged, this, &RatingConfigSheet::sliderMoved);
     connect(open, &QPushButton::clicked, this, [this] {
-        QtWindowDialogs dialogs;
-        dialogs.setOwner(this);
         BrowserCommand command;
         if (BrowserLaunch::plan(
                 m_form.system().ratingService, nullptr, m_app.settings().defaultWebBrowser, command))
-            dialogs.openInBrowser(command);
+            BrowserStart::open(command);
     });
     return page;
 }

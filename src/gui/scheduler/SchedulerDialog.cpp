@@ -2,8 +2,8 @@
 
 #include "core/app/Application.h"
 #include "core/main/WindowDialogs.h"
-#include "gui/main/TreeImages.h"
 #include "gui/scheduler/EditScheduledSiteDialog.h"
+#include "gui/widgets/TreeImages.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
