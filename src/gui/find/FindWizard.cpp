@@ -2,10 +2,10 @@
 
 #include "core/app/Application.h"
 #include "core/find/FindTextHistory.h"
+#include "gui/find/FindControls.h"
 #include "gui/find/FindCriteriaPages.h"
 #include "gui/find/FindWindow.h"
 #include "gui/widgets/DisplayText.h"
-#include "gui/widgets/LinkKindImages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,17 +30,6 @@ QLabel* plainLabel(const QString& text)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-QComboBox* listBox(const std::vector<std::string>& entries, bool editable)
-{
-    auto* box = new QComboBox;
-    box->setEditable(editable);
-    if (editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& entry : entries)
-        box->addItem(displayText(entry));
-    return box;
 }
 
 void enableAll(const std::vector<QWidget*>& widgets, bool on)
@@ -178,7 +167,8 @@ void FindWizard::createTextPage(int step, bool pages)
     QVBoxLayout* layout = nullptr;
     addStep(step, "Find Wizard: Set Type and Text Criteria", "", layout);
     std::vector<QWidget*> controls;
-    QComboBox* text = listBox(FindTextHistory(m_app.store(), FindTextHistory::kFindWizard).entries(), true);
+    QComboBox* text = FindControls::choiceBox(
+        FindTextHistory(m_app.store(), FindTextHistory::kFindWizard).entries(), true);
     text->setEditText(QString());
     text->lineEdit()->setMaxLength(FindTextHistory::kMaxText);
     std::string FindWizardForm::*field = pages ? &FindWizardForm::pageText : &FindWizardForm::linkText;
@@ -241,7 +231,7 @@ void FindWizard::createLimitPage()
     QVBoxLayout* layout = nullptr;
     addStep(FindWizardForm::kLimit, "Find Wizard: Set Type and Text Criteria",
         "How many objects should be found at most?", layout);
-    QComboBox* limit = listBox(FindForm::valueChoices(), true);
+    QComboBox* limit = FindControls::choiceBox(FindForm::valueChoices(), true);
     connect(limit->lineEdit(), &QLineEdit::textEdited, this, [this, limit](const QString& typed) {
         m_form.form.limit = FindForm::typedValue(typed.toStdString());
         if (m_form.form.limit == FindForm::kAll)
@@ -260,8 +250,8 @@ void FindWizard::createLimitPage()
 QComboBox* FindWizard::addNumberRow(QGridLayout* grid, int row, const char* caption,
     FindForm::Comparison& value, std::vector<QWidget*>& controls)
 {
-    QComboBox* op = listBox(FindForm::longOperatorLabels(), false);
-    QComboBox* number = listBox(FindForm::valueChoices(), true);
+    QComboBox* op = FindControls::choiceBox(FindForm::longOperatorLabels(), false);
+    QComboBox* number = FindControls::choiceBox(FindForm::valueChoices(), true);
     // The caption's mnemonic moves to the number.
     auto* label = new QLabel(QString::fromLatin1(caption));
     label->setTextFormat(Qt::PlainText);
@@ -363,17 +353,7 @@ void FindWizard::createContentPage()
 
 void FindWizard::showContent()
 {
-    const bool same = m_content->topLevelItemCount() == static_cast<int>(m_form.form.content.size());
-    if (!same)
-        m_content->clear();
-    for (size_t i = 0; i < m_form.form.content.size(); ++i) {
-        const FindForm::ContentRow& row = m_form.form.content[i];
-        QTreeWidgetItem* item
-            = same ? m_content->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(m_content);
-        item->setText(0, displayText(row.name));
-        item->setIcon(0, LinkKindImages::icon(row.image < 12 ? row.image : 1));
-        item->setText(1, QString::fromLatin1(FindForm::wizardStateText(row.state)));
-    }
+    FindControls::showContent(*m_content, m_form.form.content, &FindForm::wizardStateText);
 }
 
 void FindWizard::createConnectionsPage()

@@ -7,6 +7,7 @@
 #include "gui/main/PasswordDialog.h"
 #include "gui/widgets/BrowserStart.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/PlainMessage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,14 +99,7 @@ bool QtWindowDialogs::askCredentials(const std::string& realm, std::string& user
 
 void QtWindowDialogs::showMessage(Icon icon, const std::string& title, const std::string& text)
 {
-    QMessageBox box(m_owner);
-    box.setIcon(icon == Icon::kError ? QMessageBox::Critical
-            : icon == Icon::kWarning ? QMessageBox::Warning
-                                     : QMessageBox::Information);
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setTextFormat(Qt::PlainText); // texts may carry a page's title or address
-    box.setText(QString::fromStdString(text));
-    box.exec();
+    PlainMessage::show(m_owner, PlainMessage::iconOf(icon), title, text);
 }
 
 bool QtWindowDialogs::confirm(const std::string& title, const std::string& text, const std::string& yes)

@@ -88,13 +88,7 @@ FontChoice choiceOf(const QFont& font)
 } // namespace
 
 OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, WindowServices* main)
-    : PropertySheetDialog(
-        [] {
-            PropertySheet sheet("Options");
-            sheet.setHelpButton(true);
-            return sheet;
-        }(),
-        main ? main->windowWidget() : nullptr)
+    : PropertySheetDialog(withHelp("Options"), main ? main->windowWidget() : nullptr)
     , m_app(app)
     , m_dialogs(dialogs)
     , m_main(main)

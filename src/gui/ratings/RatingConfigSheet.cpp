@@ -50,13 +50,7 @@ QHBoxLayout* intro(const char* words)
 } // namespace
 
 RatingConfigSheet::RatingConfigSheet(Application& app, RatingGate& gate, QWidget* parent)
-    : PropertySheetDialog(
-        [] {
-            PropertySheet sheet("Site Rating Configuration");
-            sheet.setHelpButton(true);
-            return sheet;
-        }(),
-        parent)
+    : PropertySheetDialog(withHelp("Site Rating Configuration"), parent)
     , m_app(app)
     , m_form(app.ratings(), gate)
 {

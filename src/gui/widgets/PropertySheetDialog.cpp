@@ -64,6 +64,13 @@ QTreeWidget* rowList(const PropertyPage& page)
 
 } // namespace
 
+PropertySheet PropertySheetDialog::withHelp(const std::string& caption)
+{
+    PropertySheet sheet(caption);
+    sheet.setHelpButton(true);
+    return sheet;
+}
+
 PropertySheetDialog::PropertySheetDialog(const PropertySheet& sheet, QWidget* parent)
     : QDialog(parent)
     , m_tabs(new QTabWidget)
