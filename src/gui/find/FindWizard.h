@@ -39,7 +39,6 @@ public:
     // The controls a test drives, by page.
     QComboBox* typeBox() const { return m_type; }
     QComboBox* pageTextBox() const { return m_pageText; }
-    QComboBox* linkTextBox() const { return m_linkText; }
     QTreeWidget* contentList() const { return m_content; }
 
 private:
