@@ -289,20 +289,29 @@ void FindWizard::refreshNumbers()
 
 void FindWizard::createSizePage()
 {
-    QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kSizeAndLinks, "Find Wizard: Set Page Content Criteria", "", layout);
-    auto* grid = new QGridLayout;
-    auto controls = std::make_shared<std::vector<QWidget*>>();
-    addNumberRow(grid, 0, "Si&ze of the page is (in KB):", m_form.form.size, *controls);
-    addNumberRow(
-        grid, 1, "Total n&umber of links to other objects is (per page):", m_form.form.links, *controls);
-    addQuestion(layout,
+    createNumbersPage(FindWizardForm::kSizeAndLinks, "Find Wizard: Set Page Content Criteria",
+        { { "Si&ze of the page is (in KB):", &FindForm::size },
+            { "Total n&umber of links to other objects is (per page):", &FindForm::links } },
         "Do you want to look for pages by their size, their number of links and the types of objects they "
         "contain?",
-        &FindWizardForm::sizeYes, [this, controls](bool on) {
-            enableAll(*controls, on);
-            refreshNumbers();
-        });
+        &FindWizardForm::sizeYes);
+}
+
+// A question whose Yes enables rows of number comparisons below it.
+void FindWizard::createNumbersPage(int step, const char* title, std::initializer_list<NumberRow> rows,
+    const char* question, bool FindWizardForm::*yes)
+{
+    QVBoxLayout* layout = nullptr;
+    addStep(step, title, "", layout);
+    auto* grid = new QGridLayout;
+    auto controls = std::make_shared<std::vector<QWidget*>>();
+    int at = 0;
+    for (const NumberRow& row : rows)
+        addNumberRow(grid, at++, row.caption, m_form.form.*row.value, *controls);
+    addQuestion(layout, question, yes, [this, controls](bool on) {
+        enableAll(*controls, on);
+        refreshNumbers();
+    });
     layout->addLayout(grid);
     layout->addStretch(1);
 }
@@ -358,21 +367,12 @@ void FindWizard::showContent()
 
 void FindWizard::createConnectionsPage()
 {
-    QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kConnections, "Find Wizard: Set Page Connection Criteria", "", layout);
-    auto* grid = new QGridLayout;
-    auto controls = std::make_shared<std::vector<QWidget*>>();
-    addNumberRow(grid, 0, "Number of objects &referenced from the page:", m_form.form.children, *controls);
-    addNumberRow(grid, 1, "Number of objects that re&ference the page:", m_form.form.parents, *controls);
-    addNumberRow(
-        grid, 2, "Number of references on a &page makes outside this site:", m_form.form.external, *controls);
-    addQuestion(layout, "Do you want to look for pages by how they are connected with other pages?",
-        &FindWizardForm::connectionsYes, [this, controls](bool on) {
-            enableAll(*controls, on);
-            refreshNumbers();
-        });
-    layout->addLayout(grid);
-    layout->addStretch(1);
+    createNumbersPage(FindWizardForm::kConnections, "Find Wizard: Set Page Connection Criteria",
+        { { "Number of objects &referenced from the page:", &FindForm::children },
+            { "Number of objects that re&ference the page:", &FindForm::parents },
+            { "Number of references on a &page makes outside this site:", &FindForm::external } },
+        "Do you want to look for pages by how they are connected with other pages?",
+        &FindWizardForm::connectionsYes);
 }
 
 void FindWizard::createRatingsPage()

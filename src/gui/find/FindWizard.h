@@ -6,6 +6,7 @@
 #include <QWizard>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class Application;
@@ -51,6 +52,12 @@ private:
     void createSizePage();
     void createContentPage();
     void createConnectionsPage();
+    struct NumberRow {
+        const char* caption;
+        FindForm::Comparison FindForm::*value;
+    };
+    void createNumbersPage(int step, const char* title, std::initializer_list<NumberRow> rows,
+        const char* question, bool FindWizardForm::*yes);
     void createRatingsPage();
     void createReferencePage();
     void createFinishedPage();

@@ -46,6 +46,7 @@ public:
     // brought up to date at most this often: redrawing them on every turn of
     // the event loop cost the crawl a noticeable share of its pages.
     static constexpr int kStatusRefreshMs = 100;
+
     MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
