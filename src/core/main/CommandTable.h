@@ -39,7 +39,6 @@ struct CommandSpec {
     int toolbarSlot = -1; // position on the toolbar; -1: not there
     bool toolbarGroupStart = false; // a separator precedes it on the toolbar
     bool checkable = false; // the view modes
-    bool available = true; // false: the feature is not in this version yet
 };
 
 namespace CommandTable {

@@ -1,7 +1,7 @@
 #include "gui/find/FindCriteriaPages.h"
 
 #include "core/find/FindCommands.h"
-#include "gui/main/LinkListItemModel.h"
+#include "gui/find/FindControls.h"
 #include "gui/widgets/DisplayText.h"
 
 #include <QButtonGroup>
@@ -32,17 +32,6 @@ QLabel* label(const char* caption, QWidget* buddy = nullptr)
     if (buddy)
         shown->setBuddy(buddy);
     return shown;
-}
-
-QComboBox* choiceBox(const std::vector<std::string>& entries, bool editable)
-{
-    auto* box = new QComboBox;
-    box->setEditable(editable);
-    if (editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& entry : entries)
-        box->addItem(text(entry));
-    return box;
 }
 
 void showEditText(QComboBox* box, const std::string& value)
@@ -116,14 +105,14 @@ QWidget* FindCriteriaPages::createTypePage()
         m_form.chooseType(typeOfRow(m_type, row));
         showForm();
     });
-    m_text = choiceBox({}, true);
+    m_text = FindControls::choiceBox({}, true);
     m_text->lineEdit()->setMaxLength(255);
     connect(m_text, &QComboBox::editTextChanged, this,
         [this](const QString& typed) { m_form.text = typed.toStdString(); });
     m_url = checkBox("&URL", &FindForm::inUrl);
     m_title = checkBox("Tit&le", &FindForm::inTitle);
     m_body = checkBox("&Body", &FindForm::inBody);
-    m_limit = choiceBox(FindForm::valueChoices(), true);
+    m_limit = FindControls::choiceBox(FindForm::valueChoices(), true);
     connect(m_limit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
         m_form.limit = FindForm::typedValue(typed.toStdString());
         if (m_form.limit == FindForm::kAll)
@@ -165,8 +154,8 @@ QWidget* FindCriteriaPages::createTypePage()
 void FindCriteriaPages::addNumberRow(
     QGridLayout* grid, int row, const char* caption, FindForm::Comparison& value)
 {
-    NumberPair pair { &value, choiceBox(FindForm::valueChoices(), true),
-        choiceBox(FindForm::operatorLabels(), false) };
+    NumberPair pair { &value, FindControls::choiceBox(FindForm::valueChoices(), true),
+        FindControls::choiceBox(FindForm::operatorLabels(), false) };
     grid->addWidget(label(caption, pair.valueBox), row, 0);
     grid->addWidget(pair.operatorBox, row, 1);
     grid->addWidget(pair.valueBox, row, 2);
@@ -320,17 +309,7 @@ void FindCriteriaPages::showNumbers()
 
 void FindCriteriaPages::showContent()
 {
-    const bool same = m_content->topLevelItemCount() == static_cast<int>(m_form.content.size());
-    if (!same)
-        m_content->clear();
-    for (size_t i = 0; i < m_form.content.size(); ++i) {
-        const FindForm::ContentRow& row = m_form.content[i];
-        QTreeWidgetItem* item
-            = same ? m_content->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(m_content);
-        item->setText(0, text(row.name));
-        item->setIcon(0, LinkListItemModel::kindIcon(row.image < 12 ? row.image : 1));
-        item->setText(1, QString::fromLatin1(FindForm::stateText(row.state)));
-    }
+    FindControls::showContent(*m_content, m_form.content, &FindForm::stateText);
 }
 
 void FindCriteriaPages::applyEnabling()

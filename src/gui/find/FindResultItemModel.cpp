@@ -1,19 +1,17 @@
 #include "gui/find/FindResultItemModel.h"
 
-#include "gui/main/LinkListItemModel.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/LinkKindImages.h"
 #include "site/WebLink.h"
 
 namespace {
 
-const char* const kHeaders[] = { "Link Name", "Type", "URL Name" };
-constexpr int kColumns = 3;
 constexpr int kKinds = 12;
 
 } // namespace
 
 FindResultItemModel::FindResultItemModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : TextTableItemModel({ "Link Name", "Type", "URL Name" }, parent)
 {
 }
 
@@ -29,45 +27,37 @@ void FindResultItemModel::append(std::vector<std::unique_ptr<WebLink>>& batch)
 
 void FindResultItemModel::clear()
 {
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-    announceSort();
+    resetRows([&] { m_rows.clear(); });
 }
 
 void FindResultItemModel::clickColumn(int column)
 {
-    if (column < 0 || column >= kColumns)
+    if (column < 0 || column >= columnCount())
         return;
-    beginResetModel();
-    m_rows.clickColumn(column);
-    endResetModel();
-    announceSort();
+    resetRows([&] { m_rows.clickColumn(column); });
 }
 
 bool FindResultItemModel::arrange(int command)
 {
-    beginResetModel();
-    const bool done = m_rows.arrange(command);
-    endResetModel();
-    announceSort();
+    bool done = false;
+    resetRows([&] { done = m_rows.arrange(command); });
     return done;
 }
 
-void FindResultItemModel::announceSort()
+int FindResultItemModel::rowTotal() const
+{
+    return m_rows.count();
+}
+
+int FindResultItemModel::sortColumn() const
+{
+    return m_rows.sortColumn();
+}
+
+bool FindResultItemModel::sortDescending() const
 {
     const int column = m_rows.sortColumn();
-    emit sortChanged(column, column >= 0 && m_rows.indicator(column) == FindResultList::kDescending);
-}
-
-int FindResultItemModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows.count();
-}
-
-int FindResultItemModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kColumns;
+    return column >= 0 && m_rows.indicator(column) == FindResultList::kDescending;
 }
 
 QVariant FindResultItemModel::data(const QModelIndex& index, int role) const
@@ -81,22 +71,11 @@ QVariant FindResultItemModel::data(const QModelIndex& index, int role) const
     return displayRole(role, displayText(m_rows.text(index.row(), index.column())));
 }
 
-QVariant FindResultItemModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1(kHeaders[section]);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
-}
-
 QIcon FindResultItemModel::kindIcon(int kind) const
 {
     if (m_icons.empty()) {
         for (int i = 0; i < kKinds; ++i)
-            m_icons.push_back(LinkListItemModel::kindIcon(i));
+            m_icons.push_back(LinkKindImages::icon(i));
     }
     return kind >= 0 && kind < kKinds ? m_icons[kind] : m_icons[0];
 }

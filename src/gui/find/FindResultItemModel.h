@@ -1,17 +1,16 @@
 #pragma once
 
 #include "core/find/FindResultModel.h"
+#include "gui/widgets/TextTableItemModel.h"
 
-#include <QAbstractTableModel>
 #include <QIcon>
 
 #include <memory>
 #include <vector>
 
 // The Qt item model over a Find window's result rows. A batch of results is
-// one row insertion, a sort is one reset; every text is plain text (the
-// tooltips are escaped).
-class FindResultItemModel : public QAbstractTableModel {
+// one row insertion; every text is plain text (the tooltips are escaped).
+class FindResultItemModel : public TextTableItemModel {
     Q_OBJECT
 public:
     explicit FindResultItemModel(QObject* parent = nullptr);
@@ -24,17 +23,14 @@ public:
     void clickColumn(int column);
     bool arrange(int command);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-signals:
-    // The sort column (-1: none) or direction changed.
-    void sortChanged(int column, bool descending);
+protected:
+    int rowTotal() const override;
+    int sortColumn() const override;
+    bool sortDescending() const override;
 
 private:
-    void announceSort();
     QIcon kindIcon(int kind) const;
 
     FindResultModel m_rows;

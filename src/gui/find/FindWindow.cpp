@@ -13,11 +13,11 @@
 #include "gui/find/FindCriteriaPages.h"
 #include "gui/find/FindResultItemModel.h"
 #include "gui/find/QtFindDialogs.h"
-#include "gui/main/MainWindow.h"
-#include "gui/main/SiteTreeView.h"
-#include "gui/main/WindowPlacing.h"
 #include "gui/printing/PrintJob.h"
+#include "gui/widgets/ContextMenuBuilder.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/WindowPlacing.h"
+#include "gui/widgets/WindowServices.h"
 #include "site/WebLink.h"
 
 #include <QActionGroup>
@@ -76,7 +76,7 @@ QtFindDialogs& standardDialogs()
 
 } // namespace
 
-FindWindow::FindWindow(Application& app, WindowDialogs& messages, FindDialogs& dialogs, MainWindow* main)
+FindWindow::FindWindow(Application& app, WindowDialogs& messages, FindDialogs& dialogs, WindowServices* main)
     : QMainWindow(nullptr)
     , m_app(app)
     , m_messages(messages)
@@ -104,12 +104,12 @@ FindWindow::~FindWindow()
     std::erase(windows(), this);
 }
 
-FindWindow* FindWindow::open(Application& app, WindowDialogs& messages, MainWindow* main,
+FindWindow* FindWindow::open(Application& app, WindowDialogs& messages, WindowServices* main,
     const FindCriteria* criteria, bool withContent)
 {
     auto* window = new FindWindow(app, messages, standardDialogs(), main);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    WindowPlacing::centreOn(window, main);
+    WindowPlacing::centreOn(window, main ? main->windowWidget() : nullptr);
     window->show();
     if (criteria) {
         window->fillFrom(*criteria, withContent);
@@ -362,7 +362,7 @@ void FindWindow::dispatch(int id)
     case kFindPageSetup:
     case kFindFaq:
         if (m_main)
-            m_main->dispatch(id);
+            m_main->runCommand(id);
         break;
     default:
         break;
@@ -508,8 +508,8 @@ void FindWindow::closeEvent(QCloseEvent* event)
     m_pending.clear();
     m_insertTimer.stop();
     if (m_main) {
-        m_main->activateWindow();
-        m_main->raise();
+        m_main->windowWidget()->activateWindow();
+        m_main->windowWidget()->raise();
     }
     event->accept();
 }
@@ -659,18 +659,9 @@ void FindWindow::resultMenu(QAbstractItemView* view, const QPoint& at)
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const MenuEntries entries = m_results->rows().contextMenu(index.row());
     QMenu menu(this);
-    for (const MenuEntry& entry : entries) {
-        if (entry.isSeparator()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(entry.text.c_str()));
-        action->setEnabled(entry.enabled);
-        if (&entry == &entries.front() && entry.enabled)
-            menu.setDefaultAction(action);
-        const int id = entry.command;
-        connect(action, &QAction::triggered, this, [this, id] { dispatch(id); });
-    }
+    ContextMenuBuilder::fill(menu, entries, [this](int id) { dispatch(id); });
+    if (!entries.empty() && entries.front().enabled && !entries.front().isSeparator())
+        menu.setDefaultAction(menu.actions().constFirst());
     menu.exec(view->viewport()->mapToGlobal(at));
 }
 
@@ -695,11 +686,8 @@ void FindWindow::jumpToResult()
         if (m_app.tree().selectPageByUrl(url) != 0)
             continue;
         showMinimized();
-        if (m_main) {
-            m_main->activateWindow();
-            m_main->raise();
-            m_main->treeView()->setFocus();
-        }
+        if (m_main)
+            m_main->showSelectedPage();
         return;
     }
     m_messages.beep();
@@ -732,8 +720,9 @@ void FindWindow::saveResultTarget()
     if (target.empty())
         return;
     DownloadWindow* download = DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
-    connect(download, &DownloadWindow::saved, this,
-        [this](const QString& message) { statusBar()->showMessage(message, MainWindow::kSavedMessageMs); });
+    connect(download, &DownloadWindow::saved, this, [this](const QString& message) {
+        statusBar()->showMessage(message, WindowServices::kSavedMessageMs);
+    });
 }
 
 // The text box with the focus: a line edit, or the one inside the focused

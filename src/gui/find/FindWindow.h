@@ -20,7 +20,7 @@ class Application;
 class FindCriteriaPages;
 class FindDialogs;
 class FindResultItemModel;
-class MainWindow;
+class WindowServices;
 class QAbstractItemView;
 class QLabel;
 class QLineEdit;
@@ -51,14 +51,15 @@ public:
     // `main` (may be null) gets the commands the window passes on and the
     // focus after Jump to original; `dialogs` answers the window's own file
     // dialogs and questions. None is owned.
-    FindWindow(Application& app, WindowDialogs& messages, FindDialogs& dialogs, MainWindow* main = nullptr);
+    FindWindow(
+        Application& app, WindowDialogs& messages, FindDialogs& dialogs, WindowServices* main = nullptr);
     ~FindWindow() override;
 
     // The main window's Find command: a new window, shown. With `criteria`
     // (from the Find Wizard) its controls are filled from them (the content
     // list only with `withContent`) and the search starts at once. The
     // window deletes itself when closed.
-    static FindWindow* open(Application& app, WindowDialogs& messages, MainWindow* main,
+    static FindWindow* open(Application& app, WindowDialogs& messages, WindowServices* main,
         const FindCriteria* criteria = nullptr, bool withContent = true);
     // Every open Find window, oldest first.
     static std::vector<FindWindow*> openWindows();
@@ -136,7 +137,7 @@ private:
     Application& m_app;
     WindowDialogs& m_messages;
     FindDialogs& m_dialogs;
-    MainWindow* m_main;
+    WindowServices* m_main;
     FindForm m_form;
     FindCriteria m_criteria;
     CriteriaFileName m_names;

@@ -2,9 +2,9 @@
 
 #include "core/app/Application.h"
 #include "core/find/FindTextHistory.h"
+#include "gui/find/FindControls.h"
 #include "gui/find/FindCriteriaPages.h"
 #include "gui/find/FindWindow.h"
-#include "gui/main/LinkListItemModel.h"
 #include "gui/widgets/DisplayText.h"
 
 #include <QButtonGroup>
@@ -30,17 +30,6 @@ QLabel* plainLabel(const QString& text)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-QComboBox* listBox(const std::vector<std::string>& entries, bool editable)
-{
-    auto* box = new QComboBox;
-    box->setEditable(editable);
-    if (editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& entry : entries)
-        box->addItem(displayText(entry));
-    return box;
 }
 
 void enableAll(const std::vector<QWidget*>& widgets, bool on)
@@ -80,7 +69,7 @@ FindWizard::FindWizard(Application& app, QWidget* parent)
     });
 }
 
-void FindWizard::run(Application& app, WindowDialogs& messages, MainWindow* main)
+void FindWizard::run(Application& app, WindowDialogs& messages, WindowServices* main)
 {
     FindWizard wizard(app);
     if (wizard.exec() == QDialog::Accepted)
@@ -178,7 +167,8 @@ void FindWizard::createTextPage(int step, bool pages)
     QVBoxLayout* layout = nullptr;
     addStep(step, "Find Wizard: Set Type and Text Criteria", "", layout);
     std::vector<QWidget*> controls;
-    QComboBox* text = listBox(FindTextHistory(m_app.store(), FindTextHistory::kFindWizard).entries(), true);
+    QComboBox* text = FindControls::choiceBox(
+        FindTextHistory(m_app.store(), FindTextHistory::kFindWizard).entries(), true);
     text->setEditText(QString());
     text->lineEdit()->setMaxLength(FindTextHistory::kMaxText);
     std::string FindWizardForm::*field = pages ? &FindWizardForm::pageText : &FindWizardForm::linkText;
@@ -241,7 +231,7 @@ void FindWizard::createLimitPage()
     QVBoxLayout* layout = nullptr;
     addStep(FindWizardForm::kLimit, "Find Wizard: Set Type and Text Criteria",
         "How many objects should be found at most?", layout);
-    QComboBox* limit = listBox(FindForm::valueChoices(), true);
+    QComboBox* limit = FindControls::choiceBox(FindForm::valueChoices(), true);
     connect(limit->lineEdit(), &QLineEdit::textEdited, this, [this, limit](const QString& typed) {
         m_form.form.limit = FindForm::typedValue(typed.toStdString());
         if (m_form.form.limit == FindForm::kAll)
@@ -260,8 +250,8 @@ void FindWizard::createLimitPage()
 QComboBox* FindWizard::addNumberRow(QGridLayout* grid, int row, const char* caption,
     FindForm::Comparison& value, std::vector<QWidget*>& controls)
 {
-    QComboBox* op = listBox(FindForm::longOperatorLabels(), false);
-    QComboBox* number = listBox(FindForm::valueChoices(), true);
+    QComboBox* op = FindControls::choiceBox(FindForm::longOperatorLabels(), false);
+    QComboBox* number = FindControls::choiceBox(FindForm::valueChoices(), true);
     // The caption's mnemonic moves to the number.
     auto* label = new QLabel(QString::fromLatin1(caption));
     label->setTextFormat(Qt::PlainText);
@@ -299,20 +289,29 @@ void FindWizard::refreshNumbers()
 
 void FindWizard::createSizePage()
 {
-    QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kSizeAndLinks, "Find Wizard: Set Page Content Criteria", "", layout);
-    auto* grid = new QGridLayout;
-    auto controls = std::make_shared<std::vector<QWidget*>>();
-    addNumberRow(grid, 0, "Si&ze of the page is (in KB):", m_form.form.size, *controls);
-    addNumberRow(
-        grid, 1, "Total n&umber of links to other objects is (per page):", m_form.form.links, *controls);
-    addQuestion(layout,
+    createNumbersPage(FindWizardForm::kSizeAndLinks, "Find Wizard: Set Page Content Criteria",
+        { { "Si&ze of the page is (in KB):", &FindForm::size },
+            { "Total n&umber of links to other objects is (per page):", &FindForm::links } },
         "Do you want to look for pages by their size, their number of links and the types of objects they "
         "contain?",
-        &FindWizardForm::sizeYes, [this, controls](bool on) {
-            enableAll(*controls, on);
-            refreshNumbers();
-        });
+        &FindWizardForm::sizeYes);
+}
+
+// A question whose Yes enables rows of number comparisons below it.
+void FindWizard::createNumbersPage(int step, const char* title, std::initializer_list<NumberRow> rows,
+    const char* question, bool FindWizardForm::*yes)
+{
+    QVBoxLayout* layout = nullptr;
+    addStep(step, title, "", layout);
+    auto* grid = new QGridLayout;
+    auto controls = std::make_shared<std::vector<QWidget*>>();
+    int at = 0;
+    for (const NumberRow& row : rows)
+        addNumberRow(grid, at++, row.caption, m_form.form.*row.value, *controls);
+    addQuestion(layout, question, yes, [this, controls](bool on) {
+        enableAll(*controls, on);
+        refreshNumbers();
+    });
     layout->addLayout(grid);
     layout->addStretch(1);
 }
@@ -363,36 +362,17 @@ void FindWizard::createContentPage()
 
 void FindWizard::showContent()
 {
-    const bool same = m_content->topLevelItemCount() == static_cast<int>(m_form.form.content.size());
-    if (!same)
-        m_content->clear();
-    for (size_t i = 0; i < m_form.form.content.size(); ++i) {
-        const FindForm::ContentRow& row = m_form.form.content[i];
-        QTreeWidgetItem* item
-            = same ? m_content->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(m_content);
-        item->setText(0, displayText(row.name));
-        item->setIcon(0, LinkListItemModel::kindIcon(row.image < 12 ? row.image : 1));
-        item->setText(1, QString::fromLatin1(FindForm::wizardStateText(row.state)));
-    }
+    FindControls::showContent(*m_content, m_form.form.content, &FindForm::wizardStateText);
 }
 
 void FindWizard::createConnectionsPage()
 {
-    QVBoxLayout* layout = nullptr;
-    addStep(FindWizardForm::kConnections, "Find Wizard: Set Page Connection Criteria", "", layout);
-    auto* grid = new QGridLayout;
-    auto controls = std::make_shared<std::vector<QWidget*>>();
-    addNumberRow(grid, 0, "Number of objects &referenced from the page:", m_form.form.children, *controls);
-    addNumberRow(grid, 1, "Number of objects that re&ference the page:", m_form.form.parents, *controls);
-    addNumberRow(
-        grid, 2, "Number of references on a &page makes outside this site:", m_form.form.external, *controls);
-    addQuestion(layout, "Do you want to look for pages by how they are connected with other pages?",
-        &FindWizardForm::connectionsYes, [this, controls](bool on) {
-            enableAll(*controls, on);
-            refreshNumbers();
-        });
-    layout->addLayout(grid);
-    layout->addStretch(1);
+    createNumbersPage(FindWizardForm::kConnections, "Find Wizard: Set Page Connection Criteria",
+        { { "Number of objects &referenced from the page:", &FindForm::children },
+            { "Number of objects that re&ference the page:", &FindForm::parents },
+            { "Number of references on a &page makes outside this site:", &FindForm::external } },
+        "Do you want to look for pages by how they are connected with other pages?",
+        &FindWizardForm::connectionsYes);
 }
 
 void FindWizard::createRatingsPage()

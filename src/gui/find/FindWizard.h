@@ -6,15 +6,16 @@
 #include <QWizard>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class Application;
-class MainWindow;
 class QComboBox;
 class QGridLayout;
 class QTreeWidget;
 class QVBoxLayout;
 class WindowDialogs;
+class WindowServices;
 
 // The Find Wizard: thirteen pages that ask for the criteria one question at
 // a time, in the order and with the Next and Back routes of FindWizardForm.
@@ -27,7 +28,7 @@ public:
 
     // The main window's Find Wizard command: the wizard, modally; on Finish a
     // new Find window searching with its criteria.
-    static void run(Application& app, WindowDialogs& messages, MainWindow* main);
+    static void run(Application& app, WindowDialogs& messages, WindowServices* main);
 
     FindWizardForm& form() { return m_form; }
     // The criteria of Finish (valid once the wizard was accepted).
@@ -39,7 +40,6 @@ public:
     // The controls a test drives, by page.
     QComboBox* typeBox() const { return m_type; }
     QComboBox* pageTextBox() const { return m_pageText; }
-    QComboBox* linkTextBox() const { return m_linkText; }
     QTreeWidget* contentList() const { return m_content; }
 
 private:
@@ -52,6 +52,12 @@ private:
     void createSizePage();
     void createContentPage();
     void createConnectionsPage();
+    struct NumberRow {
+        const char* caption;
+        FindForm::Comparison FindForm::*value;
+    };
+    void createNumbersPage(int step, const char* title, std::initializer_list<NumberRow> rows,
+        const char* question, bool FindWizardForm::*yes);
     void createRatingsPage();
     void createReferencePage();
     void createFinishedPage();

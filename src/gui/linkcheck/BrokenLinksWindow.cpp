@@ -8,8 +8,8 @@
 #include "foundation/Str.h"
 #include "foundation/WholeFile.h"
 #include "gui/linkcheck/BrokenLinkItemModel.h"
-#include "gui/main/WindowPlacing.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/WindowPlacing.h"
 #include "site/LinkChecker.h"
 #include "url/URL.h"
 

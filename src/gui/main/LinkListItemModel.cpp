@@ -1,58 +1,15 @@
 #include "gui/main/LinkListItemModel.h"
 
 #include "core/tree/SiteTreeModel.h"
-#include "gui/main/LinkKindImages.h"
-#include "gui/main/TreeImages.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/LinkKindImages.h"
+#include "gui/widgets/TreeImages.h"
 #include "site/WebLink.h"
 
 #include <QMimeDatabase>
 
-#include <iterator>
-#include <vector>
-
-namespace {
-
-struct KindPicture {
-    const char* themeName;
-};
-
-// The icon theme's name for each LinkKind, indexed by it.
-constexpr KindPicture kKindPictures[] = {
-    { "text-x-generic" },
-    { "text-html" },
-    { "text-x-generic" },
-    { "folder-remote" },
-    { "folder-remote" },
-    { "internet-news-reader" },
-    { "internet-mail" },
-    { "image-x-generic" },
-    { "image-x-generic" },
-    { "application-x-java" },
-    { "text-html" },
-    { "application-x-executable" },
-};
-constexpr int kKinds = static_cast<int>(std::size(kKindPictures));
-
-// Our own pictures of the kinds, drawn once; kept to the end of the process
-// (never destroyed, so no pixmap outlives the application object).
-const std::vector<QIcon>& drawnKindIcons()
-{
-    static const std::vector<QIcon>* const icons = [] {
-        auto* all = new std::vector<QIcon>;
-        for (int kind = 0; kind < kKinds; ++kind)
-            all->push_back(LinkKindImages::forKind(static_cast<LinkKind>(kind)));
-        return all;
-    }();
-    return *icons;
-}
-
-const char* const kHeaders[LinkListModel::kColumnCount] = { "Link Name", "Type", "URL Name" };
-
-} // namespace
-
 LinkListItemModel::LinkListItemModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : TextTableItemModel({ "Link Name", "Type", "URL Name" }, parent)
     , m_failedIcon(TreeImages::all().at(SiteTreeModel::kImageFailed))
     , m_violatingIcon(TreeImages::all().at(SiteTreeModel::kImageViolating))
 {
@@ -60,20 +17,18 @@ LinkListItemModel::LinkListItemModel(QObject* parent)
 
 void LinkListItemModel::showPage(WebPage* page)
 {
-    beginResetModel();
-    m_links.showPage(page);
-    markFailedTargets();
-    endResetModel();
-    emit sortChanged(m_links.sortColumn(), m_links.descending());
+    resetRows([&] {
+        m_links.showPage(page);
+        markFailedTargets();
+    });
 }
 
 void LinkListItemModel::showSites(const std::vector<WebPage*>& sites)
 {
-    beginResetModel();
-    m_links.showSites(sites);
-    markFailedTargets();
-    endResetModel();
-    emit sortChanged(m_links.sortColumn(), m_links.descending());
+    resetRows([&] {
+        m_links.showSites(sites);
+        markFailedTargets();
+    });
 }
 
 void LinkListItemModel::markFailedTargets()
@@ -94,36 +49,32 @@ void LinkListItemModel::refreshFailedTargets()
 
 void LinkListItemModel::clear()
 {
-    beginResetModel();
-    m_links.clear();
-    endResetModel();
-    emit sortChanged(m_links.sortColumn(), m_links.descending());
+    resetRows([&] { m_links.clear(); });
 }
 
 void LinkListItemModel::clickColumn(int column)
 {
-    beginResetModel();
-    m_links.clickColumn(column);
-    endResetModel();
-    emit sortChanged(m_links.sortColumn(), m_links.descending());
+    resetRows([&] { m_links.clickColumn(column); });
 }
 
 void LinkListItemModel::arrange(int command)
 {
-    beginResetModel();
-    m_links.arrange(command);
-    endResetModel();
-    emit sortChanged(m_links.sortColumn(), m_links.descending());
+    resetRows([&] { m_links.arrange(command); });
 }
 
-int LinkListItemModel::rowCount(const QModelIndex& parent) const
+int LinkListItemModel::rowTotal() const
 {
-    return parent.isValid() ? 0 : m_links.rowCount();
+    return m_links.rowCount();
 }
 
-int LinkListItemModel::columnCount(const QModelIndex& parent) const
+int LinkListItemModel::sortColumn() const
 {
-    return parent.isValid() ? 0 : LinkListModel::kColumnCount;
+    return m_links.sortColumn();
+}
+
+bool LinkListItemModel::sortDescending() const
+{
+    return m_links.descending();
 }
 
 QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
@@ -136,24 +87,6 @@ QVariant LinkListItemModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DecorationRole && index.column() == LinkListModel::kNameColumn)
         return rowIcon(index.row());
     return {};
-}
-
-QVariant LinkListItemModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= LinkListModel::kColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1(kHeaders[section]);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
-}
-
-QIcon LinkListItemModel::kindIcon(int kind)
-{
-    if (kind < 0 || kind >= static_cast<int>(std::size(kKindPictures)))
-        kind = static_cast<int>(LinkKind::kUnknown);
-    return QIcon::fromTheme(QString::fromLatin1(kKindPictures[kind].themeName), drawnKindIcons()[kind]);
 }
 
 // Why the row is marked: its target failed or violates the ratings.
@@ -173,7 +106,7 @@ QIcon LinkListItemModel::rowIcon(int row) const
     if (at.violating)
         return m_violatingIcon;
     if (at.kind != LinkKind::kHttpPage && at.kind != LinkKind::kImage)
-        return kindIcon(static_cast<int>(at.kind));
+        return LinkKindImages::icon(static_cast<int>(at.kind));
     QString fileName = displayText(at.link->url.getFilename());
     if (fileName.isEmpty() && at.kind == LinkKind::kHttpPage)
         fileName = QStringLiteral("index.html");
@@ -186,10 +119,7 @@ QStringList LinkListItemModel::iconNames(const QString& fileName, LinkKind kind)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (type.isValid() && !type.isDefault())
         names << type.iconName() << type.genericIconName();
-    int picture = static_cast<int>(kind);
-    if (picture < 0 || picture >= static_cast<int>(std::size(kKindPictures)))
-        picture = static_cast<int>(LinkKind::kUnknown);
-    names << QString::fromLatin1(kKindPictures[picture].themeName);
+    names << LinkKindImages::themeName(static_cast<int>(kind));
     names.removeDuplicates();
     return names;
 }
@@ -208,7 +138,7 @@ QIcon LinkListItemModel::fileTypeIcon(const QString& fileName, LinkKind kind) co
             break;
     }
     if (icon.isNull())
-        icon = kindIcon(static_cast<int>(kind));
+        icon = LinkKindImages::icon(static_cast<int>(kind));
     m_iconsByMime.insert(names.first(), icon);
     return icon;
 }

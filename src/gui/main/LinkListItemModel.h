@@ -1,18 +1,16 @@
 #pragma once
 
 #include "core/tree/LinkListModel.h"
+#include "gui/widgets/TextTableItemModel.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
 
 // The Qt item model over a LinkListModel: three columns of plain text, the
 // row's icon in the first column (the MIME type's icon from the icon theme
 // for pages and images, else a picture of the link's kind; the failed
-// picture for a link whose page failed, whose tooltip says why). Every refill and
-// every sort is one model reset, so a page of thousands of links costs one
-// pass of the view.
-class LinkListItemModel : public QAbstractTableModel {
+// picture for a link whose page failed, whose tooltip says why).
+class LinkListItemModel : public TextTableItemModel {
     Q_OBJECT
 public:
     explicit LinkListItemModel(QObject* parent = nullptr);
@@ -31,14 +29,8 @@ public:
     void clickColumn(int column);
     void arrange(int command);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The picture of a link kind (a LinkKind number): the theme's icon with
-    // a generic fallback.
-    static QIcon kindIcon(int kind);
     // The icon theme's names for a link to `fileName`, best first: its file
     // type's icon (an image, a PDF, an HTML page, an archive...), that type's
     // generic icon, then the picture of the link's kind.
@@ -47,9 +39,10 @@ public:
     QIcon rowIcon(int row) const;
     QString rowNote(int row) const;
 
-signals:
-    // The sort column or direction changed (after the reset).
-    void sortChanged(int column, bool descending);
+protected:
+    int rowTotal() const override;
+    int sortColumn() const override;
+    bool sortDescending() const override;
 
 private:
     QIcon fileTypeIcon(const QString& fileName, LinkKind kind) const;

@@ -2,6 +2,7 @@
 
 #include "core/tree/PaneCommands.h"
 #include "gui/main/LinkListItemModel.h"
+#include "gui/widgets/ContextMenuBuilder.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -177,17 +178,8 @@ std::unique_ptr<QMenu> LinkListView::contextMenuFor(int row)
     if (entries.empty())
         return nullptr;
     auto menu = std::make_unique<QMenu>(this);
-    for (const MenuEntry& entry : entries) {
-        if (entry.isSeparator()) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromStdString(entry.text));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-        connect(action, &QAction::triggered, this,
-            [this, command = entry.command, row] { emit commandRequested(command, row); });
-    }
+    ContextMenuBuilder::fill(
+        *menu, entries, [this, row](int command) { emit commandRequested(command, row); });
     menu->setDefaultAction(menu->actions().constFirst());
     return menu;
 }

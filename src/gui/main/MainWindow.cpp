@@ -19,30 +19,31 @@
 #include "core/tree/TreeCommands.h"
 #include "core/tree/TreeItem.h"
 #include "gui/download/DownloadWindow.h"
+#include "gui/find/FindRoutes.h"
 #include "gui/find/FindWindow.h"
-#include "gui/find/FindWizard.h"
-#include "gui/linkcheck/BrokenLinksWindow.h"
+#include "gui/linkcheck/LinkCheckRoutes.h"
 #include "gui/main/GoToPageDialog.h"
 #include "gui/main/HelpWindow.h"
 #include "gui/main/LinkListItemModel.h"
+#include "gui/main/LinkListView.h"
 #include "gui/main/PagePanes.h"
-#include "gui/main/PageTextWait.h"
 #include "gui/main/SiteTreeItemModel.h"
 #include "gui/main/SiteTreeView.h"
 #include "gui/main/SourceView.h"
 #include "gui/main/StatusPartsFit.h"
 #include "gui/main/ToolbarIcons.h"
 #include "gui/main/WindowKeys.h"
-#include "gui/main/WindowPlacing.h"
-#include "gui/options/OptionsSheet.h"
-#include "gui/printing/PageSetupDialog.h"
-#include "gui/printing/PrintJob.h"
+#include "gui/options/OptionsRoutes.h"
+#include "gui/printing/PrintingRoutes.h"
 #include "gui/ratings/WindowRatingGate.h"
-#include "gui/scheduler/SchedulerDialog.h"
+#include "gui/scheduler/SchedulerRoutes.h"
+#include "gui/widgets/ChosenFont.h"
 #include "gui/widgets/DisplayText.h"
 #include "gui/widgets/ElidedLabel.h"
+#include "gui/widgets/PageTextWait.h"
 #include "gui/widgets/PropertySheetDialog.h"
-#include "platform/WorkSignal.h"
+#include "gui/widgets/WindowContext.h"
+#include "gui/widgets/WindowPlacing.h"
 #include "retrieval/AgentManager.h"
 #include "site/SiteExplorer.h"
 #include "site/SiteMapFile.h"
@@ -56,8 +57,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -65,7 +66,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -128,6 +128,7 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     : QMainWindow(parent)
     , m_app(app)
     , m_dialogs(dialogs)
+    , m_driver(app)
 {
     setWindowTitle("Trellisway");
     createActions();
@@ -136,14 +137,15 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
     createStatusBar();
     createPanes();
     applyWindowSettings();
-    OptionsSheet::applyFonts(m_app.settings(), *this);
+    applyFonts(m_app.settings());
     m_ratingGate = std::make_unique<WindowRatingGate>(m_app, this);
+    addCommands();
 
-    m_stepTimer.setInterval(0);
-    connect(&m_stepTimer, &QTimer::timeout, this, &MainWindow::runIdleStep);
-    m_wakeTimer.setSingleShot(true);
-    m_wakeTimer.setInterval(kIdleWaitMs);
-    connect(&m_wakeTimer, &QTimer::timeout, this, &MainWindow::workerWoke);
+    connect(&m_driver, &CrawlDriver::sliceStarting, this, [this] {
+        if (!m_statusTimer.isActive())
+            refreshStatusAndTitle();
+    });
+    connect(&m_driver, &CrawlDriver::completed, this, &MainWindow::explorationCompleted);
     connect(&SiteSchedule::of(m_app).timer(), &QTimer::timeout, this, [this] {
         if (SiteSchedule::of(m_app).openDueSite())
             workMayHaveArrived();
@@ -156,11 +158,6 @@ MainWindow::MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent
         refreshStatus();
         refreshTitle();
     });
-    if (WorkSignal::descriptor() >= 0) {
-        m_wake = new QSocketNotifier(WorkSignal::descriptor(), QSocketNotifier::Read, this);
-        m_wake->setEnabled(false);
-        connect(m_wake, &QSocketNotifier::activated, this, &MainWindow::workerWoke);
-    }
     m_app.setCredentialsHandler([this](const std::string& realm, std::string& user, std::string& password) {
         return m_dialogs.askCredentials(realm, user, password);
     });
@@ -282,6 +279,7 @@ void MainWindow::createPanes()
 {
     m_treeModel = new SiteTreeItemModel(m_app.tree(), this);
     m_treeView = new SiteTreeView(*m_treeModel, this);
+    m_treeView->setObjectName("siteTree");
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->addWidget(m_treeView);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_holdTreeWidth = false; });
@@ -313,6 +311,8 @@ QStackedWidget* MainWindow::createRightPane()
 {
     auto* pane = new QStackedWidget(this);
     m_panes = new PagePanes(m_app.session().explorer(), pane);
+    m_panes->linkList()->setObjectName("linkList");
+    m_panes->sourceView()->setObjectName("pageSource");
     // Widths are the user's once a window stored them; at the first start
     // the columns fit their contents.
     const WindowSettings& stored = m_app.window();
@@ -410,8 +410,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_closed = true;
         FindWindow::closeAll();
         storeWindowSettings();
-        m_stepTimer.stop();
-        m_wakeTimer.stop();
+        m_driver.stop();
     }
     event->accept();
 }
@@ -487,7 +486,7 @@ void MainWindow::runPaneLinkCommand(int command, const QString& address, WebPage
     const std::string text = address.toStdString();
     if (command == kCmdInvestigateLink) {
         m_app.openSite(Str(text.c_str()));
-        m_exploration.addSite(siteKey(m_app.tree().selected()));
+        noteExploredSite();
         workMayHaveArrived();
     } else if (command == kCmdOpenLinkInBrowser) {
         BrowserCommand launch;
@@ -520,68 +519,19 @@ void MainWindow::saveLinkTarget(const std::string& address)
 // page to fetch now) the window becomes busy and starts stepping.
 void MainWindow::workMayHaveArrived()
 {
-    if (m_closed || !m_cycle.workArrived(m_app.workPending()))
+    if (m_closed || !m_driver.workMayHaveArrived())
         return;
     m_exploration.start(explorationCounts(), m_clock.elapsed());
-    m_exploration.addSite(siteKey(m_app.tree().selected()));
+    noteExploredSite();
     m_unsaved = true;
     m_progress->show();
     refreshEnabling();
-    m_stepTimer.start();
 }
 
-void MainWindow::runIdleStep()
+// The selected item's site is one the exploration's summary counts.
+void MainWindow::noteExploredSite()
 {
-    // The password prompt runs the event loop from inside a step; the step
-    // timer must not start another one there.
-    if (m_inStep)
-        return;
-    if (!m_statusTimer.isActive())
-        refreshStatusAndTitle();
-    switch (runStepSlice()) {
-    case IdleCycle::Next::kStep:
-        break;
-    case IdleCycle::Next::kWaitForWorker: {
-        m_stepTimer.stop();
-        if (m_wake)
-            m_wake->setEnabled(true);
-        // Sooner than the idle wait when a request held back by a host's
-        // Crawl-delay falls due.
-        const int due = m_app.explorer().msUntilDue();
-        m_wakeTimer.start(due >= 0 && due < kIdleWaitMs ? due : kIdleWaitMs);
-        break;
-    }
-    case IdleCycle::Next::kCompleted:
-        m_stepTimer.stop();
-        explorationCompleted();
-        break;
-    }
-}
-
-// Steps until one does nothing, the exploration completes or the slice is
-// used up; the event loop runs between slices.
-IdleCycle::Next MainWindow::runStepSlice()
-{
-    QElapsedTimer slice;
-    slice.start();
-    for (;;) {
-        m_inStep = true;
-        const bool didWork = m_app.step() != 0;
-        m_inStep = false;
-        const IdleCycle::Next next = m_cycle.afterStep(didWork, m_app.workPending());
-        if (next != IdleCycle::Next::kStep || m_closed || slice.hasExpired(kStepSliceMs))
-            return next;
-    }
-}
-
-void MainWindow::workerWoke()
-{
-    if (m_wake)
-        m_wake->setEnabled(false);
-    m_wakeTimer.stop();
-    WorkSignal::wait(0); // the notices are consumed; the next step collects the results
-    if (m_cycle.busy() && !m_closed)
-        m_stepTimer.start();
+    m_exploration.addSite(siteKey(m_app.tree().selected()));
 }
 
 void MainWindow::explorationCompleted()
@@ -688,7 +638,7 @@ void MainWindow::refreshEnabling()
     const TreeItem* selected = tree.selected();
     MenuEnabling::State state;
     state.rootHasChildren = tree.root()->hasChildren();
-    state.busy = m_cycle.busy() || m_panes->sourceView()->loading();
+    state.busy = m_driver.busy() || m_panes->sourceView()->loading();
     state.sourceViewShown = m_actions[kCmdHtmlSource]->isChecked();
     if (selected == tree.root())
         state.selection = MenuEnabling::Selection::kRoot;
@@ -711,190 +661,118 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::dispatch(int id)
 {
-    const CommandSpec* spec = CommandTable::find(id);
-    if (!spec)
+    if (!CommandTable::find(id))
         return;
-    if (!spec->available) {
-        notAvailable(*spec);
-        return;
-    }
-    TreeItem* selected = m_app.tree().selected();
-    if (!runFileCommand(id) && !runTreeCommand(id, selected) && !runViewCommand(id) && !runLinkCommand(id))
-        runHelpCommand(id);
-    if (id == kCmdOpenSite || id == kCmdReloadSite || id == kCmdGetNow)
-        m_exploration.addSite(siteKey(m_app.tree().selected()));
+    m_router.run(id);
     workMayHaveArrived();
     refreshEnabling();
 }
 
-void MainWindow::notAvailable(const CommandSpec& spec)
+// The window's own commands, then each window family's.
+void MainWindow::addCommands()
 {
-    QString name = QString::fromUtf8(spec.text).remove('&');
-    if (name.endsWith("..."))
-        name.chop(3);
-    m_dialogs.showMessage(WindowDialogs::Icon::kInformation, "Trellisway",
-        (name + " is not available in this version yet.").toStdString());
+    addFileCommands();
+    addTreeCommands();
+    addViewCommands();
+    addPaneCommands();
+    const WindowContext context { m_app, m_dialogs, *this };
+    FindRoutes::add(m_router, context);
+    LinkCheckRoutes::add(m_router, context);
+    OptionsRoutes::add(m_router, context);
+    PrintingRoutes::add(m_router, context);
+    SchedulerRoutes::add(m_router, context);
 }
 
-bool MainWindow::runFileCommand(int id)
+void MainWindow::addFileCommands()
 {
-    switch (id) {
-    case kCmdOpenSite:
+    m_router.add(kCmdOpenSite, [this] {
         openLocation();
-        return true;
-    case kCmdOpenMap:
-        chooseAndOpenMap();
-        return true;
-    case kCmdSaveMap:
-        saveMap();
-        return true;
-    case kCmdSaveAs:
-        saveAs();
-        return true;
-    case kCmdExit:
-        close();
-        return true;
-    case kCmdFind:
-        FindWindow::open(m_app, m_dialogs, this);
-        return true;
-    case kCmdFindWizard:
-        FindWizard::run(m_app, m_dialogs, this);
-        return true;
-    case kCmdBrokenLinks:
-        // Once links are checked, the link list marks the broken targets.
-        connect(BrokenLinksWindow::open(m_app, m_dialogs, this), &BrokenLinksWindow::linksChecked, m_panes,
-            &PagePanes::refreshFailedLinks, Qt::UniqueConnection);
-        return true;
-    case kCmdScheduler:
-        SchedulerDialog::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
-        return true;
-    case kCmdPageSetup:
-        PageSetupDialog::run(m_app.store(), m_dialogs, this);
-        return true;
-    case kCmdPrint:
-        PrintJob::runFromMainWindow(m_app, m_dialogs, m_panes->linkModel()->links(), this);
-        return true;
-    default:
-        return false;
-    }
+        noteExploredSite();
+    });
+    m_router.add(kCmdOpenMap, [this] { chooseAndOpenMap(); });
+    m_router.add(kCmdSaveMap, [this] { saveMap(); });
+    m_router.add(kCmdSaveAs, [this] { saveAs(); });
+    m_router.add(kCmdExit, [this] { close(); });
+    m_router.add(kCmdHelpTopics, [this] { openHelp(HelpLinks::kContents); });
+    m_router.add(kCmdFaq, [this] { openHelp(HelpLinks::kFaq); });
+    m_router.add(kCmdAbout, [this] { m_dialogs.showAbout(); });
 }
 
-bool MainWindow::runTreeCommand(int id, TreeItem* selected)
+// The commands on the selected item of the tree.
+void MainWindow::addTreeCommands()
 {
     SiteTreeModel& tree = m_app.tree();
-    switch (id) {
-    case kCmdStop: {
-        m_panes->sourceView()->stopLoading();
-        // Halting the workers takes a moment: "Stopping…" shows first.
-        if (m_cycle.busy()) {
-            m_exploration.stopRequested();
-            refreshStatus();
-            m_statusParts[2]->repaint();
-        }
+    m_router.add(kCmdStop, [this] { stop(); });
+    m_router.add(kCmdRemoveSite, [this, &tree] {
         BusyCursor cursor;
-        tree.stop();
-        return true;
-    }
-    case kCmdRemoveSite: {
-        BusyCursor cursor;
-        tree.removeSite(selected);
+        tree.removeSite(tree.selected());
         m_unsaved = true; // a saved map still holds the site
-        return true;
-    }
-    case kCmdRemoveAll: {
-        if (m_unsaved
-            && !m_dialogs.confirm("Remove All",
-                "Remove all sites? What was explored has not been saved as a site map.", "&Remove All"))
-            return true;
-        BusyCursor cursor;
-        tree.removeAll();
-        m_unsaved = false;
-        showPanesFor(tree.selected());
-        return true;
-    }
-    case kCmdReloadSite:
-        tree.reloadSite(selected);
-        return true;
-    case kCmdExpandAll:
-        tree.expandAll(selected);
-        return true;
-    case kCmdCollapseAll:
-        tree.collapseAll(selected);
-        return true;
-    case kCmdJumpToOriginal:
-        tree.jumpToOriginal(selected);
-        return true;
-    case kCmdGetNow:
-        tree.getNow(selected);
-        return true;
-    case kCmdOpenInBrowser:
-        openInBrowser(selected);
-        return true;
-    case kCmdCopyLinkPath:
-        copyItemAddress(selected);
-        return true;
-    case kCmdGoToPage:
-        showGoToPage();
-        return true;
-    case kCmdProperties:
-        showProperties(SiteTreeModel::pageOf(selected));
-        return true;
-    default:
-        return false;
-    }
+    });
+    m_router.add(kCmdRemoveAll, [this] { removeAll(); });
+    m_router.add(kCmdReloadSite, [this, &tree] {
+        tree.reloadSite(tree.selected());
+        noteExploredSite();
+    });
+    m_router.add(kCmdGetNow, [this, &tree] {
+        tree.getNow(tree.selected());
+        noteExploredSite();
+    });
+    m_router.add(kCmdExpandAll, [&tree] { tree.expandAll(tree.selected()); });
+    m_router.add(kCmdCollapseAll, [&tree] { tree.collapseAll(tree.selected()); });
+    m_router.add(kCmdJumpToOriginal, [&tree] { tree.jumpToOriginal(tree.selected()); });
+    m_router.add(kCmdOpenInBrowser, [this, &tree] { openInBrowser(tree.selected()); });
+    m_router.add(kCmdCopyLinkPath, [this, &tree] { copyItemAddress(tree.selected()); });
+    m_router.add(kCmdGoToPage, [this] { showGoToPage(); });
+    m_router.add(kCmdProperties, [this, &tree] { showProperties(SiteTreeModel::pageOf(tree.selected())); });
 }
 
-bool MainWindow::runViewCommand(int id)
+// The right-hand pane's views and the link list's order.
+void MainWindow::addViewCommands()
 {
-    if (id == kCmdOptions) {
-        OptionsSheet::run(m_app, m_dialogs, this, [this](int context) { openHelp(context); });
-        return true;
+    for (const CommandSpec& spec : CommandTable::commands()) {
+        if (!CommandTable::isViewMode(spec.id))
+            continue;
+        m_router.add(spec.id, [this, id = spec.id] {
+            m_actions[id]->setChecked(true);
+            showViewMode(id);
+        });
     }
-    if (CommandTable::isViewMode(id)) {
-        m_actions[id]->setChecked(true);
-        showViewMode(id);
-        return true;
-    }
-    if (id == kCmdSortByLink || id == kCmdSortByType || id == kCmdSortByUrl) {
-        sortLinkList(id);
-        return true;
-    }
-    return false;
+    for (int id : std::initializer_list<int> { kCmdSortByLink, kCmdSortByType, kCmdSortByUrl })
+        m_router.add(id, [this, id] { sortLinkList(id); });
 }
 
 // The commands of the link list and the source view act on those panes.
-bool MainWindow::runLinkCommand(int id)
+void MainWindow::addPaneCommands()
 {
-    switch (id) {
-    case kCmdCopy:
-    case kCmdSelectAll:
-    case kCmdShowTags:
-    case kCmdInvestigateLink:
-    case kCmdOpenLinkInBrowser:
-    case kCmdCopyLinkAddress:
-    case kCmdSaveLinkAs:
-        m_panes->runCommand(id);
-        return true;
-    default:
-        return false;
-    }
+    for (int id : std::initializer_list<int> { kCmdCopy, kCmdSelectAll, kCmdShowTags, kCmdInvestigateLink,
+             kCmdOpenLinkInBrowser, kCmdCopyLinkAddress, kCmdSaveLinkAs })
+        m_router.add(id, [this, id] { m_panes->runCommand(id); });
 }
 
-bool MainWindow::runHelpCommand(int id)
+void MainWindow::stop()
 {
-    switch (id) {
-    case kCmdHelpTopics:
-        openHelp(HelpLinks::kContents);
-        return true;
-    case kCmdFaq:
-        openHelp(HelpLinks::kFaq);
-        return true;
-    case kCmdAbout:
-        m_dialogs.showAbout();
-        return true;
-    default:
-        return false;
+    m_panes->sourceView()->stopLoading();
+    // Halting the workers takes a moment: "Stopping…" shows first.
+    if (m_driver.busy()) {
+        m_exploration.stopRequested();
+        refreshStatus();
+        m_statusParts[2]->repaint();
     }
+    BusyCursor cursor;
+    m_app.tree().stop();
+}
+
+void MainWindow::removeAll()
+{
+    SiteTreeModel& tree = m_app.tree();
+    if (m_unsaved
+        && !m_dialogs.confirm("Remove All",
+            "Remove all sites? What was explored has not been saved as a site map.", "&Remove All"))
+        return;
+    BusyCursor cursor;
+    tree.removeAll();
+    m_unsaved = false;
+    showPanesFor(tree.selected());
 }
 
 void MainWindow::openLocation()
@@ -1144,4 +1022,35 @@ std::string MainWindow::siteKey(const TreeItem* item) const
         item = item->parent;
     const Str address = pageAddress(SiteTreeModel::pageOf(item), 0);
     return address.len() > 0 ? std::string(static_cast<const char*>(address)) : std::string();
+}
+
+// --- What the other windows ask of this one ------------------------------------
+
+void MainWindow::showSelectedPage()
+{
+    activateWindow();
+    raise();
+    m_treeView->setFocus();
+}
+
+// The tree, link list and source fonts of the settings: at start and when
+// the Options sheet changes them.
+void MainWindow::applyFonts(const GlobalSettings& settings)
+{
+    m_treeView->setFont(ChosenFont::of(settings.treeFont));
+    m_panes->linkList()->setFont(ChosenFont::of(settings.listFont));
+    // Without a choice the source keeps the desktop's fixed-width font.
+    m_panes->sourceView()->setFont(
+        ChosenFont::of(settings.htmlFont, QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+}
+
+void MainWindow::refreshMarks()
+{
+    m_treeView->viewport()->update();
+    m_panes->refreshFailedLinks();
+}
+
+const LinkListModel& MainWindow::shownLinks() const
+{
+    return m_panes->linkModel()->links();
 }

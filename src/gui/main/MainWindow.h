@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/app/ExplorationStatus.h"
-#include "core/app/IdleCycle.h"
 #include "core/main/FileDialogFolder.h"
+#include "gui/main/CrawlDriver.h"
+#include "gui/widgets/CommandRouter.h"
+#include "gui/widgets/WindowServices.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -22,7 +24,6 @@ class QActionGroup;
 class QLabel;
 class StatusPartsFit;
 class QProgressBar;
-class QSocketNotifier;
 class QSplitter;
 class QStackedWidget;
 class PagePanes;
@@ -31,31 +32,20 @@ class SiteTreeView;
 class WebPage;
 class WindowDialogs;
 struct BrowserCommand;
-struct CommandSpec;
 struct GoToPageQuery;
 struct TreeItem;
 
 // The program's window: menus and toolbar built from the command table, the
 // site tree on the left, the page's panes on the right, a status bar with a
-// progress bar. While an exploration runs it drives the crawl with idle steps
-// on every turn of the event loop (as many as fit in a short slice, so the
-// window repaints a few dozen times a second rather than after every step),
-// and sleeps on the workers' wake-up when a step did nothing.
-class MainWindow : public QMainWindow {
+// progress bar. Its commands run through a router that each window family
+// registers its own with; a CrawlDriver runs the exploration's steps.
+class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 public:
-    // How long a busy window sleeps at most when a step did nothing; workers
-    // wake it earlier. Bounds the delay of progress that brings no notice.
-    static constexpr int kIdleWaitMs = 250;
-    // How long one turn of the event loop runs idle steps before it lets
-    // input and painting in again.
-    static constexpr int kStepSliceMs = 12;
     // While a site is explored the status bar, title and progress bar are
     // brought up to date at most this often: redrawing them on every turn of
     // the event loop cost the crawl a noticeable share of its pages.
     static constexpr int kStatusRefreshMs = 100;
-    // How long the status bar confirms a saved file.
-    static constexpr int kSavedMessageMs = 10000;
 
     MainWindow(Application& app, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -63,6 +53,9 @@ public:
     // Runs the command `id` as its menu item, toolbar button or context-menu
     // entry would.
     void dispatch(int id);
+    // Whether a window family or the window itself registered a handler for
+    // the command `id`.
+    bool handles(int id) const { return m_router.handles(id); }
     QAction* action(int id) const;
     // Opens a site map and reports what keeps it from loading, as Open Map does.
     void openMapFile(const std::string& path);
@@ -70,7 +63,7 @@ public:
     // letter case) is opened.
     void openStartArguments(const QStringList& arguments);
 
-    bool busy() const { return m_cycle.busy(); }
+    bool busy() const { return m_driver.busy(); }
     // The status bar's texts: 0 the selected item's address, 1 its title (the
     // counts for the root), 2 the exploration's live counts or summary.
     QString statusPart(int part) const;
@@ -86,6 +79,16 @@ public:
     // The tree pane's width: the splitter's once shown, else the width it
     // will get.
     int treeWidth() const;
+
+    // What the other windows ask of this one.
+    QWidget* windowWidget() override { return this; }
+    void runCommand(int id) override { dispatch(id); }
+    void showSelectedPage() override;
+    void applyFonts(const GlobalSettings& settings) override;
+    void refreshMarks() override;
+    // Shows the help page of a help context in the help window.
+    void openHelp(int context) override;
+    const LinkListModel& shownLinks() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -112,11 +115,10 @@ private:
     void showProperties(WebPage* page);
     void showPanesFor(const TreeItem* item);
 
-    // The idle step.
+    // The exploration's run.
     void workMayHaveArrived();
-    void runIdleStep();
-    void workerWoke();
     void explorationCompleted();
+    void noteExploredSite();
     ExplorationStatus::Counts explorationCounts() const;
     std::string siteKey(const TreeItem* item) const;
 
@@ -124,18 +126,18 @@ private:
     void refreshStatus();
     void refreshTitle();
     void refreshStatusAndTitle();
-    IdleCycle::Next runStepSlice();
     void selectionChanged(const TreeItem* item);
     void refreshEnabling();
     void setStatusPart(int part, const QString& text);
 
     // Commands.
-    bool runFileCommand(int id);
-    bool runTreeCommand(int id, TreeItem* selected);
-    bool runViewCommand(int id);
-    bool runLinkCommand(int id);
-    bool runHelpCommand(int id);
-    void notAvailable(const CommandSpec& spec);
+    void addCommands();
+    void addFileCommands();
+    void addTreeCommands();
+    void addViewCommands();
+    void addPaneCommands();
+    void stop();
+    void removeAll();
     void openLocation();
     void chooseAndOpenMap();
     int offerToReplace(const std::string& path);
@@ -143,13 +145,11 @@ private:
     bool mayClose();
     void saveAs();
     void openInBrowser(const TreeItem* item);
+    // Starts a browser; says why when none started.
     void launchBrowser(const BrowserCommand& command);
-    // Why a browser did not start, and where to choose another.
     void copyItemAddress(const TreeItem* item);
     void showGoToPage();
     void goToPage(const GoToPageQuery& query);
-    // Shows the help page of a help context in the help window.
-    void openHelp(int context);
     // Where the file dialogs start, from the settings and the desktop's
     // folders as they are now.
     FileDialogFolder fileFolders() const;
@@ -172,11 +172,9 @@ private:
     GoToPageDialog* m_goToPage = nullptr;
     HelpWindow* m_help = nullptr; // once help was asked for
 
-    IdleCycle m_cycle;
-    QTimer m_stepTimer; // zero interval: a slice of steps per turn of the event loop
-    QTimer m_wakeTimer; // the longest sleep after a step that did nothing
+    CommandRouter m_router;
+    CrawlDriver m_driver;
     QTimer m_statusTimer; // runs for kStatusRefreshMs after each refresh; brings it up to date again
-    QSocketNotifier* m_wake = nullptr; // the workers' wake-up descriptor
     QString m_lastTitleStatus; // the title last set
     ExplorationStatus m_exploration;
     QElapsedTimer m_clock; // the exploration's times
@@ -184,6 +182,5 @@ private:
     int m_initialTreeWidth = 0; // applied when the window is first shown
     bool m_holdTreeWidth = false; // the stored width is kept while the window resizes
     bool m_shown = false;
-    bool m_inStep = false; // a step runs (a prompt inside it runs the event loop)
     bool m_closed = false;
 };

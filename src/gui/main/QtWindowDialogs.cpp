@@ -5,18 +5,17 @@
 #include "gui/main/CreateSiteMapDialog.h"
 #include "gui/main/OpenLocationDialog.h"
 #include "gui/main/PasswordDialog.h"
+#include "gui/widgets/BrowserStart.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/PlainMessage.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 void QtWindowDialogs::setStore(Registry& store)
 {
@@ -100,14 +99,7 @@ bool QtWindowDialogs::askCredentials(const std::string& realm, std::string& user
 
 void QtWindowDialogs::showMessage(Icon icon, const std::string& title, const std::string& text)
 {
-    QMessageBox box(m_owner);
-    box.setIcon(icon == Icon::kError ? QMessageBox::Critical
-            : icon == Icon::kWarning ? QMessageBox::Warning
-                                     : QMessageBox::Information);
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setTextFormat(Qt::PlainText); // texts may carry a page's title or address
-    box.setText(QString::fromStdString(text));
-    box.exec();
+    PlainMessage::show(m_owner, PlainMessage::iconOf(icon), title, text);
 }
 
 bool QtWindowDialogs::confirm(const std::string& title, const std::string& text, const std::string& yes)
@@ -153,11 +145,7 @@ void QtWindowDialogs::showAbout()
 
 bool QtWindowDialogs::openInBrowser(const BrowserCommand& command)
 {
-    const QString address = QString::fromStdString(command.address);
-    if (command.custom)
-        return QProcess::startDetached(QString::fromStdString(command.program), { address });
-    // A written file is opened by its path, a page by its address.
-    return QDesktopServices::openUrl(address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl(address));
+    return BrowserStart::open(command);
 }
 
 void QtWindowDialogs::beep()

@@ -3,8 +3,8 @@
 #include "core/tree/PageState.h"
 #include "core/tree/SiteTreeModel.h"
 #include "core/tree/TreeItem.h"
-#include "gui/main/TreeImages.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/TreeImages.h"
 
 #include <QFont>
 

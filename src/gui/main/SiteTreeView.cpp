@@ -4,6 +4,7 @@
 #include "core/tree/SiteTreeModel.h"
 #include "core/tree/TreeItem.h"
 #include "gui/main/SiteTreeItemModel.h"
+#include "gui/widgets/ContextMenuBuilder.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -150,18 +151,11 @@ void SiteTreeView::userSelected(const QModelIndex& current)
 QMenu* SiteTreeView::contextMenuFor(const TreeItem* item)
 {
     auto* menu = new QMenu(this);
-    for (const MenuEntry& entry : m_model.tree().contextMenu(item)) {
-        if (entry.isSeparator()) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromStdString(entry.text));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-        if (const CommandSpec* spec = CommandTable::find(entry.command))
+    ContextMenuBuilder::fill(
+        *menu, m_model.tree().contextMenu(item), [this](int id) { emit commandRequested(id); });
+    for (QAction* action : menu->actions()) {
+        if (const CommandSpec* spec = CommandTable::find(action->data().toInt()))
             action->setStatusTip(QString::fromUtf8(spec->helpText));
-        const int id = entry.command;
-        connect(action, &QAction::triggered, this, [this, id] { emit commandRequested(id); });
     }
     return menu;
 }

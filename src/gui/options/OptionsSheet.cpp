@@ -4,20 +4,16 @@
 #include "core/app/Application.h"
 #include "core/main/WindowDialogs.h"
 #include "core/options/OptionsApply.h"
-#include "gui/main/LinkListView.h"
-#include "gui/main/MainWindow.h"
-#include "gui/main/PagePanes.h"
-#include "gui/main/SiteTreeView.h"
-#include "gui/main/SourceView.h"
 #include "gui/options/NumberBox.h"
 #include "gui/ratings/QtRatingsPrompts.h"
 #include "gui/ratings/RatingsPage.h"
+#include "gui/widgets/ChosenFont.h"
+#include "gui/widgets/WindowServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -79,19 +75,6 @@ void enableWhile(QCheckBox* box, std::initializer_list<QWidget*> controls)
     follow();
 }
 
-// The font chosen, or `font` when none was.
-QFont fontOf(const FontChoice& choice, QFont font = QApplication::font())
-{
-    if (choice.face.len() == 0 || choice.size == 0)
-        return font;
-    font.setFamily(QString::fromUtf8(static_cast<const char*>(choice.face)));
-    font.setPixelSize(choice.size);
-    if (choice.weight > 0)
-        font.setWeight(static_cast<QFont::Weight>(qBound(1, choice.weight, 1000)));
-    font.setItalic(choice.italic != 0);
-    return font;
-}
-
 FontChoice choiceOf(const QFont& font)
 {
     FontChoice choice;
@@ -104,14 +87,8 @@ FontChoice choiceOf(const QFont& font)
 
 } // namespace
 
-OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, MainWindow* main)
-    : PropertySheetDialog(
-        [] {
-            PropertySheet sheet("Options");
-            sheet.setHelpButton(true);
-            return sheet;
-        }(),
-        main)
+OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, WindowServices* main)
+    : PropertySheetDialog(withHelp("Options"), main ? main->windowWidget() : nullptr)
     , m_app(app)
     , m_dialogs(dialogs)
     , m_main(main)
@@ -135,7 +112,7 @@ OptionsSheet::OptionsSheet(Application& app, WindowDialogs& dialogs, MainWindow*
     setApplyCheck([this] { return applyShown(); });
 }
 
-void OptionsSheet::run(Application& app, WindowDialogs& dialogs, MainWindow* main, const HelpOpener& help)
+void OptionsSheet::run(Application& app, WindowDialogs& dialogs, WindowServices* main, const HelpOpener& help)
 {
     OptionsSheet sheet(app, dialogs, main);
     sheet.m_ratings->setHelpOpener(help);
@@ -347,7 +324,7 @@ QWidget* OptionsSheet::createFonts()
              Box { "HTML View Font", &m_start.htmlFont, label } }) {
         auto* group = new QGroupBox(box.title);
         auto* row = new QHBoxLayout(group);
-        box.sample->setFont(fontOf(*box.font));
+        box.sample->setFont(ChosenFont::of(*box.font));
         box.sample->setMaximumHeight(80);
         auto* change = new QPushButton("&Change");
         connect(change, &QPushButton::clicked, this, [this, box] { chooseFont(*box.font, box.sample); });
@@ -421,11 +398,11 @@ QWidget* OptionsSheet::createRatings()
 void OptionsSheet::chooseFont(FontChoice& font, QWidget* sample)
 {
     bool picked = false;
-    QFont chosen = QFontDialog::getFont(&picked, fontOf(font), this, "Font");
+    QFont chosen = QFontDialog::getFont(&picked, ChosenFont::of(font), this, "Font");
     if (!picked)
         return;
     font = choiceOf(chosen);
-    sample->setFont(fontOf(font));
+    sample->setFont(ChosenFont::of(font));
     setChanged(true);
 }
 
@@ -503,7 +480,7 @@ bool OptionsSheet::applyShown()
         return false;
     }
     if (effects.fonts && m_main)
-        applyFonts(m_app.settings(), *m_main);
+        m_main->applyFonts(m_app.settings());
     if (m_shown[kOptionsRatings])
         applyRatings();
     return true;
@@ -514,17 +491,6 @@ bool OptionsSheet::applyShown()
 void OptionsSheet::applyRatings()
 {
     m_ratings->apply();
-    if (!m_main)
-        return;
-    m_main->treeView()->viewport()->update();
-    m_main->panes()->refreshFailedLinks();
-}
-
-void OptionsSheet::applyFonts(const GlobalSettings& s, MainWindow& main)
-{
-    main.treeView()->setFont(fontOf(s.treeFont));
-    main.panes()->linkList()->setFont(fontOf(s.listFont));
-    // Without a choice the source keeps the desktop's fixed-width font.
-    main.panes()->sourceView()->setFont(
-        fontOf(s.htmlFont, QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    if (m_main)
+        m_main->refreshMarks();
 }

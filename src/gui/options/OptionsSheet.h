@@ -9,7 +9,6 @@
 #include <vector>
 
 class Application;
-class MainWindow;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,6 +18,7 @@ class QSlider;
 class QSpinBox;
 class QTreeWidget;
 class WindowDialogs;
+class WindowServices;
 
 // The Options sheet: General, Network, Cache, Advanced, Fonts, Browser and
 // Ratings pages over the settings. OK and Apply check and apply every page shown
@@ -29,18 +29,14 @@ class OptionsSheet : public PropertySheetDialog {
 public:
     using HelpOpener = std::function<void(int helpContext)>;
 
-    OptionsSheet(Application& app, WindowDialogs& dialogs, MainWindow* main);
+    OptionsSheet(Application& app, WindowDialogs& dialogs, WindowServices* main);
 
     // The main window's Options command: the sheet, modally, opening on the
     // page that was active when it last closed.
-    static void run(Application& app, WindowDialogs& dialogs, MainWindow* main, const HelpOpener& help);
+    static void run(Application& app, WindowDialogs& dialogs, WindowServices* main, const HelpOpener& help);
 
     // What the controls hold now.
     OptionsForm form() const;
-
-    // The tree, link list and source fonts of the settings given to the
-    // window's views: at start and when Apply changes them.
-    static void applyFonts(const GlobalSettings& settings, MainWindow& main);
 
 private:
     QWidget* createGeneral();
@@ -60,7 +56,7 @@ private:
 
     Application& m_app;
     WindowDialogs& m_dialogs;
-    MainWindow* m_main;
+    WindowServices* m_main;
     OptionsForm m_start; // the controls as the sheet opened; fonts as chosen
     std::vector<bool> m_shown;
 

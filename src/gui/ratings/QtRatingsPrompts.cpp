@@ -2,6 +2,7 @@
 
 #include "gui/ratings/NewPasswordDialog.h"
 #include "gui/ratings/RatingsPasswordDialog.h"
+#include "gui/widgets/PlainMessage.h"
 
 #include <QMessageBox>
 
@@ -37,12 +38,5 @@ void QtRatingsPrompts::showBlocked()
 
 void QtRatingsPrompts::showMessage(Icon icon, const std::string& title, const std::string& text)
 {
-    QMessageBox box(m_owner);
-    box.setIcon(icon == Icon::kError ? QMessageBox::Critical
-            : icon == Icon::kWarning ? QMessageBox::Warning
-                                     : QMessageBox::Information);
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(text));
-    box.exec();
+    PlainMessage::show(m_owner, PlainMessage::iconOf(icon), title, text);
 }

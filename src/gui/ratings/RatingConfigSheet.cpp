@@ -2,7 +2,7 @@
 
 #include "core/app/Application.h"
 #include "core/main/BrowserLaunch.h"
-#include "gui/main/QtWindowDialogs.h"
+#include "gui/widgets/BrowserStart.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -50,13 +50,7 @@ QHBoxLayout* intro(const char* words)
 } // namespace
 
 RatingConfigSheet::RatingConfigSheet(Application& app, RatingGate& gate, QWidget* parent)
-    : PropertySheetDialog(
-        [] {
-            PropertySheet sheet("Site Rating Configuration");
-            sheet.setHelpButton(true);
-            return sheet;
-        }(),
-        parent)
+    : PropertySheetDialog(withHelp("Site Rating Configuration"), parent)
     , m_app(app)
     , m_form(app.ratings(), gate)
 {
@@ -120,12 +114,10 @@ QWidget* RatingConfigSheet::createSettings()
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { showSelection(); });
     connect(m_slider, &QSlider::valueChanged, this, &RatingConfigSheet::sliderMoved);
     connect(open, &QPushButton::clicked, this, [this] {
-        QtWindowDialogs dialogs;
-        dialogs.setOwner(this);
         BrowserCommand command;
         if (BrowserLaunch::plan(
                 m_form.system().ratingService, nullptr, m_app.settings().defaultWebBrowser, command))
-            dialogs.openInBrowser(command);
+            BrowserStart::open(command);
     });
     return page;
 }

@@ -29,7 +29,6 @@ public:
     QSlider* slider() const { return m_slider; }
     QLabel* labelName() const { return m_labelName; }
     QLabel* description() const { return m_description; }
-    QLineEdit* installedFile() const { return m_file; }
     const RatingConfigForm& form() const { return m_form; }
 
     // Selects the rating system (-1) or one of its categories.

@@ -73,7 +73,6 @@ RatingsPage::RatingsPage(Application& app, RatingsPrompts& prompts, QWidget* par
 
     connect(m_settingsButton, &QPushButton::clicked, this, &RatingsPage::changeSettings);
     connect(m_passwordButton, &QPushButton::clicked, this, [this] { m_form.changePassword(); });
-    m_openSheet = [this] { RatingConfigSheet::run(m_app, m_gate, this, m_help); };
     showForm();
 }
 
@@ -98,8 +97,7 @@ void RatingsPage::changeSettings()
 {
     if (!m_form.mayChangeSettings())
         return;
-    if (m_openSheet)
-        m_openSheet();
+    RatingConfigSheet::run(m_app, m_gate, this, m_help);
     m_form.refreshSystem();
     showForm();
 }

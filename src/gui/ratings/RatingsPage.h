@@ -23,13 +23,9 @@ public:
 
     QCheckBox* box(RatingsPageForm::Box which) const { return m_boxes[which]; }
     QLabel* systemLine() const { return m_system; }
-    QPushButton* settingsButton() const { return m_settingsButton; }
-    QPushButton* passwordButton() const { return m_passwordButton; }
     const RatingsPageForm& form() const { return m_form; }
 
-    // Who opens the configuration sheet (the default runs it modally), and
-    // who opens its help pages.
-    void setSheetOpener(std::function<void()> opener) { m_openSheet = std::move(opener); }
+    // Who opens the configuration sheet's help pages.
     void setHelpOpener(std::function<void(int context)> help) { m_help = std::move(help); }
 
     // The boxes become the switches; false when they could not be saved.
@@ -51,6 +47,5 @@ private:
     QLabel* m_system = nullptr;
     QPushButton* m_settingsButton = nullptr;
     QPushButton* m_passwordButton = nullptr;
-    std::function<void()> m_openSheet;
     std::function<void(int context)> m_help;
 };

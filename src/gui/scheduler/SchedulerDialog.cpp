@@ -3,8 +3,8 @@
 #include "core/app/Application.h"
 #include "core/main/WindowDialogs.h"
 #include "core/scheduler/SiteSchedule.h"
-#include "gui/main/TreeImages.h"
 #include "gui/scheduler/EditScheduledSiteDialog.h"
+#include "gui/widgets/TreeImages.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "gui/widgets/PropertySheetDialog.h"
 
-#include "gui/main/LinkListItemModel.h"
 #include "gui/widgets/DisplayText.h"
+#include "gui/widgets/LinkKindImages.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -54,7 +54,7 @@ QTreeWidget* rowList(const PropertyPage& page)
     for (const PropertyRow& row : page.rows) {
         auto* item = new QTreeWidgetItem(list, { displayText(row.label), displayText(row.value) });
         if (row.image != PropertyRow::kNoImage)
-            item->setIcon(0, LinkListItemModel::kindIcon(row.image));
+            item->setIcon(0, LinkKindImages::icon(row.image));
     }
     // The labels as wide as the longest, the values take the rest.
     list->header()->setStretchLastSection(true);
@@ -63,6 +63,13 @@ QTreeWidget* rowList(const PropertyPage& page)
 }
 
 } // namespace
+
+PropertySheet PropertySheetDialog::withHelp(const std::string& caption)
+{
+    PropertySheet sheet(caption);
+    sheet.setHelpButton(true);
+    return sheet;
+}
 
 PropertySheetDialog::PropertySheetDialog(const PropertySheet& sheet, QWidget* parent)
     : QDialog(parent)

@@ -21,6 +21,9 @@ public:
 
     explicit PropertySheetDialog(const PropertySheet& sheet, QWidget* parent = nullptr);
 
+    // An empty sheet with a Help button, for a sheet of the caller's pages.
+    static PropertySheet withHelp(const std::string& caption);
+
     // Adds a page of the caller's widgets (taking ownership); its index, or
     // -1 when the sheet is full.
     int addPage(QWidget* page, const QString& title, int helpContext = 0);

@@ -135,16 +135,6 @@ TEST(CommandTable, MenusHoldEveryMenuCommandAndOnlyViewModesAreChecked)
         EXPECT_EQ(spec.checkable, CommandTable::isViewMode(spec.id)) << spec.id;
 }
 
-TEST(CommandTable, FeaturesOfLaterVersionsAreMarked)
-{
-    std::set<int> later;
-    for (const CommandSpec& spec : CommandTable::commands()) {
-        if (!spec.available)
-            later.insert(spec.id);
-    }
-    EXPECT_TRUE(later.empty()) << "every command of the window is built";
-}
-
 TEST(MenuEnabling, CommandsFollowSelectionSitesAndExploration)
 {
     struct Case {

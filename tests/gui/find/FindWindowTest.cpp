@@ -11,7 +11,6 @@
 #include "find/FindCriteria.h"
 #include "gui/download/DownloadWindow.h"
 #include "gui/find/FindCriteriaPages.h"
-#include "gui/main/SiteTreeView.h"
 #include "gui/printing/ScriptedPrintDialogs.h"
 #include "site/WebPage.h"
 

@@ -6,10 +6,9 @@
 #include "support/FileFacts.h"
 #include "support/NginxServer.h"
 
+#include "core/tree/LinkListModel.h"
 #include "gui/linkcheck/BrokenLinkItemModel.h"
 #include "gui/linkcheck/BrokenLinksWindow.h"
-#include "gui/main/LinkListItemModel.h"
-#include "gui/main/PagePanes.h"
 #include "url/URL.h"
 
 #include <QApplication>
@@ -93,7 +92,7 @@ TEST_F(BrokenLinksWindowTest, ShowsTheReportChecksSortsJumpsCopiesAndSaves)
 
     // The main window's link list marks the broken target as a failed page.
     tree().select(tree().root()->children.front());
-    const LinkListModel& list = m_window->panes()->linkModel()->links();
+    const LinkListModel& list = m_window->shownLinks();
     int marked = 0;
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.text(i, LinkListModel::kUrlColumn) == m_nginx.url("/missing.png")) {

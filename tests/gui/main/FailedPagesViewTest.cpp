@@ -5,7 +5,7 @@
 
 #include "gui/main/LinkListItemModel.h"
 #include "gui/main/SiteTreeItemModel.h"
-#include "gui/main/TreeImages.h"
+#include "gui/widgets/TreeImages.h"
 #include "site/WebLink.h"
 
 #include <QTextDocument>

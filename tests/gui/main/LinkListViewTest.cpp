@@ -3,6 +3,7 @@
 #include "PagePanesFixture.h"
 #include "core/tree/PaneCommands.h"
 #include "gui/main/LinkListItemModel.h"
+#include "gui/widgets/LinkKindImages.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -108,7 +109,7 @@ TEST(LinkListIcons, WithoutAThemeEachKindHasItsOwnPictureAtEverySize)
     std::vector<QImage> pictures;
     for (LinkKind kind : kinds) {
         SCOPED_TRACE(static_cast<int>(kind));
-        const QIcon icon = LinkListItemModel::kindIcon(static_cast<int>(kind));
+        const QIcon icon = LinkKindImages::icon(static_cast<int>(kind));
         for (int size : { 16, 32, 48 }) {
             EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
         }

@@ -83,6 +83,13 @@ TEST_F(MainWindowCommandsTest, ActionsCarryTheirIdsTextsAndShortcuts)
     EXPECT_EQ(views->actions().size(), 5);
 }
 
+// A command the table lists but no family registered would do nothing.
+TEST_F(MainWindowCommandsTest, EveryCommandOfTheTableHasAHandler)
+{
+    for (const CommandSpec& spec : CommandTable::commands())
+        EXPECT_TRUE(m_window->handles(spec.id)) << spec.text;
+}
+
 TEST_F(MainWindowCommandsTest, StartsIdleWithDetailsCheckedAndTheRootSelected)
 {
     EXPECT_EQ(tree().selected(), nullptr);

@@ -1,9 +1,5 @@
 #include "support/WindowFixture.h"
 
-#include "gui/main/LinkListView.h"
-#include "gui/main/PagePanes.h"
-#include "gui/main/SiteTreeView.h"
-#include "gui/main/SourceView.h"
 #include "gui/options/OptionsSheet.h"
 #include "site/SiteExplorer.h"
 
@@ -53,6 +49,14 @@ protected:
         });
         m_window->dispatch(kCmdOptions);
         EXPECT_TRUE(opened);
+    }
+
+    // The font of one of the main window's views: "siteTree", "linkList" or
+    // "pageSource".
+    QFont viewFont(const char* name) const
+    {
+        const QWidget* view = m_window->findChild<QWidget*>(name);
+        return view ? view->font() : QFont();
     }
 
     static QWidget* page(OptionsSheet& sheet, int index)
@@ -125,7 +129,7 @@ TEST_F(OptionsSheetTest, AValueChangedOnEveryPageIsAppliedStoredAndHandedOver)
     EXPECT_EQ(m_app->explorer().obeyRobots, 1);
     EXPECT_EQ(m_app->explorer().maxPages, 25);
     EXPECT_EQ(m_app->explorer().ignorePathCase(), 1);
-    EXPECT_EQ(m_window->panes()->sourceView()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont))
+    EXPECT_EQ(viewFont("pageSource"), QFontDatabase::systemFont(QFontDatabase::FixedFont))
         << "without a chosen font the source keeps the fixed-width one";
     GlobalSettings stored;
     ASSERT_TRUE(Settings::loadGlobal(m_app->store(), stored));
@@ -240,12 +244,12 @@ TEST_F(OptionsSheetTest, ChosenFontsAreUsedWhenTheWindowOpens)
     m_app->settings().treeFont = { "Serif", 17, 700, 0 };
     m_app->settings().listFont = { "Sans", 13, 400, 1 };
     m_window = std::make_unique<MainWindow>(*m_app, m_dialogs);
-    const QFont tree = m_window->treeView()->font();
+    const QFont tree = viewFont("siteTree");
     EXPECT_EQ(tree.family(), "Serif");
     EXPECT_EQ(tree.pixelSize(), 17);
     EXPECT_EQ(tree.weight(), QFont::Bold);
-    const QFont list = m_window->panes()->linkList()->font();
+    const QFont list = viewFont("linkList");
     EXPECT_EQ(list.pixelSize(), 13);
     EXPECT_TRUE(list.italic());
-    EXPECT_EQ(m_window->panes()->sourceView()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_EQ(viewFont("pageSource"), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }

@@ -7,8 +7,7 @@
 
 #include "support/LabelledSite.h"
 
-#include "gui/main/LinkListItemModel.h"
-#include "gui/main/PagePanes.h"
+#include "core/tree/LinkListModel.h"
 #include "gui/ratings/RatingConfigSheet.h"
 #include "gui/ratings/RatingsPage.h"
 #include "gui/ratings/RatingsPasswordDialog.h"
@@ -111,7 +110,7 @@ TEST_F(RatingsWindowTest, CrawlMarksViolatingPagesAndOpeningOneAsksForThePasswor
 
     // The index's link list marks the rows that lead to violating pages.
     tree().select(itemNamed("Labelled index"));
-    const LinkListModel& links = m_window->panes()->linkModel()->links();
+    const LinkListModel& links = m_window->shownLinks();
     std::vector<std::string> marked;
     for (int row = 0; row < links.rowCount(); ++row)
         if (links.row(row).violating)

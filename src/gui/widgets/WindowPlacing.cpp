@@ -1,4 +1,4 @@
-#include "gui/main/WindowPlacing.h"
+#include "gui/widgets/WindowPlacing.h"
 
 #include "core/main/WindowLayout.h"
 

@@ -12,5 +12,10 @@
 namespace LinkKindImages {
 
 QIcon forKind(LinkKind kind);
+// The icon of a link kind (a LinkKind number; an unknown number is
+// LinkKind::kUnknown): the icon theme's with the drawn picture as fallback.
+QIcon icon(int kind);
+// The icon theme's name for a link kind, as icon() looks it up.
+QString themeName(int kind);
 
 } // namespace LinkKindImages

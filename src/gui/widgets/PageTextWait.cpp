@@ -1,4 +1,4 @@
-#include "gui/main/PageTextWait.h"
+#include "gui/widgets/PageTextWait.h"
 
 #include <QProgressDialog>
 #include <QTimer>

@@ -1,8 +1,9 @@
-#include "gui/main/TreeImages.h"
+#include "gui/widgets/TreeImages.h"
+
+#include "gui/widgets/DrawnIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <functional>
 
@@ -12,21 +13,10 @@ namespace {
 // asks for (the tree and the small icons, large icons), so none is scaled up
 // from a small picture.
 constexpr int kSize = 16;
-constexpr int kSizes[] = { 16, 24, 32, 48 };
 
 QIcon drawn(const std::function<void(QPainter&)>& draw)
 {
-    QIcon icon;
-    for (int size : kSizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.scale(static_cast<qreal>(size) / kSize, static_cast<qreal>(size) / kSize);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return DrawnIcon::render(kSize, false, draw);
 }
 
 // A sheet of paper with a folded corner, the base of every page image.

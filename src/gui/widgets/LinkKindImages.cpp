@@ -1,33 +1,46 @@
-#include "gui/main/LinkKindImages.h"
+#include "gui/widgets/LinkKindImages.h"
+
+#include "gui/widgets/DrawnIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 // Drawn on a 16-pixel grid and rendered at each size, as the tree's images.
 constexpr int kGrid = 16;
-constexpr int kSizes[] = { 16, 24, 32, 48 };
 
 const QColor kEdge(80, 80, 80);
 
+// The icon theme's name for each LinkKind, indexed by it.
+constexpr const char* kThemeNames[] = {
+    "text-x-generic",
+    "text-html",
+    "text-x-generic",
+    "folder-remote",
+    "folder-remote",
+    "internet-news-reader",
+    "internet-mail",
+    "image-x-generic",
+    "image-x-generic",
+    "application-x-java",
+    "text-html",
+    "application-x-executable",
+};
+constexpr int kKinds = static_cast<int>(std::size(kThemeNames));
+
+int knownKind(int kind)
+{
+    return kind >= 0 && kind < kKinds ? kind : static_cast<int>(LinkKind::kUnknown);
+}
+
 QIcon drawn(const std::function<void(QPainter&)>& draw)
 {
-    QIcon icon;
-    for (int size : kSizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(static_cast<qreal>(size) / kGrid, static_cast<qreal>(size) / kGrid);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return DrawnIcon::render(kGrid, true, draw);
 }
 
 // A sheet with a folded corner and lines of text in `ink`.
@@ -192,6 +205,25 @@ QIcon forKind(LinkKind kind)
     default:
         return drawn([](QPainter& p) { sheet(p, QColor(200, 200, 200)); });
     }
+}
+
+QString themeName(int kind)
+{
+    return QString::fromLatin1(kThemeNames[knownKind(kind)]);
+}
+
+// Our own pictures of the kinds, drawn once; kept to the end of the process
+// (never destroyed, so no pixmap outlives the application object).
+QIcon icon(int kind)
+{
+    static const std::vector<QIcon>* const pictures = [] {
+        auto* all = new std::vector<QIcon>;
+        for (int each = 0; each < kKinds; ++each)
+            all->push_back(forKind(static_cast<LinkKind>(each)));
+        return all;
+    }();
+    kind = knownKind(kind);
+    return QIcon::fromTheme(themeName(kind), (*pictures)[kind]);
 }
 
 } // namespace LinkKindImages

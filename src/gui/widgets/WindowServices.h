@@ -1,0 +1,36 @@
+#pragma once
+
+class LinkListModel;
+class QWidget;
+struct GlobalSettings;
+
+// What the program's main window does for the windows it opens (Find,
+// Options, Broken Links, printing, ...): they reach it through this alone,
+// never through its widgets, so no window family depends on the main
+// window's classes.
+class WindowServices {
+public:
+    // How long a status bar confirms a saved file.
+    static constexpr int kSavedMessageMs = 10000;
+
+    // The main window as a widget: the owner other windows open over and
+    // the window they bring forward when they are done.
+    virtual QWidget* windowWidget() = 0;
+    // Runs a command of the window's table as its menu item would.
+    virtual void runCommand(int id) = 0;
+    // Brings the main window forward with the focus on the site tree, where
+    // the page just selected stands.
+    virtual void showSelectedPage() = 0;
+    // The fonts of the settings for the tree, the link list and the source.
+    virtual void applyFonts(const GlobalSettings& settings) = 0;
+    // Draws the marks of the tree and the link list again (failed targets,
+    // pages the ratings block) after what decides them changed.
+    virtual void refreshMarks() = 0;
+    // Shows the help page of a help context.
+    virtual void openHelp(int context) = 0;
+    // The links the link list shows now.
+    virtual const LinkListModel& shownLinks() const = 0;
+
+protected:
+    ~WindowServices() = default;
+};
