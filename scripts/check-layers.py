@@ -16,7 +16,7 @@ import sys
 # turn; nothing else. A folder below a part belongs to that part.
 CORE_SHARED = ["core/app", "core/tree", "core/export"]
 CORE_FAMILIES = ["core/find", "core/linkcheck", "core/download", "core/options", "core/ratings",
-                 "core/scheduler", "core/main"]
+                 "core/scheduler", "core/main", "core/pages"]
 GUI_FAMILIES = ["gui/find", "gui/linkcheck", "gui/download", "gui/options", "gui/ratings",
                 "gui/scheduler", "gui/printing"]
 

@@ -98,7 +98,8 @@ TEST_F(SiteMapSaveTest, SiteBeyondTheSixteenBitCountsIsRefused)
     EXPECT_STREQ(
         map.message(SiteMapFile::kTooManyPages), "Cannot save 32768 pages: a site map holds at most 32767.");
     EXPECT_EQ(readFile(folder.file("site.web")), saved);
-    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string> { "site.web" });
+    // The map and the page facts saved beside it, nothing else.
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "site.web", "site.web.pages" }));
     EXPECT_EQ(explorer.pageAt(0)->mapEntry, nullptr);
 }
 
@@ -127,13 +128,14 @@ TEST_F(SiteMapSaveTest, FailedSaveLeavesTheExistingMapAsItWas)
         EXPECT_EQ(map.save(nullptr, 0), SiteMapFile::kFailed);
     }
     EXPECT_EQ(readFile(folder.file("site.web")), previous);
-    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string> { "site.web" });
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "site.web", "site.web.pages" }));
 
     // A destination that cannot be replaced, and one in a missing folder.
     std::filesystem::create_directories(folder.file("taken.web/inside"));
     map.path = folder.file("taken.web").c_str();
     EXPECT_EQ(map.save(nullptr, 0), SiteMapFile::kFailed);
-    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "site.web", "taken.web" }));
+    EXPECT_EQ(
+        filesIn(folder.path()), (std::vector<std::string> { "site.web", "site.web.pages", "taken.web" }));
     map.path = folder.file("missing/site.web").c_str();
     EXPECT_EQ(map.save(nullptr, 0), SiteMapFile::kFailed);
 }
@@ -167,7 +169,7 @@ TEST_F(SiteMapSaveTest, NoTemporaryFileIsLeftBehind)
         unsetenv("TMPDIR");
     EXPECT_EQ(results, (std::vector<int> { 4002, 0, 4005, 0, 1, 1, 4001 }));
     EXPECT_TRUE(filesIn(temporaries.path()).empty());
-    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string> { "site.web" });
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "site.web", "site.web.pages" }));
 }
 
 } // namespace

@@ -9,11 +9,9 @@
 #include "core/tree/LinkTargetName.h"
 #include "core/tree/SiteTreeModel.h"
 #include "find/SiteSearch.h"
-#include "gui/download/DownloadWindow.h"
 #include "gui/find/FindCriteriaPages.h"
 #include "gui/find/FindResultItemModel.h"
 #include "gui/find/QtFindDialogs.h"
-#include "gui/printing/PrintJob.h"
 #include "gui/widgets/ContextMenuBuilder.h"
 #include "gui/widgets/DisplayText.h"
 #include "gui/widgets/WindowPlacing.h"
@@ -347,7 +345,8 @@ void FindWindow::dispatch(int id)
         saveResultTarget();
         break;
     case kFindPrint:
-        PrintJob::runForFindResults(m_app.store(), m_messages, m_results->rows(), this);
+        if (m_main)
+            m_main->printFindResults(m_results->rows(), m_messages, this);
         break;
     case kFindUndo:
     case kFindCut:
@@ -719,10 +718,10 @@ void FindWindow::saveResultTarget()
     const std::string target = m_messages.chooseLinkTarget(title, name, filter);
     if (target.empty())
         return;
-    DownloadWindow* download = DownloadWindow::open(url, target, &m_app.session().agents().settings(), this);
-    connect(download, &DownloadWindow::saved, this, [this](const QString& message) {
-        statusBar()->showMessage(message, WindowServices::kSavedMessageMs);
-    });
+    if (m_main)
+        m_main->downloadLink(url, target, this, [this](const QString& message) {
+            statusBar()->showMessage(message, WindowServices::kSavedMessageMs);
+        });
 }
 
 // The text box with the focus: a line edit, or the one inside the focused

@@ -34,7 +34,9 @@
 #include "gui/main/ToolbarIcons.h"
 #include "gui/main/WindowKeys.h"
 #include "gui/options/OptionsRoutes.h"
+#include "gui/printing/PrintJob.h"
 #include "gui/printing/PrintingRoutes.h"
+#include "gui/ratings/RatingsPage.h"
 #include "gui/ratings/WindowRatingGate.h"
 #include "gui/scheduler/SchedulerRoutes.h"
 #include "gui/widgets/ChosenFont.h"
@@ -1053,4 +1055,21 @@ void MainWindow::refreshMarks()
 const LinkListModel& MainWindow::shownLinks() const
 {
     return m_panes->linkModel()->links();
+}
+
+void MainWindow::printFindResults(const FindResultModel& results, WindowDialogs& messages, QWidget* owner)
+{
+    PrintJob::runForFindResults(m_app.store(), messages, results, owner);
+}
+
+void MainWindow::downloadLink(const URL& url, const std::string& target, QWidget* owner,
+    std::function<void(const QString& message)> saved)
+{
+    DownloadWindow* download = DownloadWindow::open(url, target, &m_app.session().agents().settings(), owner);
+    connect(download, &DownloadWindow::saved, owner, std::move(saved));
+}
+
+SheetPage* MainWindow::makeRatingsPage(QWidget* sheet)
+{
+    return RatingsPage::withDesktopPrompts(m_app, sheet);
 }

@@ -89,6 +89,10 @@ public:
     // Shows the help page of a help context in the help window.
     void openHelp(int context) override;
     const LinkListModel& shownLinks() const override;
+    void printFindResults(const FindResultModel& results, WindowDialogs& messages, QWidget* owner) override;
+    void downloadLink(const URL& url, const std::string& target, QWidget* owner,
+        std::function<void(const QString& message)> saved) override;
+    SheetPage* makeRatingsPage(QWidget* sheet) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

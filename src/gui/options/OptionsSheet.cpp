@@ -5,9 +5,8 @@
 #include "core/main/WindowDialogs.h"
 #include "core/options/OptionsApply.h"
 #include "gui/options/NumberBox.h"
-#include "gui/ratings/QtRatingsPrompts.h"
-#include "gui/ratings/RatingsPage.h"
 #include "gui/widgets/ChosenFont.h"
+#include "gui/widgets/SheetPage.h"
 #include "gui/widgets/WindowServices.h"
 
 #include <QApplication>
@@ -387,9 +386,8 @@ QWidget* OptionsSheet::createBrowser()
 
 QWidget* OptionsSheet::createRatings()
 {
-    m_ratingPrompts = std::make_unique<QtRatingsPrompts>(this);
-    m_ratings = new RatingsPage(m_app, *m_ratingPrompts);
-    connect(m_ratings, &RatingsPage::changed, this, [this] { setChanged(true); });
+    m_ratings = m_main->makeRatingsPage(this);
+    connect(m_ratings, &SheetPage::changed, this, [this] { setChanged(true); });
     return m_ratings;
 }
 

@@ -12,7 +12,7 @@ class Application;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class RatingsPage;
+class SheetPage;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -91,6 +91,5 @@ private:
         QTreeWidget* browsers = nullptr;
     } m_c;
     std::vector<std::pair<FontChoice*, QWidget*>> m_samples;
-    std::unique_ptr<RatingsPrompts> m_ratingPrompts;
-    RatingsPage* m_ratings = nullptr;
+    SheetPage* m_ratings = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gui/ratings/RatingsPage.h"
 
 #include "core/app/Application.h"
+#include "gui/ratings/QtRatingsPrompts.h"
 #include "gui/ratings/RatingConfigSheet.h"
 
 #include <QApplication>
@@ -26,8 +27,16 @@ QHBoxLayout* textAndButton(const char* text, QPushButton* button)
 
 } // namespace
 
+RatingsPage* RatingsPage::withDesktopPrompts(Application& app, QWidget* parent)
+{
+    auto prompts = std::make_unique<QtRatingsPrompts>(parent);
+    auto* page = new RatingsPage(app, *prompts, parent);
+    page->m_ownPrompts = std::move(prompts);
+    return page;
+}
+
 RatingsPage::RatingsPage(Application& app, RatingsPrompts& prompts, QWidget* parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_app(app)
     , m_gate(app.ratings(), app.store(), prompts)
     , m_form(app.ratings(), m_gate)

@@ -3,9 +3,10 @@
 #include "core/ratings/RatingGate.h"
 #include "core/ratings/RatingsPageForm.h"
 
-#include <QWidget>
+#include "gui/widgets/SheetPage.h"
 
 #include <functional>
+#include <memory>
 
 class Application;
 class QCheckBox;
@@ -16,23 +17,22 @@ class QPushButton;
 // that enables it, the four enforcement switches and the buttons that
 // change the site rating settings and the password. Protected boxes ask for
 // the supervisor password through `prompts` and fall back when it fails.
-class RatingsPage : public QWidget {
+class RatingsPage : public SheetPage {
     Q_OBJECT
 public:
     RatingsPage(Application& app, RatingsPrompts& prompts, QWidget* parent = nullptr);
+    // A page that asks through the desktop's dialogs, over `parent`.
+    static RatingsPage* withDesktopPrompts(Application& app, QWidget* parent);
 
     QCheckBox* box(RatingsPageForm::Box which) const { return m_boxes[which]; }
     QLabel* systemLine() const { return m_system; }
     const RatingsPageForm& form() const { return m_form; }
 
     // Who opens the configuration sheet's help pages.
-    void setHelpOpener(std::function<void(int context)> help) { m_help = std::move(help); }
+    void setHelpOpener(std::function<void(int context)> help) override { m_help = std::move(help); }
 
     // The boxes become the switches; false when they could not be saved.
-    bool apply();
-
-signals:
-    void changed();
+    bool apply() override;
 
 private:
     QCheckBox* addBox(RatingsPageForm::Box which, const char* text);
@@ -48,4 +48,5 @@ private:
     QPushButton* m_settingsButton = nullptr;
     QPushButton* m_passwordButton = nullptr;
     std::function<void(int context)> m_help;
+    std::unique_ptr<RatingsPrompts> m_ownPrompts; // set by withDesktopPrompts
 };

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class FindResultModel;
 class LinkListModel;
 class QWidget;
+class SheetPage;
+class URL;
+class WindowDialogs;
 struct GlobalSettings;
 
 // What the program's main window does for the windows it opens (Find,
@@ -30,6 +39,19 @@ public:
     virtual void openHelp(int context) = 0;
     // The links the link list shows now.
     virtual const LinkListModel& shownLinks() const = 0;
+
+    // What one window family does for another, so neither includes the
+    // other's classes:
+    // prints a Find window's results, asking what and where as Print does;
+    virtual void printFindResults(const FindResultModel& results, WindowDialogs& messages, QWidget* owner)
+        = 0;
+    // saves what `url` names as `target` in a download window over `owner`,
+    // `saved` hearing the confirmation a status bar shows;
+    virtual void downloadLink(const URL& url, const std::string& target, QWidget* owner,
+        std::function<void(const QString& message)> saved)
+        = 0;
+    // the Ratings page of the Options sheet, made in `sheet`.
+    virtual SheetPage* makeRatingsPage(QWidget* sheet) = 0;
 
 protected:
     ~WindowServices() = default;
