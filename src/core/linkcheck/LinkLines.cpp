@@ -45,20 +45,26 @@ LinkLines::LinkLines(const Str& response, const URL& page, URL::PathRule rule)
         counted = token.tagStart;
         if (token.isEndTag || token.code == HtmlScanner::kComment || !token.hasAttributes)
             continue;
-        if (token.code == HtmlScanner::kBase) {
-            if (m_baseSet)
-                continue;
-            ObjList<Str> names;
-            ObjList<Str> values;
-            HtmlScanner::parseAttributes(text, token.attrStart, token.attrEnd, names, values);
-            Str href;
-            if (HtmlScanner::getAttribute(names, values, "href", href))
-                m_baseSet = HtmlScanner::baseAddress(page, HtmlScanner::attributeText(href), rule, m_base);
-            continue;
-        }
-        take(text, token.attrStart, token.attrEnd, line);
+        if (token.code == HtmlScanner::kBase)
+            takeBase(text, token, page, rule);
+        else
+            take(text, token.attrStart, token.attrEnd, line);
     }
     resolve(m_baseSet ? m_base : page, rule);
+}
+
+// The first base element whose href names a web address sets the base; the
+// others are passed over.
+void LinkLines::takeBase(const Str& text, const HtmlToken& token, const URL& page, URL::PathRule rule)
+{
+    if (m_baseSet)
+        return;
+    ObjList<Str> names;
+    ObjList<Str> values;
+    HtmlScanner::parseAttributes(text, token.attrStart, token.attrEnd, names, values);
+    Str href;
+    if (HtmlScanner::getAttribute(names, values, "href", href))
+        m_baseSet = HtmlScanner::baseAddress(page, HtmlScanner::attributeText(href), rule, m_base);
 }
 
 void LinkLines::take(const Str& text, int attrStart, int attrEnd, int line)

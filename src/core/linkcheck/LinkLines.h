@@ -3,6 +3,8 @@
 #include "foundation/Str.h"
 #include "url/URL.h"
 
+struct HtmlToken;
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,7 @@ private:
         int line;
     };
     void take(const Str& text, int attrStart, int attrEnd, int line);
+    void takeBase(const Str& text, const HtmlToken& token, const URL& page, URL::PathRule rule);
     void resolve(const URL& base, URL::PathRule rule);
 
     std::vector<Written> m_written;
