@@ -89,7 +89,7 @@ BrokenLinkBaseline::Key BrokenLinkBaseline::key(
     return { shown(target), shown(from), shown(name) };
 }
 
-std::string BrokenLinkBaseline::load(const std::string& path)
+std::string BrokenLinkBaseline::load(const std::string& path, size_t limit)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
@@ -98,8 +98,9 @@ std::string BrokenLinkBaseline::load(const std::string& path)
     char block[65536];
     size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        if (text.size() + got > kMaxFileSize)
-            return "it is larger than " + std::to_string(kMaxFileSize >> 20) + " MB";
+        if (text.size() + got > limit)
+            return limit >= (1u << 20) ? "it is larger than " + std::to_string(limit >> 20) + " MB"
+                                       : "it is larger than " + std::to_string(limit) + " bytes";
         text.append(block, got);
     }
     if (std::ferror(file.get()))

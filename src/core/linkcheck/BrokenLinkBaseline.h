@@ -28,8 +28,8 @@ public:
     };
 
     // Reads the report at `path`: "" when it was read, else why not, in
-    // words for the user.
-    std::string load(const std::string& path);
+    // words for the user. A file larger than `limit` bytes is refused.
+    std::string load(const std::string& path, size_t limit = kMaxFileSize);
     // Reads a report's text: "" or what is wrong with it.
     std::string parse(std::string_view text);
 

@@ -124,6 +124,11 @@ TEST(BrokenLinkBaseline, LoadsAFileOrSaysWhyNot)
     std::ofstream(dir.file("base.json")) << BrokenLinkReport::json({ target("http://r.test/x", {}) });
     EXPECT_EQ(baseline.load(dir.file("base.json")), "");
     EXPECT_EQ(baseline.size(), 1u);
+    // A file past the size limit is refused before it is read whole.
+    const size_t size = BrokenLinkReport::json({ target("http://r.test/x", {}) }).size();
+    EXPECT_EQ(baseline.load(dir.file("base.json"), size), "");
+    EXPECT_EQ(baseline.load(dir.file("base.json"), size - 1),
+        "it is larger than " + std::to_string(size - 1) + " bytes");
 }
 
 } // namespace
