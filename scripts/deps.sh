@@ -9,5 +9,5 @@ $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev \
     libgtest-dev libgmock-dev libbenchmark-dev libgumbo-dev \
     qt6-base-dev libssl-dev openssl nginx-light wget ca-certificates shared-mime-info python3 time \
-    desktop-file-utils poppler-utils zlib1g-dev \
+    desktop-file-utils poppler-utils zlib1g-dev python3-jsonschema \
     dpkg-dev lintian man-db

@@ -73,7 +73,7 @@ _trellisway_operands() {
 _trellisway_described_values() {
     case "$1 $2" in
         "crawl --format") echo "csv json jsonl sitemap" ;;
-        "check --format") echo "text csv json" ;;
+        "check --format") echo "text csv json junit sarif markdown" ;;
         "issues --format") echo "text json" ;;
         "export --format") echo "html csv json jsonl sitemap" ;;
         "print --what") echo "tree links source" ;;

@@ -45,7 +45,7 @@ complete_words "--scope" trellisway-cli crawl --sc
 complete_words "any domain host path" trellisway-cli crawl --scope ""
 complete_words "host" trellisway-cli check --levels 2 --scope h
 complete_words "csv json jsonl sitemap" trellisway-cli crawl --format ""
-complete_words "csv json text" trellisway-cli check --format ""
+complete_words "csv json junit markdown sarif text" trellisway-cli check --format ""
 complete_words "csv html json jsonl sitemap" trellisway-cli export --format ""
 complete_words "links source tree" trellisway-cli print --what ""
 complete_words "name type url" trellisway-cli find --sort ""

@@ -12,6 +12,7 @@ struct BrokenLink {
     std::string from; // address of the linking page
     std::string name; // the link's name
     std::string address; // the link's own address, with its fragment ("#part")
+    int line = 0; // line of the link in the linking page's source, 0 when unknown
 };
 
 struct BrokenTarget {

@@ -1,6 +1,8 @@
 #include "gui/linkcheck/BrokenLinksWindow.h"
 
 #include "core/app/Application.h"
+#include "core/linkcheck/BrokenLinkFormat.h"
+#include "core/linkcheck/BrokenLinkLines.h"
 #include "core/linkcheck/BrokenLinkReport.h"
 #include "core/linkcheck/LinkCheckRun.h"
 #include "core/main/WindowDialogs.h"
@@ -27,23 +29,6 @@
 namespace {
 
 QPointer<BrokenLinksWindow> g_window;
-
-const char kSaveFilter[] = "Text File (*.txt);;CSV File (*.csv);;JSON File (*.json)";
-
-bool endsWith(const std::string& text, const char* end)
-{
-    const std::string tail(end);
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string reportFor(const std::string& path, const std::vector<BrokenTarget>& targets)
-{
-    if (endsWith(path, ".csv"))
-        return BrokenLinkReport::csv(targets);
-    if (endsWith(path, ".json"))
-        return BrokenLinkReport::json(targets);
-    return BrokenLinkReport::text(targets);
-}
 
 } // namespace
 
@@ -274,10 +259,15 @@ void BrokenLinksWindow::copyLinkPath()
 
 void BrokenLinksWindow::saveReport()
 {
-    const std::string path = m_dialogs.chooseLinkTarget("Save As", "broken-links.txt", kSaveFilter);
+    const std::string path
+        = m_dialogs.chooseLinkTarget("Save As", "broken-links.txt", BrokenLinkFormat::saveFilter());
     if (path.empty())
         return;
-    const std::string text = reportFor(path, m_model->rows().targets());
+    const BrokenLinkFormat::Kind format = BrokenLinkFormat::fromFileName(path);
+    std::vector<BrokenTarget> targets = m_model->rows().targets();
+    if (BrokenLinkFormat::wantsLines(format))
+        BrokenLinkLines::fill(targets, BrokenLinkLines::stored(m_app.pageTextSetup().maps));
+    const std::string text = BrokenLinkFormat::write(format, targets);
     if (writeWholeFile(Str(path.c_str()), text.data(), text.size()) != 0)
         m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Trellisway", "Could not write " + path + ".");
 }

@@ -23,8 +23,8 @@ class WindowDialogs;
 // a summary line. Check
 // Links asks the links the crawl did not fetch on a thread of its own, the
 // window staying responsive; Jump to original selects the linking page in
-// the tree, Copy link path copies the target, Save As writes the report as
-// text, CSV or JSON by the name's extension.
+// the tree, Copy link path copies the target, Save As writes the report in
+// the format its name's extension chooses (BrokenLinkFormat).
 class BrokenLinksWindow : public QMainWindow {
     Q_OBJECT
 public:

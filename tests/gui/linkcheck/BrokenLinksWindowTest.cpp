@@ -141,6 +141,22 @@ TEST_F(BrokenLinksWindowTest, ShowsTheReportChecksSortsJumpsCopiesAndSaves)
     m_dialogs.linkTarget = m_home.file("broken.json");
     m_links->dispatch(BrokenLinksWindow::kSaveAs);
     EXPECT_EQ(fileContent(m_dialogs.linkTarget).rfind("{\"broken\":[\n{\"target\":", 0), 0u);
+
+    // The CI formats by their extensions; SARIF finds each link's line in
+    // the page the crawl kept in the cache.
+    m_dialogs.linkTarget = m_home.file("broken.sarif");
+    m_links->dispatch(BrokenLinksWindow::kSaveAs);
+    const std::string sarif = fileContent(m_dialogs.linkTarget);
+    EXPECT_NE(sarif.find("\"uri\":\"" + m_nginx.url("/ok.html") + "\"},\"region\":{\"startLine\":1}"),
+        std::string::npos)
+        << sarif;
+    m_dialogs.linkTarget = m_home.file("broken.xml");
+    m_links->dispatch(BrokenLinksWindow::kSaveAs);
+    EXPECT_NE(fileContent(m_dialogs.linkTarget).find("<testsuite name=\"Broken links\" tests=\"2\""),
+        std::string::npos);
+    m_dialogs.linkTarget = m_home.file("broken.md");
+    m_links->dispatch(BrokenLinksWindow::kSaveAs);
+    EXPECT_NE(fileContent(m_dialogs.linkTarget).find("| &lt;b&gt;again |"), std::string::npos);
 }
 
 } // namespace
