@@ -58,10 +58,15 @@ std::string SiteComparisonReport::text(const SiteComparison& comparison)
         for (; next < changes.size() && changes[next].kind == which; ++next)
             textLine(out, changes[next]);
     }
+    return out + summary(comparison) + "\n";
+}
+
+std::string SiteComparisonReport::summary(const SiteComparison& comparison)
+{
     const int total = comparison.total();
-    out += total == 0 ? std::string("No differences\n")
-                      : std::to_string(total) + (total == 1 ? " difference\n" : " differences\n");
-    return out;
+    if (total == 0)
+        return "No differences";
+    return std::to_string(total) + (total == 1 ? " difference" : " differences");
 }
 
 std::string SiteComparisonReport::json(const SiteComparison& comparison)

@@ -13,6 +13,8 @@ public:
     // linking page and the target's status before and now; texts made fit
     // for a terminal. Ends with "N differences" or "No differences".
     static std::string text(const SiteComparison& comparison);
+    // "8 differences", "1 difference" or "No differences".
+    static std::string summary(const SiteComparison& comparison);
     // {"total":N,"counts":{"added":N,...},"changes":[{"change":"added",
     // "address":...,"from":...,"before":...,"after":...}]}
     static std::string json(const SiteComparison& comparison);
