@@ -75,6 +75,7 @@ _trellisway_described_values() {
         "crawl --format") echo "csv json jsonl sitemap" ;;
         "check --format") echo "text csv json junit sarif markdown" ;;
         "issues --format") echo "text json" ;;
+        "diff --format") echo "text json csv" ;;
         "export --format") echo "html csv json jsonl sitemap" ;;
         "print --what") echo "tree links source" ;;
         "find --in") echo "url title body" ;;

@@ -34,6 +34,7 @@ public:
     std::deque<std::string> addresses; // Open Location entries; empty: Cancel
     std::vector<std::vector<std::string>> historiesShown;
     std::string mapToOpen;
+    std::string mapToCompare;
     std::deque<SiteMapRequest> siteMaps; // an empty folder keeps the one offered
     std::vector<std::string> foldersOffered;
     std::string exportFile;
@@ -66,6 +67,7 @@ public:
         return true;
     }
     std::string chooseMapToOpen() override { return mapToOpen; }
+    std::string chooseMapToCompare() override { return mapToCompare; }
     bool askSiteMap(SiteMapRequest& request) override
     {
         foldersOffered.push_back(request.folder);

@@ -43,13 +43,15 @@ std::vector<CommandSpec> fileMenu()
         = command(kCmdSaveMap, "&Save Map...", "Ctrl+S", "Save SiteMap", "document-save", M::kFile);
     CommandSpec saveAs
         = command(kCmdSaveAs, "Save &As...", "", "Save current tree as...", "document-save-as", M::kFile);
+    CommandSpec compare = command(kCmdCompareMap, "&Compare With Site Map...", "",
+        "Show what changed since a saved site map", "document-compare", M::kFile);
     CommandSpec stop = command(kCmdStop, "S&top", "Esc", "Stop", "process-stop", M::kFile);
     CommandSpec setup
         = command(kCmdPageSetup, "Page Set&up", "", "Page Setup", "document-page-setup", M::kFile);
     CommandSpec print = command(kCmdPrint, "&Print...", "Ctrl+P", "Print", "document-print", M::kFile);
     CommandSpec exit = command(kCmdExit, "E&xit", "Ctrl+Q", "Quit Trellisway", "application-exit", M::kFile);
-    return { onToolbar(open, 0), onToolbar(map, 1), saveMap, saveAs, separated(stop), separated(setup),
-        onToolbar(print, 2), separated(exit) };
+    return { onToolbar(open, 0), onToolbar(map, 1), saveMap, saveAs, separated(compare), separated(stop),
+        separated(setup), onToolbar(print, 2), separated(exit) };
 }
 
 std::vector<CommandSpec> editMenu()

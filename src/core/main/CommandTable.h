@@ -18,6 +18,7 @@ enum WindowCommand {
     kCmdFindWizard = 40129,
     kCmdScheduler = 40136,
     kCmdBrokenLinks = 40301,
+    kCmdCompareMap = 40302,
     // The pane's commands under the names the window's table uses.
     kCmdList = kCmdListView,
     kCmdSortByLink = kCmdArrangeByLink,

@@ -22,6 +22,9 @@ public:
     virtual bool askAddress(const std::vector<Str>& history, std::string& text) = 0;
     // The site map file to open; empty when cancelled.
     virtual std::string chooseMapToOpen() = 0;
+    // The saved site map to compare the exploration with; empty when
+    // cancelled. Unless overridden, the one Open Map asks for.
+    virtual std::string chooseMapToCompare() { return chooseMapToOpen(); }
     // Create Site Map (the dialog itself insists on a file name); false when
     // cancelled.
     virtual bool askSiteMap(SiteMapRequest& request) = 0;

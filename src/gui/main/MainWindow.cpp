@@ -18,6 +18,7 @@
 #include "core/tree/SiteTreeModel.h"
 #include "core/tree/TreeCommands.h"
 #include "core/tree/TreeItem.h"
+#include "gui/compare/CompareRoutes.h"
 #include "gui/download/DownloadWindow.h"
 #include "gui/find/FindRoutes.h"
 #include "gui/find/FindWindow.h"
@@ -678,6 +679,7 @@ void MainWindow::addCommands()
     addViewCommands();
     addPaneCommands();
     const WindowContext context { m_app, m_dialogs, *this };
+    CompareRoutes::add(m_router, context);
     FindRoutes::add(m_router, context);
     LinkCheckRoutes::add(m_router, context);
     OptionsRoutes::add(m_router, context);

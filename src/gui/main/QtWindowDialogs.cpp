@@ -46,6 +46,13 @@ std::string QtWindowDialogs::chooseMapToOpen()
     return chosen;
 }
 
+std::string QtWindowDialogs::chooseMapToCompare()
+{
+    return QFileDialog::getOpenFileName(m_owner, QObject::tr("Compare With Site Map"),
+        QString::fromStdString(startFolder()), QObject::tr("WWW SiteMap (*.web)"))
+        .toStdString();
+}
+
 bool QtWindowDialogs::askSiteMap(SiteMapRequest& request)
 {
     CreateSiteMapDialog dialog(request, m_owner);

@@ -19,6 +19,7 @@ public:
 
     bool askAddress(const std::vector<Str>& history, std::string& text) override;
     std::string chooseMapToOpen() override;
+    std::string chooseMapToCompare() override;
     bool askSiteMap(SiteMapRequest& request) override;
     std::string chooseExportFile(bool& eachPageOnce) override;
     std::string chooseLinkTarget(

@@ -33,8 +33,8 @@ TEST(CommandTable, EveryCommandOnceWithItsHelpText)
         EXPECT_STRNE(spec.helpText, "");
         EXPECT_STRNE(spec.text, "");
     }
-    // The menus' 33 commands and the 9 that only context menus send.
-    EXPECT_EQ(ids.size(), 42u);
+    // The menus' 34 commands and the 9 that only context menus send.
+    EXPECT_EQ(ids.size(), 43u);
 }
 
 TEST(CommandTable, ToolbarOrderWithSeparators)
@@ -130,7 +130,7 @@ TEST(CommandTable, MenusHoldEveryMenuCommandAndOnlyViewModesAreChecked)
         inMenus.insert(items.begin(), items.end());
     }
     inMenus.erase(0);
-    EXPECT_EQ(inMenus.size(), 33u);
+    EXPECT_EQ(inMenus.size(), 34u);
     for (const CommandSpec& spec : CommandTable::commands())
         EXPECT_EQ(spec.checkable, CommandTable::isViewMode(spec.id)) << spec.id;
 }
