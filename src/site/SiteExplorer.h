@@ -165,6 +165,11 @@ public:
     int maxLevels = 0;
     int maxPages = 0;
     int checkForUpdates = 0;
+    // 1: page texts included in a map being read are kept in the page cache,
+    // so its pages' HTML can be shown offline. 0: the cache is left alone, for
+    // a map read only to be compared, whose older texts must not replace the
+    // cached ones of the pages explored now.
+    int cacheMapTexts = 1;
     // 1: an anchor to an address that may be an HTML page without saying so
     // (no extension, a server-side script, query arguments) makes a candidate
     // page, which the response's Content-Type turns into a page or leaves a

@@ -284,7 +284,8 @@ int SiteExplorer::readMap(SiteMapSource& source)
             return SiteMapFile::kFailed; // the map names a page twice
         if (source.readBlock(block) != 0 || block.get(text) != 0)
             return SiteMapFile::kFailed;
-        cacheText(page->url, text);
+        if (cacheMapTexts)
+            cacheText(page->url, text);
         reading.add(std::move(page));
     }
     // Nothing follows the last record in a map we write; more is damage.

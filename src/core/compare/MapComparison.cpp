@@ -7,6 +7,7 @@ int MapComparison::withMap(
     const SiteExplorer& current, const std::string& path, SiteComparison& comparison, std::string& error)
 {
     CrawlSession older;
+    older.explorer().cacheMapTexts = 0;
     SiteMapFile map(older.explorer());
     map.path = path.c_str();
     const int result = map.load();

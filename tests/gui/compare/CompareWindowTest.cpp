@@ -8,6 +8,7 @@
 #include "support/NginxServer.h"
 #include "support/ProgramRun.h"
 
+#include "cache/Cache.h"
 #include "gui/compare/CompareWindow.h"
 #include "url/URL.h"
 
@@ -42,8 +43,9 @@ protected:
         ASSERT_TRUE(waitUntilIdle());
     }
 
-    // The map of the first version, made by the command line with settings
-    // and a page cache of its own, so the window fetches every page anew.
+    // The map of the first version with its page texts, made by the command
+    // line with settings and a page cache of its own, so the window fetches
+    // every page anew.
     bool saveFirstVersion()
     {
         std::filesystem::create_directories(m_cliHome.file("runtime"));
@@ -53,7 +55,7 @@ protected:
             "XDG_CACHE_HOME=" + m_cliHome.file("cache"), "XDG_RUNTIME_DIR=" + m_cliHome.file("runtime") };
         options.deadlineSeconds = 60;
         const ProgramRun run = runProgram({ builtProgram("src/cli/trellisway-cli"), "crawl", "--scope",
-                                              "host", "--save-map", m_map, m_nginx.url("/index.html") },
+                                              "host", "--save-map", m_map, "--with-source", m_nginx.url("/index.html") },
             options);
         return run.status == 0;
     }
@@ -115,6 +117,13 @@ TEST_F(CompareWindowTest, ListsEachKindAndActivatingARowSelectsItsPage)
     EXPECT_EQ(m_dialogs.beeps, beeps + 1);
     EXPECT_EQ(window->note()->text().toStdString(),
         "This exploration has no page " + m_nginx.url("/old.html") + ".");
+
+    // The older texts in the map did not replace the cached ones.
+    URL retitledAddress;
+    retitledAddress.setURL(m_nginx.url("/a.html").c_str());
+    Str cached;
+    ASSERT_EQ(CacheLoadPage(retitledAddress, cached), 0);
+    EXPECT_NE(std::string(static_cast<const char*>(cached)).find("<i>Alpha</i> 2"), std::string::npos);
 
     // Comparing again reuses the one window.
     EXPECT_EQ(compare(), window);
