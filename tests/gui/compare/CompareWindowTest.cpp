@@ -54,9 +54,10 @@ protected:
         options.environment = { "XDG_CONFIG_HOME=" + m_cliHome.file("config"),
             "XDG_CACHE_HOME=" + m_cliHome.file("cache"), "XDG_RUNTIME_DIR=" + m_cliHome.file("runtime") };
         options.deadlineSeconds = 60;
-        const ProgramRun run = runProgram({ builtProgram("src/cli/trellisway-cli"), "crawl", "--scope",
-                                              "host", "--save-map", m_map, "--with-source", m_nginx.url("/index.html") },
-            options);
+        const ProgramRun run
+            = runProgram({ builtProgram("src/cli/trellisway-cli"), "crawl", "--scope", "host", "--save-map",
+                             m_map, "--with-source", m_nginx.url("/index.html") },
+                options);
         return run.status == 0;
     }
 
