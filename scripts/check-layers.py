@@ -16,9 +16,9 @@ import sys
 # turn; nothing else. A folder below a part belongs to that part.
 CORE_SHARED = ["core/app", "core/tree", "core/export"]
 CORE_FAMILIES = ["core/find", "core/linkcheck", "core/download", "core/options", "core/ratings",
-                 "core/scheduler", "core/main", "core/pages"]
+                 "core/scheduler", "core/main", "core/pages", "core/compare"]
 GUI_FAMILIES = ["gui/find", "gui/linkcheck", "gui/download", "gui/options", "gui/ratings",
-                "gui/scheduler", "gui/printing"]
+                "gui/scheduler", "gui/printing", "gui/compare"]
 
 LAYERS = {
     "platform": [],
@@ -36,6 +36,9 @@ LAYERS = {
     # family's rules use the shared folders, never another family's.
     **{shared: ["printing"] + CORE_SHARED for shared in CORE_SHARED},
     **{family: CORE_SHARED for family in CORE_FAMILIES},
+    # The comparison of two explorations is read in the terms of two
+    # families: the broken-link report and the pages' rows.
+    "core/compare": CORE_SHARED + ["core/linkcheck", "core/pages"],
     # Rendering with Qt, for the window and the command line alike.
     "printing/qt": CORE_SHARED + CORE_FAMILIES,
     # Widgets: the shared ones, then one folder per window family; only the

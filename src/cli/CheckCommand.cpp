@@ -176,8 +176,9 @@ int runCheck(const std::vector<std::string>& args)
         size_t links = 0;
         for (const BrokenTarget& target : reported)
             links += target.links.size();
-        std::fprintf(stderr, "%d links checked; %zu broken targets, %zu broken links\n", checked,
-            reported.size(), links);
+        std::fprintf(stderr, "%d %s checked; %zu broken %s, %zu broken %s\n", checked,
+            checked == 1 ? "link" : "links", reported.size(), reported.size() == 1 ? "target" : "targets",
+            links, links == 1 ? "link" : "links");
         printSilentHostSummary(http);
         if (writeReports(broken, reported, options) != 0)
             return 1;

@@ -130,6 +130,14 @@ TEST_F(CheckCommandTest, FixedSiteExitsZeroWithAnEmptyReport)
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("3 links checked; 0 broken targets, 0 broken links"), std::string::npos)
         << run.err;
+
+    // One link to one broken target is counted in the singular (pages are
+    // explored, not counted as links checked).
+    m_nginx.writeFile("one.html", "<html><title>One</title><a href=\"no.html\">no</a></html>");
+    CliResult one = m_cli.run({ url("/one.html") });
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_NE(one.err.find("0 links checked; 1 broken target, 1 broken link\n"), std::string::npos)
+        << one.err;
 }
 
 // The style sheets and scripts a page uses are checked as its images are,
