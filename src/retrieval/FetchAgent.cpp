@@ -1019,7 +1019,10 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
         return Outcome::Finished;
     }
     url = target;
+    // The cached copy and its date are of the address asked for: the next
+    // request asks for the whole response, which a 304 would leave empty.
     cachedCopy.clear();
+    ifModifiedSince.clear();
     ++measures.redirects;
     return Outcome::Redirect;
 }
