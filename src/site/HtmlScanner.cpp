@@ -540,17 +540,15 @@ std::string canonicalAddress(const URL& base, const Str& href, URL::PathRule rul
     return std::string(static_cast<const char*>(address), static_cast<size_t>(address.len()));
 }
 
-// Whether the list `value` holds `token` (lower case), ignoring case; the
-// tokens are separated by white space or by any of `separators`.
 bool isSeparator(char c, const char* separators)
 {
     return isSpace(c) || (c != '\0' && std::strchr(separators, c));
 }
 
-bool hasToken(const Str& value, const char* token, const char* separators)
+// Whether the `n` bytes at p hold `token` (lower case), ignoring case; the
+// tokens are separated by white space or by any of `separators`.
+bool hasToken(const char* p, size_t n, const char* token, const char* separators)
 {
-    const char* p = value;
-    const size_t n = static_cast<size_t>(value.len());
     const size_t length = std::strlen(token);
     size_t i = 0;
     while (i < n) {
@@ -566,22 +564,35 @@ bool hasToken(const Str& value, const char* token, const char* separators)
     return false;
 }
 
+// The same for the value of attribute `wanted`, read in place unless it
+// holds a character reference: the elements asked about are common (every
+// style sheet is a link element), so nothing is copied for them.
+bool attributeHasToken(const Str& text, const TagAttributes& attrs, const char* wanted, const char* token,
+    const char* separators)
+{
+    const Span* v = attrs.find(wanted);
+    if (!v)
+        return false;
+    const char* p = static_cast<const char*>(text) + v->start;
+    const auto n = static_cast<size_t>(v->length);
+    if (!std::memchr(p, '&', n))
+        return hasToken(p, n, token, separators);
+    Str decoded;
+    decodeValue(text, *v, SIZE_MAX, decoded);
+    return hasToken(decoded, static_cast<size_t>(decoded.len()), token, separators);
+}
+
 // A `<meta name=robots content=...>` element: its tokens (separated by
 // commas), where `none` means both noindex and nofollow.
 void readRobotsMeta(const Str& text, const TagAttributes& attrs, HeadDirectives& directives)
 {
-    Str name;
-    if (!attributeValue(text, attrs, "name", name))
+    if (!attributeHasToken(text, attrs, "name", "robots", ""))
         return;
-    name.strip();
-    if (name.len() != 6 || compareName(name, 6, "robots") != 0)
-        return;
-    Str content;
-    if (!attributeValue(text, attrs, "content", content))
-        return;
-    const bool none = hasToken(content, "none", ",");
-    directives.noindex = directives.noindex || none || hasToken(content, "noindex", ",");
-    directives.nofollow = directives.nofollow || none || hasToken(content, "nofollow", ",");
+    const bool none = attributeHasToken(text, attrs, "content", "none", ",");
+    directives.noindex
+        = directives.noindex || none || attributeHasToken(text, attrs, "content", "noindex", ",");
+    directives.nofollow
+        = directives.nofollow || none || attributeHasToken(text, attrs, "content", "nofollow", ",");
 }
 
 void addLink(PtrList& links, int type, URL&& target, const Str& name)
@@ -916,7 +927,7 @@ void HtmlScanner::scanPage(const Str& response, const URL& pageUrl, Str& title, 
             if (!directives || canonicalSeen || !start || !t.hasAttributes)
                 break;
             attrs.parse(p, t.attrStart, t.attrEnd, { "rel", "href" });
-            if (attributeValue(text, attrs, "rel", value) && hasToken(value, "canonical", "")
+            if (attributeHasToken(text, attrs, "rel", "canonical", "")
                 && attributeValue(text, attrs, "href", canonicalHref))
                 canonicalSeen = true;
             break;
