@@ -180,8 +180,11 @@ void scanOnce(const Str& text, const URL& url, PtrList& links)
 {
     Str title;
     Str labels;
-    HtmlScanner::scanPage(text, url, title, links, labels);
+    // As the crawl scans: the canonical link and robots meta read too.
+    HeadDirectives directives;
+    HtmlScanner::scanPage(text, url, title, links, labels, URL::kDirectoryRule, &directives);
     benchmark::DoNotOptimize(title);
+    benchmark::DoNotOptimize(directives);
 }
 
 void deleteLinks(PtrList& links)

@@ -31,9 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Str title;
     Str labels;
     PtrList links;
-    HtmlScanner::scanPage(text, pageUrl, title, links, labels);
+    HeadDirectives directives;
+    HtmlScanner::scanPage(text, pageUrl, title, links, labels, URL::kDirectoryRule, &directives);
     if (title.len() == 0)
         __builtin_trap(); // every page has a title, "<No Title>" at least
+    // A canonical link is kept only as a web address.
+    if (!directives.canonical.empty() && directives.canonical.rfind("http", 0) != 0)
+        __builtin_trap();
     for (int i = 0; i < links.len(); i++) {
         auto* link = static_cast<WebLink*>(links.get(i));
         if (link->name.len() > WebLink::kNameLimit)

@@ -230,7 +230,7 @@ void AgentManager::deliver(FetchAgent* agent)
         case AGENT_DONE:
             // The links resolve against the address the response came from;
             // the page is cached under the address it was requested with.
-            m_delivery->takeResponse(page, agent->response, agent->url);
+            m_delivery->takeResponse(page, agent->response, agent->url, agent->measures);
             if ((agent->statusCode == 200 || agent->statusCode == 0) && keepsInCache(*agent)) {
                 Str lastModified;
                 getHeader("Last-Modified", agent->response, lastModified);
@@ -262,5 +262,6 @@ void AgentManager::deliverFailure(FetchAgent* agent)
             return;
         }
     }
+    m_delivery->noteFailure(page, agent->statusCode, agent->errorText, agent->url, agent->measures);
     m_delivery->failPage(page, agent->errorText);
 }

@@ -20,8 +20,18 @@ public:
     virtual ~PageDelivery() = default;
     // A response arrived for the page. `finalUrl` is the address it was
     // finally fetched from (after redirects): its relative links resolve
-    // against that, while the page keeps its own address.
-    virtual void takeResponse(WebPage* page, const Str& text, const URL& finalUrl) = 0;
+    // against that, while the page keeps its own address. `measures` holds
+    // what the exchange measured on the way.
+    virtual void takeResponse(
+        WebPage* page, const Str& text, const URL& finalUrl, const ExchangeMeasures& measures)
+        = 0;
+    // The page's exchange ended without a page: `statusCode` is that of the
+    // error response (0 when none came), `message` the failure (an error
+    // response's status line), `finalUrl` the address last asked and
+    // `measures` what the exchange measured. Comes just before failPage.
+    virtual void noteFailure(WebPage* page, int statusCode, const Str& message, const URL& finalUrl,
+        const ExchangeMeasures& measures)
+        = 0;
     // The page failed with `message`.
     virtual void failPage(WebPage* page, const Str& message) = 0;
     // The page goes back to waiting: state 1, size 0, text emptied, notified.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -136,6 +137,7 @@ bool FetchAgent::prepare(const URL& target)
     errorText.clear();
     authRealm.clear();
     connectAttempts.clear();
+    measures = ExchangeMeasures();
     m_headRefused = false;
     return true;
 }
@@ -261,6 +263,7 @@ void FetchAgent::recycle()
     callCancelled.store(0);
     url.clear();
     connectAttempts.clear();
+    measures = ExchangeMeasures();
     htmlOnly = false;
     acceptCompression = true;
     pathRule = URL::kDirectoryRule;
@@ -753,7 +756,17 @@ bool FetchAgent::sendRequest(int& result)
     }
     if (m_pool)
         m_pool->countExchange();
+    // The times count from the first request of the exchange, so that a
+    // redirected page's time includes its redirects; a request sent again
+    // on a fresh connection restarts them.
+    if (measures.redirects == 0)
+        m_sentAt = Socket::Clock::now();
     return !stopped(result);
+}
+
+std::int64_t FetchAgent::msSinceSent() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Socket::Clock::now() - m_sentAt).count();
 }
 
 // Reads until the response's framing says it ended, the server closes, or a
@@ -782,6 +795,7 @@ bool FetchAgent::receiveBody(int& result)
     bool reserved = false;
     bool anyReceived = false;
     bool framedEnd = false;
+    std::int64_t wireBytes = 0;
     for (;;) {
         size_t got = 0;
         SocketResult step = take(buffer, receiveBufferSize, &got);
@@ -791,8 +805,11 @@ bool FetchAgent::receiveBody(int& result)
             return dropResponse(
                 result, socketFailure(SocketResult::Failed, "Error - Could not receive data from host"));
         }
-        if (!anyReceived && got > 0)
+        if (!anyReceived && got > 0) {
+            measures.firstByteMs = msSinceSent();
             noteAnswer();
+        }
+        wireBytes += static_cast<std::int64_t>(got);
         if (!anyReceived && step == SocketResult::TimedOut)
             noteTimeOut();
         anyReceived = anyReceived || got > 0;
@@ -830,6 +847,9 @@ bool FetchAgent::receiveBody(int& result)
             break;
     }
     m_keepIdleMs = idleAllowanceMs(decoder, framedEnd);
+    measures.timeMs = msSinceSent();
+    measures.wireBodyBytes
+        = std::max<std::int64_t>(0, wireBytes - static_cast<std::int64_t>(decoder.headLength()));
     if (!dataSink) {
         if (robotsFile) {
             std::string_view received(m_accumulated.data(), m_accumulated.size());
@@ -999,7 +1019,11 @@ FetchAgent::Outcome FetchAgent::followRedirect(int& result)
         return Outcome::Finished;
     }
     url = target;
+    // The cached copy and its date are of the address asked for: the next
+    // request asks for the whole response, which a 304 would leave empty.
     cachedCopy.clear();
+    ifModifiedSince.clear();
+    ++measures.redirects;
     return Outcome::Redirect;
 }
 

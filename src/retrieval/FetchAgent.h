@@ -5,6 +5,7 @@
 #include "platform/TlsContext.h"
 #include "platform/TlsStream.h"
 #include "retrieval/ConnectionPool.h"
+#include "retrieval/ExchangeMeasures.h"
 #include "retrieval/HttpSettings.h"
 #include "retrieval/SystemBlockAllocator.h"
 #include "url/URL.h"
@@ -132,6 +133,9 @@ public:
     // "127.0.0.1:80"), over all its redirects. Cleared by the next start and
     // by recycle().
     std::vector<std::string> connectAttempts;
+    // Redirects, times and wire size of the exchange (see ExchangeMeasures).
+    // Cleared by the next start and by recycle().
+    ExchangeMeasures measures;
     // Set before a start for an address that may or may not be an HTML page:
     // once the head names another media type, the exchange ends without the
     // body (the response is then the head alone), and a redirect may lead to
@@ -203,6 +207,7 @@ private:
     bool sendRequest(int& result);
     bool receiveResponse(int& result);
     bool receiveBody(int& result);
+    std::int64_t msSinceSent() const;
     // How long the connection may wait for another exchange after this
     // response (0: it is closed).
     int idleAllowanceMs(const ResponseDecoder& decoder, bool framedEnd) const;
@@ -256,6 +261,7 @@ private:
     bool m_zeroBytesSeen = false; // zero bytes to turn into SUB when it is complete
     bool m_sinkFed = false; // the sink got the response's head and body
     Socket::Clock::time_point m_deadline = Socket::Clock::time_point::max();
+    Socket::Clock::time_point m_sentAt; // the first request of the exchange went out
     // The running exchange's connection, new or taken from the pool.
     std::unique_ptr<ServerConnection> m_connection;
     // The settings' pool: counts every exchange; holds idle connections

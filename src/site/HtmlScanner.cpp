@@ -59,6 +59,7 @@ constexpr TagEntry kTags[] = {
     { "isindex", 25 },
     { "kbd", 36 },
     { "li", 18 },
+    { "link", 60 },
     { "listing", 24 },
     { "map", 52 },
     { "menu", 26 },
@@ -83,7 +84,7 @@ constexpr TagEntry kTags[] = {
     { "xmp", 15 },
 };
 constexpr int kTagCount = sizeof(kTags) / sizeof(kTags[0]);
-static_assert(kTagCount == 59);
+static_assert(kTagCount == 60);
 constexpr int kLongestTag = 10; // "blockquote"
 
 // Where the tags of each first letter stand in kTags, and each tag's length:
@@ -526,6 +527,74 @@ void extractLabel(const char* p, int s, int e, std::string& labels)
     labels.append(p + lp, static_cast<size_t>(rp - lp + 1));
 }
 
+// A canonical link's target resolved against the page's base: the address
+// without its fragment, or empty when it names no web address.
+std::string canonicalAddress(const URL& base, const Str& href, URL::PathRule rule)
+{
+    URL target;
+    target.setURL(base, href, rule);
+    if (!target.isWeb() || target.getHost().len() == 0)
+        return std::string();
+    Str address;
+    target.getURLString(address, 0);
+    return std::string(static_cast<const char*>(address), static_cast<size_t>(address.len()));
+}
+
+bool isSeparator(char c, const char* separators)
+{
+    return isSpace(c) || (c != '\0' && std::strchr(separators, c));
+}
+
+// Whether the `n` bytes at p hold `token` (lower case), ignoring case; the
+// tokens are separated by white space or by any of `separators`.
+bool hasToken(const char* p, size_t n, const char* token, const char* separators)
+{
+    const size_t length = std::strlen(token);
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && isSeparator(p[i], separators))
+            ++i;
+        size_t end = i;
+        while (end < n && !isSeparator(p[end], separators))
+            ++end;
+        if (end - i == length && compareName(p + i, static_cast<int>(length), token) == 0)
+            return true;
+        i = end;
+    }
+    return false;
+}
+
+// The same for the value of attribute `wanted`, read in place unless it
+// holds a character reference: the elements asked about are common (every
+// style sheet is a link element), so nothing is copied for them.
+bool attributeHasToken(const Str& text, const TagAttributes& attrs, const char* wanted, const char* token,
+    const char* separators)
+{
+    const Span* v = attrs.find(wanted);
+    if (!v)
+        return false;
+    const char* p = static_cast<const char*>(text) + v->start;
+    const auto n = static_cast<size_t>(v->length);
+    if (!std::memchr(p, '&', n))
+        return hasToken(p, n, token, separators);
+    Str decoded;
+    decodeValue(text, *v, SIZE_MAX, decoded);
+    return hasToken(decoded, static_cast<size_t>(decoded.len()), token, separators);
+}
+
+// A `<meta name=robots content=...>` element: its tokens (separated by
+// commas), where `none` means both noindex and nofollow.
+void readRobotsMeta(const Str& text, const TagAttributes& attrs, HeadDirectives& directives)
+{
+    if (!attributeHasToken(text, attrs, "name", "robots", ""))
+        return;
+    const bool none = attributeHasToken(text, attrs, "content", "none", ",");
+    directives.noindex
+        = directives.noindex || none || attributeHasToken(text, attrs, "content", "noindex", ",");
+    directives.nofollow
+        = directives.nofollow || none || attributeHasToken(text, attrs, "content", "nofollow", ",");
+}
+
 void addLink(PtrList& links, int type, URL&& target, const Str& name)
 {
     links.add(new WebLink(type, std::move(target), name));
@@ -698,10 +767,12 @@ Str HtmlScanner::lastPathSegment(const Str& text)
     return lastSegment(text, text.len());
 }
 
-void HtmlScanner::scanPage(
-    const Str& response, const URL& pageUrl, Str& title, PtrList& links, Str& labels, URL::PathRule rule)
+void HtmlScanner::scanPage(const Str& response, const URL& pageUrl, Str& title, PtrList& links, Str& labels,
+    URL::PathRule rule, HeadDirectives* directives)
 {
     title.clear();
+    if (directives)
+        *directives = HeadDirectives();
     for (int i = 0; i < links.len(); i++)
         delete static_cast<WebLink*>(links.get(i));
     links.clear();
@@ -726,6 +797,8 @@ void HtmlScanner::scanPage(
     Str mapName;
     Str value;
     Str name;
+    bool canonicalSeen = false;
+    Str canonicalHref;
 
     HtmlToken t;
     int from = 0;
@@ -839,8 +912,24 @@ void HtmlScanner::scanPage(
             break;
 
         case kMeta:
-            if (start && t.hasAttributes)
-                extractLabel(p, t.attrStart, t.attrEnd, foundLabels);
+            if (!start || !t.hasAttributes)
+                break;
+            extractLabel(p, t.attrStart, t.attrEnd, foundLabels);
+            if (directives) {
+                attrs.parse(p, t.attrStart, t.attrEnd, { "name", "content" });
+                readRobotsMeta(text, attrs, *directives);
+            }
+            break;
+
+        case kLink:
+            // The first canonical link counts; its href resolves against the
+            // page's base, wherever the base element stands.
+            if (!directives || canonicalSeen || !start || !t.hasAttributes)
+                break;
+            attrs.parse(p, t.attrStart, t.attrEnd, { "rel", "href" });
+            if (attributeHasToken(text, attrs, "rel", "canonical", "")
+                && attributeValue(text, attrs, "href", canonicalHref))
+                canonicalSeen = true;
             break;
 
         case kFrame:
@@ -880,6 +969,9 @@ void HtmlScanner::scanPage(
         title = decodeReferences(title);
     else
         title = "<No Title>";
+
+    if (canonicalSeen)
+        directives->canonical = canonicalAddress(base.url(), canonicalHref, rule);
 
     if (!foundLabels.empty()) {
         if (labels.len() > 0)

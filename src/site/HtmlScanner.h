@@ -2,6 +2,7 @@
 
 #include "foundation/ObjList.h"
 #include "foundation/Str.h"
+#include "site/HeadDirectives.h"
 
 #include "url/URL.h"
 
@@ -45,6 +46,7 @@ public:
         kFrame = 57,
         kIFrame = 58,
         kObject = 59,
+        kLink = 60,
     };
 
     // Clears `title`, deletes the WebLinks held by `links` and empties it,
@@ -53,9 +55,10 @@ public:
     // `pageUrl`, or against the target of the page's first base element with
     // an href; absolute ones are parsed by `rule`. PICS label groups are
     // appended to `labels`, separated by tabs. A page without a usable title
-    // gets "<No Title>".
+    // gets "<No Title>". With `directives`, the page's canonical link and
+    // robots meta are read into it (it is cleared first).
     static void scanPage(const Str& text, const URL& pageUrl, Str& title, PtrList& links, Str& labels,
-        URL::PathRule rule = URL::kDirectoryRule);
+        URL::PathRule rule = URL::kDirectoryRule, HeadDirectives* directives = nullptr);
 
     // One tokenizer step from `from`: returns the position of the token's
     // '<' and fills `token`, or returns -1 when no tag remains. The next step

@@ -31,6 +31,7 @@ struct SiteExplorer::ParseJob {
     Str title;
     PtrList links; // WebLink*, owned until handed to the page
     Str labels;
+    HeadDirectives directives;
     int rated = 0;
     int ratingVerdict = 0;
 
@@ -265,19 +266,23 @@ int SiteExplorer::request(WebPage* page, int background)
 
 void SiteExplorer::takeResponse(WebPage* page, const Str& text)
 {
-    takeResponse(page, text, page->url);
+    takeResponse(page, text, page->url, ExchangeMeasures());
 }
 
-void SiteExplorer::takeResponse(WebPage* page, const Str& text, const URL& base)
+void SiteExplorer::takeResponse(
+    WebPage* page, const Str& text, const URL& base, const ExchangeMeasures& measures)
 {
     if (m_candidates.isPending(page) && !settleCandidate(page, text))
         return;
     page->state = WebPage::kParsing;
     page->size = text.len();
     page->noteResponse(text);
+    page->noteExchange(base, measures);
     if (text.len() < inlineParseLimit) {
         Str labels;
-        HtmlScanner::scanPage(text, base, page->text, page->links, labels, pathRule());
+        HeadDirectives directives;
+        HtmlScanner::scanPage(text, base, page->text, page->links, labels, pathRule(), &directives);
+        page->noteDirectives(directives);
         if (labels.len() > 0 && onRatePage)
             onRatePage(labels, page->rated, page->ratingVerdict);
         // A page this small has few links: all of them go at once.
@@ -309,7 +314,8 @@ int SiteExplorer::startParseJob(WebPage* page, const Str& text, const URL& base)
 
 void SiteExplorer::runParseJob(ParseJob* job)
 {
-    HtmlScanner::scanPage(job->text, job->base, job->title, job->links, job->labels, job->rule);
+    HtmlScanner::scanPage(
+        job->text, job->base, job->title, job->links, job->labels, job->rule, &job->directives);
     if (job->labels.len() > 0 && job->onRatePage)
         job->onRatePage(job->labels, job->rated, job->ratingVerdict);
     job->finished.store(1, std::memory_order_release);
@@ -325,6 +331,7 @@ void SiteExplorer::finishJob(ParseJob* job)
     if (job->finished.load(std::memory_order_acquire) && page) {
         abandonTakeOver(page);
         page->text = job->title;
+        page->noteDirectives(job->directives);
         for (int i = page->links.len() - 1; i >= 0; --i)
             delete static_cast<WebLink*>(page->links.del(i));
         // The whole list changes hands; the job's list then holds nothing.
@@ -491,6 +498,12 @@ void SiteExplorer::moveToFinished(WebPage* page, int waitingIndex)
     auto found = m_index.find(identityOf(page->url));
     if (found != m_index.end() && found->second.page == page)
         found->second.finished = true;
+}
+
+void SiteExplorer::noteFailure(
+    WebPage* page, int statusCode, const Str& message, const URL& finalUrl, const ExchangeMeasures& measures)
+{
+    page->noteFailure(statusCode, message, finalUrl, measures);
 }
 
 void SiteExplorer::failPage(WebPage* page, const Str& message)

@@ -105,11 +105,15 @@ public:
     // Scans a retrieved or cached response, resolving its links against
     // `base` (the address it was finally fetched from): inline below
     // `inlineParseLimit` bytes (and then takes over all the links at once),
-    // else on a parsing thread.
-    void takeResponse(WebPage* page, const Str& text, const URL& base) override;
+    // else on a parsing thread. The page's facts keep what the exchange
+    // measured.
+    void takeResponse(
+        WebPage* page, const Str& text, const URL& base, const ExchangeMeasures& measures) override;
     // The same for a response of the page's own address.
     void takeResponse(WebPage* page, const Str& text);
 
+    void noteFailure(WebPage* page, int statusCode, const Str& message, const URL& finalUrl,
+        const ExchangeMeasures& measures) override;
     void failPage(WebPage* page, const Str& message) override;
     void requeuePage(WebPage* page) override;
     void setRealm(WebPage* page, const Str& realm) override;

@@ -119,11 +119,55 @@ void WebPage::noteResponse(const Str& response)
         facts.reset();
         return;
     }
-    if (!facts)
+    if (facts)
+        *facts = ExchangeFacts();
+    else
         facts = std::make_unique<ExchangeFacts>();
     facts->reason = reasonPhrase(head);
     facts->mediaType = mediaTypeOf(head);
     facts->decodedSize = response.len() - head.len();
+}
+
+void WebPage::noteExchange(const URL& finalUrl, const ExchangeMeasures& measures)
+{
+    if (!facts)
+        return;
+    facts->redirects = measures.redirects;
+    facts->finalAddress.clear();
+    if (measures.redirects > 0) {
+        Str address;
+        finalUrl.getURLString(address, 0);
+        facts->finalAddress.assign(static_cast<const char*>(address), static_cast<size_t>(address.len()));
+    }
+    facts->wireSize = measures.wireBodyBytes;
+    facts->timeMs = measures.timeMs;
+    facts->firstByteMs = measures.firstByteMs;
+}
+
+void WebPage::noteFailure(int code, const Str& message, const URL& finalUrl, const ExchangeMeasures& measures)
+{
+    statusCode = code >= 100 && code <= 999 ? code : 0;
+    lastModified.clear();
+    if (statusCode == 0) {
+        facts.reset();
+        return;
+    }
+    if (facts)
+        *facts = ExchangeFacts();
+    else
+        facts = std::make_unique<ExchangeFacts>();
+    if (isHttpResponse(message))
+        facts->reason = reasonPhrase(message);
+    noteExchange(finalUrl, measures);
+}
+
+void WebPage::noteDirectives(const HeadDirectives& directives)
+{
+    if (!facts)
+        return;
+    facts->canonical = directives.canonical;
+    facts->noindex = directives.noindex;
+    facts->nofollow = directives.nofollow;
 }
 
 void WebPage::setStatusText(const Str& message)

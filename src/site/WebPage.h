@@ -2,7 +2,9 @@
 
 #include "foundation/PtrList.h"
 #include "foundation/Str.h"
+#include "retrieval/ExchangeMeasures.h"
 #include "site/ExchangeFacts.h"
+#include "site/HeadDirectives.h"
 #include "site/WebLink.h"
 #include "url/URL.h"
 
@@ -90,7 +92,17 @@ public:
     // was read from (a whole response, headers first), so exports can give
     // them once the page cache no longer holds the page, and its reason
     // phrase, media type and size in `facts`.
+    // Every fact of an earlier response is dropped first.
     void noteResponse(const Str& response);
+    // What the exchange that brought the response measured, and the address
+    // it was finally fetched from, into `facts` (kept only when it was
+    // redirected). Nothing without facts (noteResponse found no status).
+    void noteExchange(const URL& finalUrl, const ExchangeMeasures& measures);
+    // An exchange that ended in an error response (status `code`, its
+    // status line `message`) or with none (code 0, which drops the facts).
+    void noteFailure(int code, const Str& message, const URL& finalUrl, const ExchangeMeasures& measures);
+    // The canonical link and robots meta the scan found, into `facts`.
+    void noteDirectives(const HeadDirectives& directives);
 
     int state;
     URL url;

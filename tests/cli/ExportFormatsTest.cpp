@@ -1,6 +1,7 @@
 // crawl --export and export --format: a site with hostile titles, link names
 // and addresses, exported in every data format and read back by Python's csv,
 // json and XML readers; and the option combinations that are refused.
+#include "support/FaultServer.h"
 #include "support/NginxServer.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,120 @@ TEST_F(ExportFormatsTest, EveryFormatReadsBackWithTheTextsOfThePages)
             got.begin(), got.end(), [&](const std::string& line) { return line.rfind(kind, 0) == 0; });
         const std::string name = kind;
         EXPECT_EQ(count, name == "sitemap " ? 5 : name.find("link") != std::string::npos ? 5 : 6) << kind;
+    }
+}
+
+// Answers each request by its path; the answer of "/slow.html" comes after
+// 300 ms. Any other path is not found.
+FaultHandler sitePaths(std::map<std::string, std::string> answers)
+{
+    return [answers](FaultConnection& c) {
+        const std::string request = c.readRequest();
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        if (path == "/slow.html" && !c.pause(300))
+            return;
+        const auto found = answers.find(path);
+        c.send(
+            found != answers.end() ? found->second : "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n");
+    };
+}
+
+std::string okPage(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t'))
+        fields.push_back(field);
+    return fields;
+}
+
+// What each exchange recorded reaches the CSV of the crawl and the JSON and
+// JSON Lines exported from its saved map, the same in all three.
+TEST(ExportFormats, ExchangeFactsReadBackInEveryFormat)
+{
+    const std::string index = "<html><head><title>Caf\xC3\xA9 index</title>"
+                              "<link rel=\"canonical\" href=\"/index.html?from=canonical\">"
+                              "<meta name=robots content=none></head><body><a href=slow.html>s</a>"
+                              "<a href=hop1.html>h</a><a href=gone.html>g</a></body></html>";
+    const std::string slow = "<html><head><meta name=\"ROBOTS\" content=\"NoIndex\"></head></html>";
+    const std::string final = "<html><title>Final</title></html>";
+    FaultServer server(sitePaths({
+        { "/index.html", okPage(index) },
+        { "/slow.html", okPage(slow) },
+        { "/hop1.html", "HTTP/1.1 302 Found\r\nLocation: /hop2.html\r\nConnection: close\r\n\r\n" },
+        { "/hop2.html", "HTTP/1.1 301 Gone Over\r\nLocation: /final.html\r\nConnection: close\r\n\r\n" },
+        { "/final.html", okPage(final) },
+    }));
+    ASSERT_TRUE(server.ok());
+    TempDir home("tw-cli-export-facts");
+    CliRunner cli(home);
+    CliResult crawl = cli.run({ "--save-map", home.file("site.web"), "--export", home.file("pages.csv"),
+        "--format", "csv", server.url("/index.html") });
+    ASSERT_EQ(crawl.status, 0) << crawl.err;
+    for (const char* format : { "json", "jsonl" }) {
+        CliResult run = cli.run("export",
+            { home.file("site.web"), home.file(std::string("pages.") + format), "--format", format });
+        ASSERT_EQ(run.status, 0) << format << ": " << run.err;
+    }
+    ProgramRun reader
+        = runProgram({ "/usr/bin/python3", std::string(TW_SOURCE_DIR) + "/tests/cli/read_page_facts.py",
+            home.file("pages.csv"), home.file("pages.json"), home.file("pages.jsonl") });
+    ASSERT_EQ(reader.status, 0) << reader.err;
+    std::map<std::string, std::vector<std::string>> pages;
+    std::stringstream lines(reader.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = fieldsOf(line);
+        ASSERT_EQ(fields.size(), 15u) << line;
+        pages[fields[0]] = fields;
+    }
+    ASSERT_EQ(pages.size(), 4u) << reader.out;
+
+    // Fields 0-8 and 11-14 exactly; the times (9, 10) by their bounds.
+    struct Expected {
+        std::string path;
+        std::vector<std::string> fields;
+        int atLeastMs; // -1: no time recorded
+    } expected[] = {
+        { "/index.html",
+            { "done", "200", "OK", "", "0", "text/html", std::to_string(index.size()),
+                std::to_string(index.size()), "", "", "10", server.url("/index.html?from=canonical"), "true",
+                "true" },
+            0 },
+        { "/slow.html",
+            { "done", "200", "OK", "", "0", "text/html", std::to_string(slow.size()),
+                std::to_string(slow.size()), "", "", "0", "", "true", "false" },
+            300 },
+        { "/hop1.html",
+            { "done", "200", "OK", server.url("/final.html"), "2", "text/html", std::to_string(final.size()),
+                std::to_string(final.size()), "", "", "5", "", "false", "false" },
+            0 },
+        { "/gone.html",
+            { "failed", "Not Found (404)", "Not Found", "", "0", "", "0", "null", "", "", "0", "", "false",
+                "false" },
+            0 },
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.path);
+        ASSERT_TRUE(pages.count(server.url(e.path)));
+        const std::vector<std::string>& got = pages[server.url(e.path)];
+        for (size_t i = 0; i < e.fields.size(); ++i) {
+            if (i == 8 || i == 9)
+                continue;
+            EXPECT_EQ(got[i + 1], e.fields[i]) << "field " << i + 1;
+        }
+        const long long timeMs = std::stoll(got[9]);
+        const long long firstByteMs = std::stoll(got[10]);
+        EXPECT_GE(timeMs, e.atLeastMs);
+        EXPECT_GE(firstByteMs, e.atLeastMs);
+        EXPECT_LE(firstByteMs, timeMs);
     }
 }
 

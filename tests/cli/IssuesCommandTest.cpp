@@ -21,7 +21,14 @@ protected:
             GTEST_SKIP() << "nginx is not installed";
         m_nginx.writeFile("index.html",
             "<html><title>Home</title><a href=\"a.html\">a</a> <a href=\"b.html\">b</a>"
-            " <a href=\"gone.html\">gone</a> <a href=\"untitled.html\">untitled</a></html>");
+            " <a href=\"gone.html\">gone</a> <a href=\"untitled.html\">untitled</a>"
+            " <a href=\"moved.html\">moved</a> <a href=\"hidden.html\">hidden</a></html>");
+        // Two hops to the landing page; a page that asks not to be indexed
+        // and names another page as its canonical address.
+        m_nginx.writeFile("landing.html", "<html><title>Landing</title></html>");
+        m_nginx.writeFile("hidden.html",
+            "<html><head><title>Hidden</title><meta name=\"robots\" content=\"noindex\">"
+            "<link rel=\"canonical\" href=\"b.html\"></head></html>");
         m_nginx.writeFile("a.html", "<html><title>Twin</title><a href=\"deep1.html\">on</a></html>");
         m_nginx.writeFile("b.html", "<html><title>Twin</title></html>");
         m_nginx.writeFile("untitled.html", "<html><p>no title</p></html>");
@@ -31,7 +38,10 @@ protected:
                 "<html><title>Deep " + std::to_string(i) + "</title><a href=\"deep" + std::to_string(i + 1)
                     + ".html\">on</a></html>");
         m_nginx.writeFile("deep7.html", "<html><title>" + std::string(80, 'L') + "</title></html>");
-        ASSERT_TRUE(m_nginx.start("")) << m_nginx.errorLog();
+        ASSERT_TRUE(m_nginx.start("absolute_redirect off;"
+                                  " location = /moved.html { return 302 /hop.html; }"
+                                  " location = /hop.html { return 301 /landing.html; }"))
+            << m_nginx.errorLog();
     }
 
     std::string url(const std::string& path) const { return m_nginx.url(path); }
@@ -43,30 +53,32 @@ protected:
 
 const char kExpected[] = "      1  Broken pages (4xx, 5xx, failed)\n"
                          "      1  Broken link targets\n"
-                         "      0  Redirects\n"
-                         "      0  Redirect chains (more than one hop)\n"
+                         "      1  Redirects\n"
+                         "      1  Redirect chains (more than one hop)\n"
                          "      1  Pages without a title\n"
                          "      2  Duplicate titles\n"
                          "      1  Titles longer than 70 characters\n"
                          "      0  Pages slower than 1000 ms\n"
                          "      0  Pages larger than 1MB\n"
                          "      3  Pages deeper than 5 links\n"
-                         "      0  Pages marked noindex\n"
-                         "      0  Canonical address differs\n"
+                         "      1  Pages marked noindex\n"
+                         "      1  Canonical address differs\n"
                          "      0  Mixed content (https linking http)\n"
-                         "      9  in all\n";
+                         "     13  in all\n";
 
 TEST_F(IssuesCommandTest, CountsTheSiteAndItsSavedMapAlike)
 {
     const std::string map = m_home.file("site.web");
     ASSERT_EQ(m_cli.run("crawl", { "--scope", "host", "--save-map", map, url("/index.html") }).status, 0);
-    CliResult crawled = m_cli.run({ "--scope", "host", url("/index.html") });
+    // The pages are in the cache now; asking the server again measures the
+    // exchanges (redirects included) rather than reading the copies.
+    CliResult crawled = m_cli.run({ "--scope", "host", "--check-updates", url("/index.html") });
     EXPECT_EQ(crawled.status, 1) << crawled.err;
     EXPECT_EQ(crawled.out, kExpected);
     // Offline there is no link check: the broken page is still broken.
     std::string offline = kExpected;
     offline.replace(offline.find("      1  Broken link"), 8, "      0 ");
-    offline.replace(offline.find("      9  in all"), 8, "      8 ");
+    offline.replace(offline.find("     13  in all"), 8, "     12 ");
     CliResult reopened = m_cli.run({ map });
     EXPECT_EQ(reopened.status, 1) << reopened.err;
     EXPECT_EQ(reopened.out, offline);

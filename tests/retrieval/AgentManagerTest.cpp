@@ -43,13 +43,23 @@ TestPage& pageOf(WebPage* page)
 struct RecordingDelivery : PageDelivery {
     std::vector<std::string> calls;
     std::string lastBase; // the address the last response's links resolve against
-    void takeResponse(WebPage* page, const Str& text, const URL& finalUrl) override
+    ExchangeMeasures lastMeasures; // what the last exchange measured
+    int lastFailureStatus = -1; // the status noted for the last failure
+    void takeResponse(
+        WebPage* page, const Str& text, const URL& finalUrl, const ExchangeMeasures& measures) override
     {
+        lastMeasures = measures;
         calls.push_back("take " + str(text));
         Str address;
         finalUrl.getURLString(address, 0);
         lastBase = str(address);
         pageOf(page).state = 3;
+    }
+    void noteFailure(
+        WebPage*, int statusCode, const Str&, const URL&, const ExchangeMeasures& measures) override
+    {
+        lastFailureStatus = statusCode;
+        lastMeasures = measures;
     }
     void failPage(WebPage* page, const Str& message) override
     {
@@ -278,19 +288,21 @@ TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)
         std::string base; // where the links resolve; none for a failure
         std::string cachedText;
         std::string cachedDate;
+        int redirects; // handed to the delivery with the response
     };
     const Case cases[] = {
         { "redirected", origin.url("/o.html"), "take " + page200, target.url("/t.html"), page200,
-            "Sat, 12 Dec 2026 10:00:00 GMT" },
+            "Sat, 12 Dec 2026 10:00:00 GMT", 1 },
         { "no status line", bare.url("/b.html"), "take <html>no status</html>", bare.url("/b.html"),
-            "<html>no status</html>", "" },
-        { "404", missing.url("/m.html"), "fail HTTP/1.1 404 Not Found", "", "", "" },
-        { "304", notModified.url("/n.html"), "take cached copy", notModified.url("/n.html"), "", "" },
+            "<html>no status</html>", "", 0 },
+        { "404", missing.url("/m.html"), "fail HTTP/1.1 404 Not Found", "", "", "", 0 },
+        { "304", notModified.url("/n.html"), "take cached copy", notModified.url("/n.html"), "", "", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delivery.calls.clear();
         delivery.lastBase.clear();
+        delivery.lastMeasures = ExchangeMeasures();
         TestPage page(makeURL(c.url));
         FetchAgent* agent = manager.acquireBackground();
         ASSERT_NE(agent, nullptr);
@@ -299,6 +311,7 @@ TEST_F(AgentManagerTest, DeliversResultsAndCachesUnderRequestedURL)
         ASSERT_TRUE(pumpOne());
         EXPECT_EQ(delivery.calls, std::vector<std::string> { c.call });
         EXPECT_EQ(delivery.lastBase, c.base);
+        EXPECT_EQ(delivery.lastMeasures.redirects, c.redirects);
         EXPECT_EQ(agent->state.load(), AGENT_IDLE);
         Str text, date;
         CacheLoadPage(page.url, text);

@@ -418,6 +418,31 @@ TEST(FetchAgentResponse, FollowsRedirectsToHtmlPages)
     EXPECT_EQ(exchange.agent.cachedCopy.len(), 0);
 }
 
+// The cached copy is of the address asked for, so the request after a
+// redirect is not conditional: a 304 there would leave the page empty.
+TEST(FetchAgentResponse, RedirectedRequestIsNotConditional)
+{
+    FaultServer target([](FaultConnection& c) {
+        const bool conditional = c.readRequest().find("If-Modified-Since:") != std::string::npos;
+        c.send(conditional ? "HTTP/1.1 304 Not Modified\r\n\r\n" : "HTTP/1.1 200 OK\r\n\r\ntarget");
+    });
+    ASSERT_TRUE(target.ok());
+    FaultServer origin(
+        FaultServer::reply("HTTP/1.1 302 Found\r\nLocation: " + target.url("/t.html") + "\r\n\r\n"));
+    ASSERT_TRUE(origin.ok());
+    Exchange exchange;
+    exchange.agent.setConditional(Str("Sat, 12 Dec 2026 10:00:00 GMT"), Str("HTTP/1.1 200 OK\r\n\r\ncached"));
+    ASSERT_EQ(exchange.run(origin.url("/o.html")), 0);
+    EXPECT_EQ(str(exchange.agent.response), "HTTP/1.1 200 OK\r\n\r\ntarget");
+    EXPECT_NE(origin.lastRequest().find("If-Modified-Since:"), std::string::npos);
+    EXPECT_EQ(target.lastRequest().find("If-Modified-Since:"), std::string::npos);
+    // What the exchange measured: one redirect, the six bytes of the body.
+    EXPECT_EQ(exchange.agent.measures.redirects, 1);
+    EXPECT_EQ(exchange.agent.measures.wireBodyBytes, 6);
+    EXPECT_GE(exchange.agent.measures.firstByteMs, 0);
+    EXPECT_GE(exchange.agent.measures.timeMs, exchange.agent.measures.firstByteMs);
+}
+
 TEST(FetchAgentResponse, RelativeRedirectStaysOnTheServer)
 {
     FaultServer server(FaultServer::sequence({ "HTTP/1.1 301 Moved\r\nLocation: /new/t.html\r\n\r\n",

@@ -102,6 +102,7 @@ TEST(HtmlScannerLookupTag, EveryTableNameIsFoundIgnoringCase)
         { "isindex", 25 },
         { "kbd", 36 },
         { "li", 18 },
+        { "link", 60 },
         { "listing", 24 },
         { "map", 52 },
         { "menu", 26 },
@@ -125,7 +126,7 @@ TEST(HtmlScannerLookupTag, EveryTableNameIsFoundIgnoringCase)
         { "var", 37 },
         { "xmp", 15 },
     };
-    ASSERT_EQ(std::size(cases), 59u);
+    ASSERT_EQ(std::size(cases), 60u);
     for (const Case& c : cases) {
         EXPECT_EQ(HtmlScanner::lookupTag(Str(c.name)), c.code) << c.name;
         Str upper(c.name);
@@ -417,6 +418,99 @@ TEST(HtmlScannerScanPage, BaseElement)
     };
     for (const Case& c : cases)
         EXPECT_EQ(scan(c.html).links, c.links) << c.html;
+}
+
+HeadDirectives directivesOf(const std::string& html)
+{
+    Str title;
+    Str labels;
+    PtrList links;
+    HeadDirectives directives;
+    directives.canonical = "left over";
+    directives.noindex = directives.nofollow = true;
+    HtmlScanner::scanPage(
+        Str(html.c_str()), pageUrl(), title, links, labels, URL::kDirectoryRule, &directives);
+    deleteLinks(links);
+    return directives;
+}
+
+TEST(HtmlScannerScanPage, CanonicalLink)
+{
+    struct Case {
+        const char* html;
+        const char* canonical;
+    };
+    const Case cases[] = {
+        { "<link rel=canonical href=\"http://h/d/p.html\">", "http://h/d/p.html" },
+        { "<LINK REL=\"Canonical\" HREF=\"q.html\">", "http://h/d/q.html" },
+        { "<link rel=\"alternate  canonical\" href=/r.html>", "http://h/r.html" },
+        { "<link rel=\"canonical\tnext\" href=/s.html>", "http://h/s.html" },
+        { "<link rel=canonicalx href=/no.html>", "" },
+        { "<link rel=\"non-canonical\" href=/no.html>", "" },
+        { "<link rel=stylesheet href=a.css>", "" },
+        { "<link rel=canonical>", "" },
+        { "<link rel=canonical href=\"\">", "" },
+        { "<link href=/first.html rel=canonical><link rel=canonical href=/second.html>",
+            "http://h/first.html" },
+        { "<link rel=canonical href=x.html><base href=/b/>", "http://h/b/x.html" },
+        { "<link rel=canonical href=\"/a?x=1&amp;y=2#part\">", "http://h/a?x=1&y=2" },
+        { "<link rel=canonical href=\"mailto:a@b.org\">", "" },
+        { "</link rel=canonical href=/end.html>", "" },
+        { "<!-- <link rel=canonical href=/c.html> -->", "" },
+        { "<p>no head at all", "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(directivesOf(c.html).canonical, c.canonical) << c.html;
+}
+
+TEST(HtmlScannerScanPage, RobotsMeta)
+{
+    struct Case {
+        const char* html;
+        bool noindex;
+        bool nofollow;
+    };
+    const Case cases[] = {
+        { "<meta name=robots content=\"noindex, nofollow\">", true, true },
+        { "<META NAME=\"ROBOTS\" CONTENT=\"NoIndex\">", true, false },
+        { "<meta name=robots content=nofollow>", false, true },
+        { "<meta name=robots content=none>", true, true },
+        { "<meta name=robots content=\"index,follow\">", false, false },
+        { "<meta name=robots content=\"noindexing, nofollowers\">", false, false },
+        { "<meta name=\" robots \" content=\"all,noindex\">", true, false },
+        { "<meta name=googlebot content=noindex>", false, false },
+        { "<meta content=noindex>", false, false },
+        { "<meta name=robots>", false, false },
+        { "<meta name=robots content=noindex><meta name=robots content=nofollow>", true, true },
+        { "<meta name=description content=noindex>", false, false },
+        { "<p>noindex nofollow</p>", false, false },
+    };
+    for (const Case& c : cases) {
+        const HeadDirectives found = directivesOf(c.html);
+        EXPECT_EQ(found.noindex, c.noindex) << c.html;
+        EXPECT_EQ(found.nofollow, c.nofollow) << c.html;
+    }
+}
+
+// The same page scanned with and without directives gives the same links,
+// title and labels: reading them changes nothing else.
+TEST(HtmlScannerScanPage, DirectivesLeaveTheRestAlone)
+{
+    const std::string html
+        = "<title>T</title><link rel=canonical href=/c.html>"
+          "<meta name=robots content=none><meta http-equiv=\"PICS-Label\" content='(pics-1.1 l r (n 0))'>"
+          "<a href=a.html>a</a>";
+    Str title, labels;
+    PtrList links;
+    HeadDirectives directives;
+    HtmlScanner::scanPage(
+        Str(html.c_str()), pageUrl(), title, links, labels, URL::kDirectoryRule, &directives);
+    const ScanResult plain = scan(html);
+    EXPECT_EQ(static_cast<const char*>(title), plain.title);
+    EXPECT_EQ(describeLinks(links), plain.links);
+    EXPECT_EQ(static_cast<const char*>(labels), plain.labels);
+    EXPECT_EQ(directives, (HeadDirectives { "http://h/c.html", true, true }));
+    deleteLinks(links);
 }
 
 // Character references are decoded in titles, link names and the attribute

@@ -5,11 +5,13 @@
 #include "support/ExampleSiteTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
+#include "support/TempDir.h"
 #include "support/TlsNginx.h"
 
 #include "cache/Cache.h"
 #include "retrieval/AgentManager.h"
 #include "site/SiteExplorer.h"
+#include "site/SiteMapFile.h"
 #include "site/WebPage.h"
 #include "url/URL.h"
 
@@ -475,6 +477,156 @@ TEST(SiteExplorerNetwork, ReadersUnderTheLockSeeConsistentFinishedPages)
     const WebPage* home = crawl.explorer.findPage(at(server.url("/p0.html")), 1, 0);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->referrers.len(), count - 1);
+}
+
+// One answer of a timed route: the bytes sent at once, then after `pauseMs`
+// the bytes sent last.
+struct TimedAnswer {
+    std::string first;
+    int pauseMs = 0;
+    std::string last;
+};
+
+FaultHandler timedRoutes(std::map<std::string, TimedAnswer> answers)
+{
+    return [answers](FaultConnection& c) {
+        std::string request = c.readRequest();
+        size_t start = request.find(' ') + 1;
+        std::string path = request.substr(start, request.find(' ', start) - start);
+        auto found = answers.find(path);
+        if (found == answers.end()) {
+            c.send("HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n");
+            return;
+        }
+        if (!found->second.first.empty())
+            c.send(found->second.first);
+        if (found->second.pauseMs > 0 && !c.pause(found->second.pauseMs))
+            return;
+        c.send(found->second.last);
+    };
+}
+
+std::string okPage(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Each page keeps what its exchange recorded: status and reason, redirects
+// and the final address, media type, sizes, times, canonical link and robots
+// meta; the facts come back unchanged from a saved map.
+TEST(SiteExplorerNetwork, EachPageKeepsWhatItsExchangeRecorded)
+{
+    const std::string index = "<html><head><title>Index</title><link rel=canonical href=\"/index.html\">"
+                              "<meta name=robots content=\"noindex, nofollow\"></head><body>"
+                              "<a href=slow.html>s</a><a href=late.html>l</a><a href=hop1.html>h</a>"
+                              "<a href=gone.html>g</a></body></html>";
+    const std::string slow = "<html><title>Slow</title></html>";
+    const std::string late = "<html><title>Late</title></html>";
+    const std::string final = "<html><title>Final</title></html>";
+    const std::string lateHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+        + std::to_string(late.size()) + "\r\nConnection: close\r\n\r\n";
+    FaultServer server(timedRoutes({
+        { "/index.html", { okPage(index), 0, "" } },
+        { "/slow.html", { "", 300, okPage(slow) } },
+        { "/late.html", { lateHead, 300, late } },
+        { "/hop1.html",
+            { "HTTP/1.1 302 Found\r\nLocation: /hop2.html\r\nConnection: close\r\n\r\n", 0, "" } },
+        { "/hop2.html",
+            { "HTTP/1.1 301 Moved\r\nLocation: /final.html\r\nConnection: close\r\n\r\n", 0, "" } },
+        { "/final.html", { okPage(final), 0, "" } },
+        { "/gone.html", { "HTTP/1.1 404 Nowhere To Be Found\r\nConnection: close\r\n\r\n", 0, "" } },
+    }));
+    ASSERT_TRUE(server.ok());
+    TempDir folder("tw-exchange-facts");
+    const std::string mapPath = folder.file("facts.web");
+    std::map<std::string, ExchangeFacts> crawled;
+    {
+        Crawl crawl(2);
+        crawl.explorer.addStartPage(at(server.url("/index.html")));
+        ASSERT_TRUE(crawl.run(20));
+        auto pages = crawl.finished();
+        ASSERT_EQ(pages.size(), 5u);
+        struct Case {
+            std::string path;
+            int status;
+            std::string reason;
+            int redirects;
+            std::string finalAddress;
+            std::int64_t decodedSize;
+            int atLeastMs; // timeMs and, but for late.html, firstByteMs
+        };
+        const Case cases[] = {
+            { "/index.html", 200, "OK", 0, "", static_cast<std::int64_t>(index.size()), 0 },
+            { "/slow.html", 200, "OK", 0, "", static_cast<std::int64_t>(slow.size()), 300 },
+            { "/late.html", 200, "OK", 0, "", static_cast<std::int64_t>(late.size()), 300 },
+            { "/hop1.html", 200, "OK", 2, server.url("/final.html"), static_cast<std::int64_t>(final.size()),
+                0 },
+            { "/gone.html", 404, "Nowhere To Be Found", 0, "", -1, 0 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            const WebPage* page = pages[server.url(c.path)];
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(page->facts, nullptr);
+            const ExchangeFacts& facts = *page->facts;
+            EXPECT_EQ(page->statusCode, c.status);
+            EXPECT_EQ(facts.reason, c.reason);
+            EXPECT_EQ(facts.redirects, c.redirects);
+            EXPECT_EQ(facts.finalAddress, c.finalAddress);
+            EXPECT_EQ(facts.decodedSize, c.decodedSize);
+            if (c.status == 200) {
+                EXPECT_EQ(facts.mediaType, "text/html");
+                // Sent as it is: the body on the wire is the decoded body.
+                EXPECT_EQ(facts.wireSize, c.decodedSize);
+            }
+            EXPECT_GE(facts.timeMs, c.atLeastMs);
+            EXPECT_GE(facts.firstByteMs, c.path == "/late.html" ? 0 : c.atLeastMs);
+            EXPECT_LE(facts.firstByteMs, facts.timeMs);
+            crawled[c.path] = facts;
+        }
+        const ExchangeFacts& home = *pages[server.url("/index.html")]->facts;
+        EXPECT_EQ(home.canonical, server.url("/index.html"));
+        EXPECT_TRUE(home.noindex);
+        EXPECT_TRUE(home.nofollow);
+        SiteMapFile map(crawl.explorer);
+        map.path = mapPath.c_str();
+        ASSERT_EQ(map.save(nullptr, 1), SiteMapFile::kOk);
+    }
+    Crawl reopened;
+    SiteMapFile map(reopened.explorer);
+    map.path = mapPath.c_str();
+    ASSERT_EQ(map.load(), SiteMapFile::kOk);
+    auto pages = reopened.finished();
+    for (const auto& [path, facts] : crawled) {
+        SCOPED_TRACE(path);
+        const WebPage* page = pages[server.url(path)];
+        ASSERT_TRUE(page && page->facts);
+        EXPECT_EQ(*page->facts, facts);
+    }
+}
+
+// nginx compresses the page: fewer bytes come over the wire than the page has.
+TEST(SiteExplorerNetwork, CompressedPagesCostFewerBytesOnTheWire)
+{
+    if (!NginxServer::available())
+        GTEST_SKIP() << "nginx is not installed";
+    NginxServer nginx;
+    std::string body = "<html><title>Zipped</title><body>";
+    for (int i = 0; i < 400; ++i)
+        body += "<p>The same words again and again, row " + std::to_string(i % 10) + ".</p>\n";
+    body += "</body></html>";
+    ASSERT_TRUE(nginx.writeFile("zipped.html", body));
+    ASSERT_TRUE(nginx.start("gzip on; gzip_min_length 0;")) << nginx.errorLog();
+    Crawl crawl(1);
+    crawl.explorer.addStartPage(at(nginx.url("/zipped.html")));
+    ASSERT_TRUE(crawl.run(20));
+    ASSERT_EQ(crawl.explorer.pages.len(), 1);
+    const WebPage* page = crawl.explorer.pageAt(0);
+    ASSERT_TRUE(page->facts);
+    EXPECT_EQ(page->facts->decodedSize, static_cast<std::int64_t>(body.size()));
+    EXPECT_GT(page->facts->wireSize, 0);
+    EXPECT_LT(page->facts->wireSize * 4, page->facts->decodedSize);
 }
 
 } // namespace

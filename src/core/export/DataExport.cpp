@@ -6,15 +6,30 @@
 #include "foundation/Str.h"
 #include "foundation/WholeFile.h"
 
+#include <cstdint>
+
 namespace {
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-const char kPageHeader[] = "address,state,status,title,size,level,links out,links in\r\n";
+const char kPageHeader[] = "address,state,status,title,size,level,links out,links in,reason,final address,"
+                           "redirects,media type,wire size,decoded size,time ms,first byte ms,title "
+                           "length,canonical,noindex,nofollow\r\n";
 const char kLinkHeader[] = "from page,to address,link name,type,checked status\r\n";
 
 void csvText(std::string& out, const std::string& text)
 {
     appendCsvField(out, text.data(), text.size());
+}
+
+// A number that may be unknown (-1): an empty field when it is.
+std::string known(std::int64_t value)
+{
+    return value < 0 ? std::string() : std::to_string(value);
+}
+
+const char* yesNo(bool value)
+{
+    return value ? "true" : "false";
 }
 
 void csvRow(std::string& out, const PageRecord& page)
@@ -24,7 +39,17 @@ void csvRow(std::string& out, const PageRecord& page)
         out += ',';
     }
     out += std::to_string(page.size) + ',' + std::to_string(page.level) + ',' + std::to_string(page.linksOut)
-        + ',' + std::to_string(page.linksIn) + "\r\n";
+        + ',' + std::to_string(page.linksIn) + ',';
+    csvText(out, page.reason);
+    out += ',';
+    csvText(out, page.finalAddress);
+    out += ',' + std::to_string(page.redirects) + ',';
+    csvText(out, page.mediaType);
+    for (std::int64_t number : { page.wireSize, page.decodedSize, page.timeMs, page.firstByteMs })
+        out += ',' + known(number);
+    out += ',' + std::to_string(page.titleLength) + ',';
+    csvText(out, page.canonical);
+    out.append(1, ',').append(yesNo(page.noindex)).append(1, ',').append(yesNo(page.nofollow)).append("\r\n");
 }
 
 void csvRow(std::string& out, const LinkRecord& link)
@@ -65,6 +90,12 @@ public:
         appendJsonString(out, value.data(), value.size());
     }
     void number(const char* name, int value) { member(name) += std::to_string(value); }
+    // null when unknown (-1).
+    void count(const char* name, std::int64_t value)
+    {
+        member(name) += value < 0 ? std::string("null") : std::to_string(value);
+    }
+    void flag(const char* name, bool value) { member(name) += yesNo(value); }
 
 private:
     std::string& m_out;
@@ -103,6 +134,18 @@ void jsonPage(std::string& out, const SiteExplorer& explorer, const WebPage& pag
     object.number("level", record.level);
     object.number("linksOut", record.linksOut);
     object.number("linksIn", record.linksIn);
+    object.text("reason", record.reason);
+    object.text("finalAddress", record.finalAddress);
+    object.number("redirects", record.redirects);
+    object.text("mediaType", record.mediaType);
+    object.count("wireSize", record.wireSize);
+    object.count("decodedSize", record.decodedSize);
+    object.count("timeMs", record.timeMs);
+    object.count("firstByteMs", record.firstByteMs);
+    object.number("titleLength", record.titleLength);
+    object.text("canonical", record.canonical);
+    object.flag("noindex", record.noindex);
+    object.flag("nofollow", record.nofollow);
     if (links)
         jsonLinks(object.member("links"), SiteRecords::links(explorer, page));
 }

@@ -13,8 +13,12 @@ class SiteExplorer;
 class DataExport {
 public:
     // The CSV document: one row per page (address, state, status, title,
-    // size, level, links out, links in), or with `links` one row per link
-    // (from page, to address, link name, type, checked status).
+    // size, level, links out, links in, then what the page's exchange
+    // recorded: reason, final address, redirects, media type, wire size,
+    // decoded size, time ms, first byte ms, title length, canonical,
+    // noindex, nofollow; an unknown number is an empty field), or with
+    // `links` one row per link (from page, to address, link name, type,
+    // checked status). JSON gives an unknown number as null.
     static std::string csv(const SiteExplorer& explorer, bool links);
     // {"pages":[{...},...]}; with `links` each page holds its links in
     // "links". JSON Lines: one page object per line, nothing around them.

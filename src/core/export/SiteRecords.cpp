@@ -6,6 +6,8 @@
 #include "site/WebLink.h"
 #include "site/WebPage.h"
 
+#include <cstring>
+
 namespace {
 
 std::string printed(const URL& url, int withBookmark)
@@ -43,6 +45,33 @@ std::string doneStatus(const WebPage& page)
     return code >= 100 && code <= 999 ? std::to_string(code) : std::string();
 }
 
+// Characters of a UTF-8 title; the scanner's stand-in for a missing title
+// counts none.
+int titleLength(const Str& title)
+{
+    if (std::strcmp(title, "<No Title>") == 0)
+        return 0;
+    int length = 0;
+    for (const char* p = title; *p; ++p)
+        length += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+    return length;
+}
+
+void copyFacts(const ExchangeFacts& facts, PageRecord& record)
+{
+    record.reason = facts.reason;
+    record.finalAddress = facts.finalAddress;
+    record.redirects = facts.redirects;
+    record.mediaType = facts.mediaType;
+    record.wireSize = facts.wireSize;
+    record.decodedSize = facts.decodedSize;
+    record.timeMs = facts.timeMs;
+    record.firstByteMs = facts.firstByteMs;
+    record.canonical = facts.canonical;
+    record.noindex = facts.noindex;
+    record.nofollow = facts.nofollow;
+}
+
 } // namespace
 
 std::vector<const WebPage*> SiteRecords::finishedPages(const SiteExplorer& explorer)
@@ -69,12 +98,16 @@ PageRecord SiteRecords::page(const WebPage& page)
     const bool done = page.state == WebPage::kDone;
     record.state = done ? "done" : "failed";
     record.status = done ? doneStatus(page) : PageState::reason(page);
-    if (done)
+    if (done) {
         record.title = plain(page.text);
+        record.titleLength = titleLength(page.text);
+    }
     record.size = page.size;
     record.level = page.level;
     record.linksOut = page.links.len();
     record.linksIn = page.referrers.len();
+    if (page.facts)
+        copyFacts(*page.facts, record);
     return record;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ struct PageRecord {
     int level = 0;
     int linksOut = 0;
     int linksIn = 0; // pages of the crawl that link to it
+    // What the page's exchange recorded; empty texts, -1 numbers and false
+    // where nothing was recorded (a page read from an old map, a failure
+    // without a response).
+    std::string reason; // the status line's reason phrase
+    std::string finalAddress; // after redirects; empty when not redirected
+    int redirects = 0;
+    std::string mediaType;
+    std::int64_t wireSize = -1; // body bytes as received
+    std::int64_t decodedSize = -1; // body bytes after content decoding
+    std::int64_t timeMs = -1; // request sent to last byte
+    std::int64_t firstByteMs = -1; // request sent to first byte
+    int titleLength = 0; // characters; 0 for a page without a title
+    std::string canonical;
+    bool noindex = false;
+    bool nofollow = false;
 };
 
 struct LinkRecord {

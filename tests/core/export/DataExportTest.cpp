@@ -17,6 +17,9 @@ namespace {
 
 const std::string R = "\xEF\xBF\xBD"; // U+FFFD
 const std::string kBom = "\xEF\xBB\xBF";
+const std::string kPageHeader = "address,state,status,title,size,level,links out,links in,reason,final "
+                                "address,redirects,media type,wire size,decoded size,time ms,first byte "
+                                "ms,title length,canonical,noindex,nofollow\r\n";
 
 class DataExportTest : public ExportFixture {
 protected:
@@ -29,6 +32,15 @@ protected:
         // A done page gives the status code of the response it was read from.
         home->noteResponse("HTTP/1.1 200 OK\r\n\r\n<html></html>");
         formula->noteResponse("HTTP/1.1 203 Non-Authoritative Information\r\n\r\n<html></html>");
+        // Every fact an exchange and the scan record, one with a comma.
+        formula->facts->finalAddress = "http://e.test/a,b.html";
+        formula->facts->redirects = 2;
+        formula->facts->mediaType = "text/html";
+        formula->facts->wireSize = 7;
+        formula->facts->timeMs = 250;
+        formula->facts->firstByteMs = 40;
+        formula->facts->canonical = "http://e.test/";
+        formula->facts->noindex = true;
         link(home, formula, "-1 & <more>");
         link(home, broken, "gone, \"really\"");
         link(formula, bad, "x");
@@ -39,13 +51,14 @@ protected:
 TEST_F(DataExportTest, CsvHasOneQuotedRowPerPageWithCrlf)
 {
     EXPECT_EQ(DataExport::csv(explorer, false),
-        kBom
-            + "address,state,status,title,size,level,links out,links in\r\n"
-              "http://e.test/,done,200,\"Say \"\"hi\"\", then\nleave\",100,0,2,0\r\n"
-              "http://e.test/f.html,done,203,'=cmd|' /C calc'!A0,101,1,1,1\r\n"
-              "http://e.test/gone.html,failed,Not Found (404),,101,1,0,1\r\n"
+        kBom + kPageHeader
+            + "http://e.test/,done,200,\"Say \"\"hi\"\", "
+              "then\nleave\",100,0,2,0,OK,,0,,,13,,,20,,false,false\r\n"
+              "http://e.test/f.html,done,203,'=cmd|' /C calc'!A0,101,1,1,1,Non-Authoritative Information,"
+              "\"http://e.test/a,b.html\",2,text/html,7,13,250,40,18,http://e.test/,true,false\r\n"
+              "http://e.test/gone.html,failed,Not Found (404),,101,1,0,1,,,0,,,,,,0,,false,false\r\n"
               "\"http://e.test/a,b.html\",done,,bad"
-            + R + "<b>,101,1,0,1\r\n");
+            + R + "<b>,101,1,0,1,,,0,,,,,,7,,false,false\r\n");
 }
 
 TEST_F(DataExportTest, CsvWithLinksHasOneRowPerLinkAndWhatItsTargetBecame)
@@ -62,7 +75,10 @@ TEST_F(DataExportTest, JsonNestsLinksUnderTheirPage)
 {
     const std::string home
         = "{\"address\":\"http://e.test/\",\"state\":\"done\",\"status\":\"200\",\"title\":"
-          "\"Say \\\"hi\\\", then\\nleave\",\"size\":100,\"level\":0,\"linksOut\":2,\"linksIn\":0";
+          "\"Say \\\"hi\\\", then\\nleave\",\"size\":100,\"level\":0,\"linksOut\":2,\"linksIn\":0,"
+          "\"reason\":\"OK\",\"finalAddress\":\"\",\"redirects\":0,\"mediaType\":\"\",\"wireSize\":null,"
+          "\"decodedSize\":13,\"timeMs\":null,\"firstByteMs\":null,\"titleLength\":20,\"canonical\":\"\","
+          "\"noindex\":false,\"nofollow\":false";
     const std::string homeLinks
         = ",\"links\":[{\"to\":\"http://e.test/f.html\",\"name\":\"-1 & \\u003cmore>\","
           "\"type\":\"Html Page\",\"checked\":\"done\"},{\"to\":\"http://e.test/gone.html\","
@@ -71,6 +87,13 @@ TEST_F(DataExportTest, JsonNestsLinksUnderTheirPage)
     const std::string json = DataExport::json(explorer, true);
     EXPECT_EQ(json.rfind("{\"pages\":[\n" + home + homeLinks + "},\n", 0), 0u) << json;
     EXPECT_NE(json.find("\"title\":\"bad" + R + "\\u003cb>\""), std::string::npos) << json;
+    EXPECT_NE(
+        json.find("\"linksIn\":1,\"reason\":\"Non-Authoritative Information\",\"finalAddress\":"
+                  "\"http://e.test/a,b.html\",\"redirects\":2,\"mediaType\":\"text/html\",\"wireSize\":7,"
+                  "\"decodedSize\":13,\"timeMs\":250,\"firstByteMs\":40,\"titleLength\":18,"
+                  "\"canonical\":\"http://e.test/\",\"noindex\":true,\"nofollow\":false"),
+        std::string::npos)
+        << json;
     EXPECT_EQ(json.substr(json.size() - 4), "\n]}\n");
 
     const std::string lines = DataExport::jsonLines(explorer, false);
@@ -84,8 +107,7 @@ TEST_F(DataExportTest, JsonNestsLinksUnderTheirPage)
 TEST_F(DataExportTest, EmptyCrawlGivesHeaderOnlyAndEmptyList)
 {
     SiteExplorer empty;
-    EXPECT_EQ(
-        DataExport::csv(empty, false), kBom + "address,state,status,title,size,level,links out,links in\r\n");
+    EXPECT_EQ(DataExport::csv(empty, false), kBom + kPageHeader);
     EXPECT_EQ(DataExport::json(empty, false), "{\"pages\":[\n]}\n");
     EXPECT_EQ(DataExport::jsonLines(empty, false), "");
 }
