@@ -138,3 +138,16 @@ std::vector<PageRow> PageRows::collect(const SiteExplorer& explorer, const Extra
     PageIssues::markDuplicateTitles(rows);
     return rows;
 }
+
+std::vector<std::string> PageRows::linkingTo(const SiteExplorer& explorer, const std::string& address)
+{
+    URL url;
+    url.setURL(Str(address.c_str()));
+    const WebPage* page = explorer.findPage(url, 1, 1);
+    std::vector<std::string> addresses;
+    if (!page)
+        return addresses;
+    for (int i = 0; i < page->referrers.len(); ++i)
+        addresses.push_back(addressOf(static_cast<const WebPage*>(page->referrers.get(i))->url));
+    return addresses;
+}

@@ -93,6 +93,27 @@ PageTable::Change PageTable::put(PageRow row)
     return { Change::Kind::Reset, -1 };
 }
 
+PageTable::Change PageTable::putMany(std::vector<PageRow> rows)
+{
+    if (rows.empty())
+        return {};
+    for (PageRow& row : rows) {
+        const auto found = m_byAddress.find(row.address);
+        size_t index = m_rows.size();
+        if (found == m_byAddress.end()) {
+            m_byAddress.emplace(row.address, index);
+            m_rows.push_back(std::move(row));
+        } else {
+            index = found->second;
+            forgetTitle(index);
+            m_rows[index] = std::move(row);
+        }
+        noteTitle(index);
+    }
+    rebuildShown();
+    return { Change::Kind::Reset, -1 };
+}
+
 void PageTable::clear()
 {
     m_rows.clear();

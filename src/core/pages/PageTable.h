@@ -24,6 +24,9 @@ public:
 
     // Adds the page, or replaces the row with the same address.
     Change put(PageRow row);
+    // Puts many rows at once: the shown rows are worked out once at the end
+    // rather than after each row. Reset when anything shown may have changed.
+    Change putMany(std::vector<PageRow> rows);
     void clear();
 
     void setFilter(PageFilter filter);

@@ -121,6 +121,28 @@ TEST(PageTableTest, ManyLivePutsMatchOneSort)
         ASSERT_EQ(live.shownIndexOf(live.shownRow(i).address), i);
 }
 
+// A batch of puts (updates, new rows, a title that becomes a duplicate)
+// leaves the table as the same puts one at a time.
+TEST(PageTableTest, PutManyMatchesPutsOneByOne)
+{
+    std::vector<PageRow> batch
+        = { page("c", 30, "Same"), page("a", 5), page("b", 700, "Same"), page("d", 90) };
+    PageTable single;
+    PageTable many;
+    for (PageTable* table : { &single, &many }) {
+        table->setFilter(PageFilter::parse("is:duplicate-title"));
+        table->sortBy(PageColumn::Time, true);
+        table->put(page("a", 50, "Same"));
+    }
+    for (const PageRow& row : batch)
+        single.put(row);
+    EXPECT_EQ(many.putMany(batch).kind, PageTable::Change::Kind::Reset);
+    EXPECT_EQ(shownNames(many), shownNames(single));
+    EXPECT_EQ(shownNames(many), (std::vector<std::string> { "c", "b" }));
+    EXPECT_EQ(many.totalCount(), 4);
+    EXPECT_EQ(many.putMany({}).kind, PageTable::Change::Kind::None);
+}
+
 TEST(PageTableTest, CellTexts)
 {
     PageRow row = page("x", 42);
