@@ -47,7 +47,8 @@ public:
 private:
     bool before(size_t a, size_t b) const;
     int insertShown(size_t index);
-    void rebuildShown();
+    void resort();
+    void refilter();
     void forgetTitle(size_t index);
     bool noteTitle(size_t index);
 
@@ -55,7 +56,8 @@ private:
     std::unordered_map<std::string, size_t> m_byAddress;
     std::unordered_map<std::string, std::vector<size_t>> m_titleRows; // rows by title
     std::vector<size_t> m_pendingFlips; // rows whose duplicate mark just changed
-    std::vector<size_t> m_shown; // indexes into m_rows, sorted
+    std::vector<size_t> m_order; // every index into m_rows, sorted
+    std::vector<size_t> m_shown; // the indexes of m_order the filter lets through, in its order
     PageFilter m_filter;
     PageColumn m_sortColumn = PageColumn::Address;
     bool m_ascending = true;

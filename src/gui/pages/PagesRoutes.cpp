@@ -107,7 +107,7 @@ void PagesRoutes::keepFeeding()
 
 void PagesRoutes::explorationEnded()
 {
-    m_feeder->refresh(true);
+    m_feeder->refresh(false);
     showIssues();
 }
 

@@ -31,8 +31,9 @@ public:
 
     // The window shows or hides the view in its right-hand pane.
     void setViewShown(bool shown);
-    // An exploration is complete: every row is read again (exact depths and
-    // link counts) and the Issues panel shows.
+    // An exploration is complete: the last pages join the table and the
+    // Issues panel shows. (The rows are not all read again: on a large site
+    // that held the window up for a second.)
     void explorationEnded();
     // Sites were opened from a map or removed: every row is read again.
     void sitesChanged();

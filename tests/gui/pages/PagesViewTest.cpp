@@ -169,7 +169,8 @@ TEST_F(PagesWindowTest, TheTableFillsLiveAndEndsWithEveryPage)
     EXPECT_TRUE(m_window->action(kCmdPages)->isChecked());
     EXPECT_EQ(view()->model()->rowCount(), 5);
     EXPECT_TRUE(view()->model()->table().shownRow(rowOf("/missing.html")).isBroken());
-    EXPECT_EQ(view()->model()->table().shownRow(rowOf("/slow.html")).depth, 1) << "exact depth at the end";
+    EXPECT_EQ(view()->model()->table().shownRow(rowOf("/slow.html")).depth, 1);
+    EXPECT_EQ(view()->model()->table().shownRow(rowOf("/a.html")).linksIn, 2) << "counted as links arrived";
 
     // The filter holds while the rows are read again, and another view mode
     // gives the pane back to the link list.
