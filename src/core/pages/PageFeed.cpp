@@ -48,7 +48,12 @@ PageFeed::Update PageFeed::take(SiteExplorer& explorer, const PageRows::Extras& 
         Known& known = m_known[static_cast<size_t>(i)];
         if (!finished(*page) || known.linksIn == page->referrers.len())
             continue;
+        const bool reported = known.linksIn >= 0;
         known.linksIn = page->referrers.len();
+        if (reported) {
+            update.linksIn.emplace_back(PageRows::addressOf(*page), known.linksIn);
+            continue;
+        }
         update.rows.push_back(PageRows::rowOf(*page, extras));
         update.rows.back().depth = page->level;
     }

@@ -3,6 +3,8 @@
 #include "core/pages/PageRow.h"
 #include "core/pages/PageRows.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 class SiteExplorer;
@@ -18,6 +20,10 @@ public:
     struct Update {
         bool reload = false; // `rows` holds every finished page; drop the old rows
         std::vector<PageRow> rows; // to put into the table
+        // Pages already reported whose count of linking pages changed, with
+        // the new count: on a site with many cross links most updates are
+        // these, and building their whole rows again cost the crawl speed.
+        std::vector<std::pair<std::string, int>> linksIn;
     };
 
     // What changed since the last call; the engine's lock is held meanwhile.

@@ -137,6 +137,29 @@ PageTable::Change PageTable::putMany(std::vector<PageRow> rows)
     return { Change::Kind::Reset, -1 };
 }
 
+PageTable::Change PageTable::setLinksIn(const std::vector<std::pair<std::string, int>>& counts)
+{
+    bool any = false;
+    for (const auto& [address, count] : counts) {
+        const auto found = m_byAddress.find(address);
+        if (found == m_byAddress.end())
+            continue;
+        m_rows[found->second].linksIn = count;
+        any = true;
+    }
+    if (!any)
+        return {};
+    if (m_sortColumn == PageColumn::LinksIn) {
+        resort();
+        return { Change::Kind::Reset, -1 };
+    }
+    if (!m_filter.matchesAll()) {
+        refilter();
+        return { Change::Kind::Reset, -1 };
+    }
+    return { Change::Kind::Updated, -1 };
+}
+
 void PageTable::clear()
 {
     m_rows.clear();

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The Pages view without a display: every explored page of a site once, the
@@ -27,6 +28,10 @@ public:
     // Puts many rows at once: the shown rows are worked out once at the end
     // rather than after each row. Reset when anything shown may have changed.
     Change putMany(std::vector<PageRow> rows);
+    // Sets the count of linking pages of rows found by address. Updated with
+    // row -1 when only the shown values changed (the order and the shown
+    // rows stay), Reset when the order or the filter depends on the count.
+    Change setLinksIn(const std::vector<std::pair<std::string, int>>& counts);
     void clear();
 
     void setFilter(PageFilter filter);

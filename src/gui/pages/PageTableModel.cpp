@@ -31,6 +31,19 @@ void PageTableModel::put(std::vector<PageRow> rows)
         announce(m_table.put(std::move(row)));
 }
 
+void PageTableModel::setLinksIn(const std::vector<std::pair<std::string, int>>& counts)
+{
+    if (counts.empty())
+        return;
+    const PageTable::Change change = m_table.setLinksIn(counts);
+    if (change.kind == PageTable::Change::Kind::Updated && rowCount() > 0) {
+        const int column = columnOf(PageColumn::LinksIn);
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+        return;
+    }
+    announce(change);
+}
+
 void PageTableModel::replaceAll(std::vector<PageRow> rows)
 {
     resetWith([this, &rows] {

@@ -23,6 +23,8 @@ public:
     // Puts rows into the table and tells the views what changed; many at
     // once become one reset rather than a signal per row.
     void put(std::vector<PageRow> rows);
+    // Sets the counts of linking pages of rows already there.
+    void setLinksIn(const std::vector<std::pair<std::string, int>>& counts);
     // Replaces every row.
     void replaceAll(std::vector<PageRow> rows);
     void setFilter(const PageFilter& filter);

@@ -54,13 +54,14 @@ void PagesFeeder::tick()
 // read again as a whole. False when nothing changed.
 bool PagesFeeder::apply(PageFeed::Update update)
 {
-    if (!update.reload && update.rows.empty())
+    if (!update.reload && update.rows.empty() && update.linksIn.empty())
         return false;
     const std::string selected = m_view.selectedAddress();
     if (update.reload)
         m_view.model()->replaceAll(std::move(update.rows));
     else
         m_view.model()->put(std::move(update.rows));
+    m_view.model()->setLinksIn(update.linksIn);
     if (!selected.empty() && m_view.selectedAddress() != selected)
         m_view.selectAddress(selected, false);
     return true;

@@ -37,7 +37,10 @@ protected:
         to->referrers.add(from);
     }
 
-    // "name:linksIn" per reported row, and whether it was a reload.
+    static std::string nameOf(const std::string& address) { return address.substr(20, address.size() - 25); }
+
+    // "name:linksIn" per reported row, then "name=linksIn" per count that
+    // changed, and whether it was a reload.
     std::vector<std::string> take(bool* reload = nullptr)
     {
         PageFeed::Update update = m_feed.take(m_explorer, PageRows::Extras());
@@ -45,8 +48,9 @@ protected:
             *reload = update.reload;
         std::vector<std::string> rows;
         for (const PageRow& row : update.rows)
-            rows.push_back(
-                row.address.substr(20, row.address.size() - 25) + ":" + std::to_string(row.linksIn));
+            rows.push_back(nameOf(row.address) + ":" + std::to_string(row.linksIn));
+        for (const auto& [address, count] : update.linksIn)
+            rows.push_back(nameOf(address) + "=" + std::to_string(count));
         return rows;
     }
 
@@ -68,13 +72,13 @@ TEST_F(PageFeedTest, ReportsWhatChangedSinceTheLastCall)
     EXPECT_FALSE(reload);
 
     // A page still being parsed is reported once it is done; a new referrer
-    // reports the page it links to again.
+    // reports the new count of the page it links to.
     WebPage* b = add("b", WebPage::kParsing, 2);
     link(a, b);
     EXPECT_EQ(take(), Rows {});
     b->state = WebPage::kDone;
     link(b, a);
-    EXPECT_EQ(take(&reload), (Rows { "a:2", "b:1" }));
+    EXPECT_EQ(take(&reload), (Rows { "b:1", "a=2" }));
     EXPECT_FALSE(reload);
 
     WebPage* failed = add("gone", WebPage::kError, 3);

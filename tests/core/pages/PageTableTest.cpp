@@ -143,6 +143,28 @@ TEST(PageTableTest, PutManyMatchesPutsOneByOne)
     EXPECT_EQ(many.putMany({}).kind, PageTable::Change::Kind::None);
 }
 
+// Counts of linking pages change in place while the order and the filter
+// do not depend on them, and move rows when they do.
+TEST(PageTableTest, LinkCountsMoveRowsOnlyWhenTheyMatter)
+{
+    using Kind = PageTable::Change::Kind;
+    PageTable table;
+    table.putMany({ page("a", 1), page("b", 2), page("c", 3) });
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/c", 9 }, { "http://example.test/gone", 1 } }).kind,
+        Kind::Updated);
+    EXPECT_EQ(shownNames(table), (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_EQ(table.shownRow(2).linksIn, 9);
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/gone", 1 } }).kind, Kind::None);
+
+    table.sortBy(PageColumn::LinksIn, false);
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/a", 20 } }).kind, Kind::Reset);
+    EXPECT_EQ(shownNames(table), (std::vector<std::string> { "a", "c", "b" }));
+    table.sortBy(PageColumn::Address, true);
+    table.setFilter(PageFilter::parse("in:>5"));
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/b", 6 } }).kind, Kind::Reset);
+    EXPECT_EQ(shownNames(table), (std::vector<std::string> { "a", "b", "c" }));
+}
+
 TEST(PageTableTest, CellTexts)
 {
     PageRow row = page("x", 42);
