@@ -55,6 +55,8 @@ if [ -n "$BASE" ]; then
         tail -3 "$WORK/base.err" >&2
         exit 1
     }
+    echo "  base window: $(value base "pages per second") pages/s," \
+        "longest event-loop gap $(value base "longest gap ms") ms"
     with=$(value pages "peak rss kB")
     without=$(value base "peak rss kB")
     pages=$(value pages "pages")

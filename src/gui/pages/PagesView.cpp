@@ -94,17 +94,17 @@ void PagesView::setFirstWidths()
 {
     const int digit = m_table->fontMetrics().horizontalAdvance('0');
     for (int logical = 0; logical < m_model->columnCount(); ++logical) {
-        int characters = 9;
+        int characters = 7;
         switch (PageTableModel::columnAt(logical)) {
         case PageColumn::Address:
-            characters = 48;
+            characters = 44;
             break;
         case PageColumn::Title:
         case PageColumn::RedirectTarget:
             characters = 36;
             break;
         case PageColumn::Type:
-            characters = 14;
+            characters = 11;
             break;
         default:
             break;
