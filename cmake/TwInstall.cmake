@@ -64,4 +64,5 @@ install(FILES data/package/copyright DESTINATION ${tw_doc_dir})
 # The user documentation, and the example site that the README's tour serves.
 install(FILES README.md DESTINATION ${tw_doc_dir})
 install(FILES docs/cli.md docs/window.md docs/window.png DESTINATION ${tw_doc_dir}/docs)
+install(FILES docs/images/pages-view.png DESTINATION ${tw_doc_dir}/docs/images)
 install(DIRECTORY examples/site DESTINATION ${tw_doc_dir}/examples)

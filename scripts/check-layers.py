@@ -18,7 +18,7 @@ CORE_SHARED = ["core/app", "core/tree", "core/export"]
 CORE_FAMILIES = ["core/find", "core/linkcheck", "core/download", "core/options", "core/ratings",
                  "core/scheduler", "core/main", "core/pages", "core/compare"]
 GUI_FAMILIES = ["gui/find", "gui/linkcheck", "gui/download", "gui/options", "gui/ratings",
-                "gui/scheduler", "gui/printing", "gui/compare"]
+                "gui/scheduler", "gui/printing", "gui/compare", "gui/pages"]
 
 LAYERS = {
     "platform": [],

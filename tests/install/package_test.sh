@@ -50,6 +50,7 @@ for path in \
     usr/share/bash-completion/completions/trellisway-cli usr/share/bash-completion/completions/trellisway \
     usr/share/doc/trellisway/copyright usr/share/doc/trellisway/changelog.gz \
     usr/share/doc/trellisway/README.md usr/share/doc/trellisway/docs/cli.md \
+    usr/share/doc/trellisway/docs/images/pages-view.png \
     usr/share/doc/trellisway/examples/site/index.html; do
     grep -q " \./$path$" "$work/contents" || fail "the package has no /$path"
 done

@@ -90,12 +90,17 @@ std::vector<CommandSpec> viewMenu()
         = command(kCmdSortByLink, "Arrange by &Link", "", "Sort items by link name", "", M::kView);
     CommandSpec reload
         = command(kCmdReloadSite, "&Reload Site", "", "Reload selected item", "view-refresh", M::kView);
+    CommandSpec pages
+        = viewMode(kCmdPages, "&Pages", "Every explored page in a table", "view-form-table", 10);
+    CommandSpec issues = command(kCmdIssues, "&Issues", "", "Count the problems found on the explored pages",
+        "dialog-warning", M::kView);
     CommandSpec options
         = command(kCmdOptions, "&Options...", "", "Trellisway configuration", "preferences-system", M::kView);
     return { large, viewMode(kCmdSmallIcons, "S&mall Icons", "Small Icons", "view-list-compact", 6),
         viewMode(kCmdList, "&List", "List", "view-list-text", 7),
         viewMode(kCmdDetails, "&Details", "Details", "view-list-details", 8),
-        viewMode(kCmdHtmlSource, "&HTML Source", "HTML Source", "text-html", 9), separated(byLink),
+        viewMode(kCmdHtmlSource, "&HTML Source", "HTML Source", "text-html", 9), pages, separated(issues),
+        separated(byLink),
         command(kCmdSortByType, "Arrange by &Type", "", "Sort items by URL type", "", M::kView),
         command(kCmdSortByUrl, "Arrange by &URL", "", "Sort items by URL name", "", M::kView),
         separated(reload), separated(options) };
@@ -110,7 +115,7 @@ std::vector<CommandSpec> toolsMenu()
         = command(kCmdScheduler, "&Scheduler...", "Ctrl+Shift+S", "Scheduler", "appointment-new", M::kTools);
     CommandSpec brokenLinks = command(kCmdBrokenLinks, "&Broken Links...", "",
         "List the links whose targets failed", "dialog-warning", M::kTools);
-    return { onToolbar(find, 10, true), onToolbar(wizard, 11), onToolbar(scheduler, 12), brokenLinks };
+    return { onToolbar(find, 11, true), onToolbar(wizard, 12), onToolbar(scheduler, 13), brokenLinks };
 }
 
 std::vector<CommandSpec> helpMenu()
@@ -138,7 +143,10 @@ std::vector<CommandSpec> contextOnly()
         command(kCmdCopyLinkAddress, "&Copy link path", "", "Copy", "", M::kNoMenu),
         command(kCmdShowTags, "Show HTML &Tags", "", "Show HTML tags", "", M::kNoMenu),
         command(kCmdCopyLinkPath, "&Copy link path", "", "Copy", "", M::kNoMenu),
-        command(kCmdGetNow, "&Get Now!", "", "Get selected item now", "", M::kNoMenu) };
+        command(kCmdGetNow, "&Get Now!", "", "Get selected item now", "", M::kNoMenu),
+        command(kCmdShowLinksIn, "Show &Links To This Page...", "", "List the pages that link to this page",
+            "", M::kNoMenu),
+        command(kCmdRefetch, "&Re-fetch", "", "Fetch the page again", "", M::kNoMenu) };
 }
 
 std::vector<CommandSpec> buildTable()
@@ -149,7 +157,7 @@ std::vector<CommandSpec> buildTable()
     // Stop is the last toolbar button, after a separator.
     for (CommandSpec& spec : table) {
         if (spec.id == kCmdStop)
-            onToolbar(spec, 13, true);
+            onToolbar(spec, 14, true);
     }
     return table;
 }
@@ -226,7 +234,7 @@ const char* menuTitle(CommandMenu which)
 bool isViewMode(int id)
 {
     return id == kCmdLargeIcons || id == kCmdSmallIcons || id == kCmdList || id == kCmdDetails
-        || id == kCmdHtmlSource;
+        || id == kCmdHtmlSource || id == kCmdPages;
 }
 
 } // namespace CommandTable

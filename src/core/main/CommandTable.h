@@ -19,6 +19,11 @@ enum WindowCommand {
     kCmdScheduler = 40136,
     kCmdBrokenLinks = 40301,
     kCmdCompareMap = 40302,
+    // The Pages view, the Issues panel and the Pages view's row commands.
+    kCmdPages = 40501,
+    kCmdIssues = 40502,
+    kCmdShowLinksIn = 40503,
+    kCmdRefetch = 40504,
     // The pane's commands under the names the window's table uses.
     kCmdList = kCmdListView,
     kCmdSortByLink = kCmdArrangeByLink,
@@ -54,7 +59,8 @@ std::vector<int> toolbar();
 std::vector<int> menu(CommandMenu which);
 // The menu bar's titles with their mnemonics.
 const char* menuTitle(CommandMenu which);
-// The five views of the right-hand pane (an exclusive group).
+// The six views of the right-hand pane (an exclusive group): the link
+// list's four, the HTML source and the Pages view.
 bool isViewMode(int id);
 
 } // namespace CommandTable

@@ -41,3 +41,24 @@ int IssueSettings::save(Registry& store, const IssueThresholds& limits)
     store.setDword(kIssuesKey, "LongTitle", static_cast<unsigned>(limits.longTitle));
     return store.flush();
 }
+
+std::string IssueSettings::problem(const IssueThresholds& limits)
+{
+    struct Range {
+        const char* what;
+        std::int64_t value;
+        std::int64_t low;
+        std::int64_t high;
+    };
+    const Range ranges[] = {
+        { "Slower than (ms)", limits.slowMs, 1, 99999 },
+        { "Larger than (KB)", limits.largeBytes / 1024, 1, 99999 },
+        { "Deeper than (links)", limits.deepLinks, 0, 1000 },
+        { "Titles longer than (characters)", limits.longTitle, 1, 10000 },
+    };
+    for (const Range& range : ranges)
+        if (range.value < range.low || range.value > range.high)
+            return std::string("Issues: \"") + range.what + "\" takes a number from "
+                + std::to_string(range.low) + " to " + std::to_string(range.high) + ".";
+    return {};
+}

@@ -15,9 +15,13 @@ std::string lowered(std::string_view text)
     return out;
 }
 
+// Without a lowered copy of the haystack: a keystroke in the filter box
+// tests every row, and copying each address and title cost most of it.
 bool containsFolded(const std::string& haystack, const std::string& loweredNeedle)
 {
-    return lowered(haystack).find(loweredNeedle) != std::string::npos;
+    const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+    return std::search(haystack.begin(), haystack.end(), loweredNeedle.begin(), loweredNeedle.end(), same)
+        != haystack.end();
 }
 
 // The filter's words: runs of non-space, a double-quoted part keeping its

@@ -13,7 +13,7 @@ namespace {
 // What the scanner makes the title of a page that has none.
 constexpr const char* kNoTitle = "<No Title>";
 
-std::string addressOf(const URL& url)
+std::string urlText(const URL& url)
 {
     Str text;
     url.getURLString(text, 0);
@@ -98,10 +98,15 @@ void fillDepths(const SiteExplorer& explorer, std::unordered_map<const WebPage*,
 
 } // namespace
 
+std::string PageRows::addressOf(const WebPage& page)
+{
+    return urlText(page.url);
+}
+
 PageRow PageRows::rowOf(const WebPage& page, const Extras& extras)
 {
     PageRow row;
-    row.address = addressOf(page.url);
+    row.address = urlText(page.url);
     if (page.state == WebPage::kError) {
         row.failed = page.statusCode == 0;
         row.reason = textOf(page.text);
@@ -137,4 +142,17 @@ std::vector<PageRow> PageRows::collect(const SiteExplorer& explorer, const Extra
     }
     PageIssues::markDuplicateTitles(rows);
     return rows;
+}
+
+std::vector<std::string> PageRows::linkingTo(const SiteExplorer& explorer, const std::string& address)
+{
+    URL url;
+    url.setURL(Str(address.c_str()));
+    const WebPage* page = explorer.findPage(url, 1, 1);
+    std::vector<std::string> addresses;
+    if (!page)
+        return addresses;
+    for (int i = 0; i < page->referrers.len(); ++i)
+        addresses.push_back(urlText(static_cast<const WebPage*>(page->referrers.get(i))->url));
+    return addresses;
 }

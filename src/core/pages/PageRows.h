@@ -22,4 +22,9 @@ public:
 
     static std::vector<PageRow> collect(const SiteExplorer& explorer, const Extras& extras);
     static PageRow rowOf(const WebPage& page, const Extras& extras);
+    // The address a row of the page carries.
+    static std::string addressOf(const WebPage& page);
+    // The addresses of the explored pages that link to `address`, in the
+    // order they were found; empty when no such page is known.
+    static std::vector<std::string> linkingTo(const SiteExplorer& explorer, const std::string& address);
 };

@@ -69,12 +69,16 @@ PageTable::Change PageTable::put(PageRow row)
         m_byAddress.emplace(row.address, index);
         m_rows.push_back(std::move(row));
     } else {
+        m_order.erase(std::find(m_order.begin(), m_order.end(), index));
         forgetTitle(index);
         m_rows[index] = std::move(row);
     }
+    m_order.insert(std::lower_bound(m_order.begin(), m_order.end(), index,
+                       [this](size_t a, size_t b) { return before(a, b); }),
+        index);
     const bool othersMoved = noteTitle(index);
     if (othersMoved) {
-        rebuildShown();
+        refilter();
         return { Change::Kind::Reset, -1 };
     }
     if (added) {
@@ -89,8 +93,71 @@ PageTable::Change PageTable::put(PageRow row)
         && (place + 1 == m_shown.size() || !before(m_shown[place + 1], index));
     if (stays)
         return { Change::Kind::Updated, shownBefore };
-    rebuildShown();
+    refilter();
     return { Change::Kind::Reset, -1 };
+}
+
+// The changed rows leave the order and come back merged in, sorted among
+// themselves: a batch costs the size of the table once, not a full sort.
+PageTable::Change PageTable::putMany(std::vector<PageRow> rows)
+{
+    if (rows.empty())
+        return {};
+    m_rows.reserve(m_rows.size() + rows.size());
+    std::vector<size_t> changed;
+    for (PageRow& row : rows) {
+        const auto found = m_byAddress.find(row.address);
+        size_t index = m_rows.size();
+        if (found == m_byAddress.end()) {
+            m_byAddress.emplace(row.address, index);
+            m_rows.push_back(std::move(row));
+        } else {
+            index = found->second;
+            forgetTitle(index);
+            m_rows[index] = std::move(row);
+        }
+        noteTitle(index);
+        changed.push_back(index);
+    }
+    std::vector<bool> moving(m_rows.size(), false);
+    for (size_t index : changed)
+        moving[index] = true;
+    m_order.erase(
+        std::remove_if(m_order.begin(), m_order.end(), [&moving](size_t index) { return moving[index]; }),
+        m_order.end());
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    const auto order = [this](size_t a, size_t b) { return before(a, b); };
+    std::sort(changed.begin(), changed.end(), order);
+    const size_t kept = m_order.size();
+    m_order.insert(m_order.end(), changed.begin(), changed.end());
+    std::inplace_merge(
+        m_order.begin(), m_order.begin() + static_cast<std::ptrdiff_t>(kept), m_order.end(), order);
+    refilter();
+    return { Change::Kind::Reset, -1 };
+}
+
+PageTable::Change PageTable::setLinksIn(const std::vector<std::pair<std::string, int>>& counts)
+{
+    bool any = false;
+    for (const auto& [address, count] : counts) {
+        const auto found = m_byAddress.find(address);
+        if (found == m_byAddress.end())
+            continue;
+        m_rows[found->second].linksIn = count;
+        any = true;
+    }
+    if (!any)
+        return {};
+    if (m_sortColumn == PageColumn::LinksIn) {
+        resort();
+        return { Change::Kind::Reset, -1 };
+    }
+    if (!m_filter.matchesAll()) {
+        refilter();
+        return { Change::Kind::Reset, -1 };
+    }
+    return { Change::Kind::Updated, -1 };
 }
 
 void PageTable::clear()
@@ -98,6 +165,7 @@ void PageTable::clear()
     m_rows.clear();
     m_byAddress.clear();
     m_titleRows.clear();
+    m_order.clear();
     m_shown.clear();
 }
 
@@ -148,14 +216,14 @@ bool PageTable::noteTitle(size_t index)
 void PageTable::setFilter(PageFilter filter)
 {
     m_filter = std::move(filter);
-    rebuildShown();
+    refilter();
 }
 
 void PageTable::sortBy(PageColumn column, bool ascending)
 {
     m_sortColumn = column;
     m_ascending = ascending;
-    rebuildShown();
+    resort();
 }
 
 int PageTable::shownIndexOf(const std::string& address) const
@@ -169,7 +237,9 @@ int PageTable::shownIndexOf(const std::string& address) const
 }
 
 // The sort order: the column's value (numbers by value, texts without case),
-// then the address, then the order the pages came in, so it is total.
+// then the order the pages came in, so it is total. (Breaking ties by the
+// address made sorting a large site by a column of few values, such as the
+// status, as slow as sorting it by address.)
 bool PageTable::before(size_t a, size_t b) const
 {
     const PageRow& x = m_rows[a];
@@ -183,9 +253,7 @@ bool PageTable::before(size_t a, size_t b) const
         order = strcasecmp(textOf(x, m_sortColumn).c_str(), textOf(y, m_sortColumn).c_str());
     }
     if (order == 0)
-        order = x.address.compare(y.address);
-    if (order == 0)
-        return a < b;
+        return m_ascending ? a < b : a > b;
     return m_ascending ? order < 0 : order > 0;
 }
 
@@ -200,13 +268,27 @@ int PageTable::insertShown(size_t index)
     return position;
 }
 
-void PageTable::rebuildShown()
+void PageTable::resort()
+{
+    m_order.resize(m_rows.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = i;
+    std::sort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) { return before(a, b); });
+    refilter();
+}
+
+// The shown rows from the sorted order: a new filter costs a test per row
+// and no sort.
+void PageTable::refilter()
 {
     m_shown.clear();
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_filter.matches(m_rows[i]))
-            m_shown.push_back(i);
-    std::sort(m_shown.begin(), m_shown.end(), [this](size_t a, size_t b) { return before(a, b); });
+    if (m_filter.matchesAll()) {
+        m_shown = m_order;
+        return;
+    }
+    for (size_t index : m_order)
+        if (m_filter.matches(m_rows[index]))
+            m_shown.push_back(index);
 }
 
 std::string PageTable::cellText(const PageRow& row, PageColumn column)

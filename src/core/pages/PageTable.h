@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The Pages view without a display: every explored page of a site once, the
@@ -24,6 +25,13 @@ public:
 
     // Adds the page, or replaces the row with the same address.
     Change put(PageRow row);
+    // Puts many rows at once: the shown rows are worked out once at the end
+    // rather than after each row. Reset when anything shown may have changed.
+    Change putMany(std::vector<PageRow> rows);
+    // Sets the count of linking pages of rows found by address. Updated with
+    // row -1 when only the shown values changed (the order and the shown
+    // rows stay), Reset when the order or the filter depends on the count.
+    Change setLinksIn(const std::vector<std::pair<std::string, int>>& counts);
     void clear();
 
     void setFilter(PageFilter filter);
@@ -44,7 +52,8 @@ public:
 private:
     bool before(size_t a, size_t b) const;
     int insertShown(size_t index);
-    void rebuildShown();
+    void resort();
+    void refilter();
     void forgetTitle(size_t index);
     bool noteTitle(size_t index);
 
@@ -52,7 +61,8 @@ private:
     std::unordered_map<std::string, size_t> m_byAddress;
     std::unordered_map<std::string, std::vector<size_t>> m_titleRows; // rows by title
     std::vector<size_t> m_pendingFlips; // rows whose duplicate mark just changed
-    std::vector<size_t> m_shown; // indexes into m_rows, sorted
+    std::vector<size_t> m_order; // every index into m_rows, sorted
+    std::vector<size_t> m_shown; // the indexes of m_order the filter lets through, in its order
     PageFilter m_filter;
     PageColumn m_sortColumn = PageColumn::Address;
     bool m_ascending = true;

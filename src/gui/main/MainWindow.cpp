@@ -35,6 +35,9 @@
 #include "gui/main/ToolbarIcons.h"
 #include "gui/main/WindowKeys.h"
 #include "gui/options/OptionsRoutes.h"
+#include "gui/pages/IssuesPanel.h"
+#include "gui/pages/PagesRoutes.h"
+#include "gui/pages/PagesView.h"
 #include "gui/printing/PrintJob.h"
 #include "gui/printing/PrintingRoutes.h"
 #include "gui/ratings/RatingsPage.h"
@@ -73,6 +76,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QUrl>
 
@@ -325,6 +329,11 @@ QStackedWidget* MainWindow::createRightPane()
         m_panes->setColumnWidths(0, 0, 0);
     connect(m_panes, &PagePanes::linkCommand, this, &MainWindow::runPaneLinkCommand);
     pane->addWidget(m_panes);
+    m_pages = new PagesRoutes(WindowContext { m_app, m_dialogs, *this }, *this);
+    m_pages->view()->setObjectName("pagesView");
+    pane->addWidget(m_pages->view());
+    addDockWidget(Qt::BottomDockWidgetArea, m_pages->issues());
+    connect(m_pages, &PagesRoutes::viewRequested, this, [this] { dispatch(kCmdPages); });
     m_firstSteps
         = new QLabel(tr("Open a site: File > Open Site (%1)")
                          .arg(m_actions[kCmdOpenSite]->shortcut().toString(QKeySequence::NativeText)),
@@ -440,7 +449,9 @@ bool MainWindow::mayClose()
 
 void MainWindow::showViewMode(int commandId)
 {
-    m_panes->setViewMode(commandId);
+    if (commandId != kCmdPages)
+        m_panes->setViewMode(commandId);
+    showRightPane();
 }
 
 void MainWindow::sortLinkList(int commandId)
@@ -465,9 +476,7 @@ void MainWindow::showProperties(WebPage* page)
 // The root shows the list of sites, a page its links or its source.
 void MainWindow::showPanesFor(const TreeItem* item)
 {
-    // An empty window says how to begin.
-    m_rightPane->setCurrentWidget(
-        m_app.tree().root()->hasChildren() ? static_cast<QWidget*>(m_panes) : m_firstSteps);
+    showRightPane();
     if (!item)
         return;
     WebPage* page = SiteTreeModel::pageOf(item);
@@ -479,6 +488,17 @@ void MainWindow::showPanesFor(const TreeItem* item)
     for (const TreeItem* site : m_app.tree().root()->children)
         sites.push_back(SiteTreeModel::pageOf(site));
     m_panes->showSites(sites);
+}
+
+// An empty window says how to begin.
+void MainWindow::showRightPane()
+{
+    const bool pages = m_actions[kCmdPages]->isChecked();
+    QWidget* shown = !m_app.tree().root()->hasChildren() ? m_firstSteps
+        : pages                                          ? static_cast<QWidget*>(m_pages->view())
+                                                         : static_cast<QWidget*>(m_panes);
+    m_rightPane->setCurrentWidget(shown);
+    m_pages->setViewShown(shown == m_pages->view());
 }
 
 // What the link list asks of the window: open an address in the browser,
@@ -549,6 +569,7 @@ void MainWindow::explorationCompleted()
             m_app.tree().setExpanded(site, true);
     }
     m_panes->refreshFailedLinks();
+    m_pages->explorationEnded();
     refreshStatus();
     refreshTitle();
     refreshEnabling();
@@ -685,6 +706,7 @@ void MainWindow::addCommands()
     OptionsRoutes::add(m_router, context);
     PrintingRoutes::add(m_router, context);
     SchedulerRoutes::add(m_router, context);
+    m_pages->add(m_router);
 }
 
 void MainWindow::addFileCommands()
@@ -777,6 +799,7 @@ void MainWindow::removeAll()
     tree.removeAll();
     m_unsaved = false;
     showPanesFor(tree.selected());
+    m_pages->sitesChanged();
 }
 
 void MainWindow::openLocation()
@@ -819,6 +842,7 @@ void MainWindow::openMapFile(const std::string& path)
     }
     // The list of sites shown for the root now has the map's sites.
     showPanesFor(m_app.tree().selected());
+    m_pages->sitesChanged();
     refreshStatus();
     refreshTitle();
     refreshEnabling();
@@ -1043,6 +1067,7 @@ void MainWindow::applyFonts(const GlobalSettings& settings)
 {
     m_treeView->setFont(ChosenFont::of(settings.treeFont));
     m_panes->linkList()->setFont(ChosenFont::of(settings.listFont));
+    m_pages->view()->table()->setFont(ChosenFont::of(settings.listFont));
     // Without a choice the source keeps the desktop's fixed-width font.
     m_panes->sourceView()->setFont(
         ChosenFont::of(settings.htmlFont, QFontDatabase::systemFont(QFontDatabase::FixedFont)));

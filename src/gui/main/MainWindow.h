@@ -27,6 +27,7 @@ class QProgressBar;
 class QSplitter;
 class QStackedWidget;
 class PagePanes;
+class PagesRoutes;
 class SiteTreeItemModel;
 class SiteTreeView;
 class WebPage;
@@ -73,6 +74,8 @@ public:
     SiteTreeItemModel* treeModel() const { return m_treeModel; }
     QSplitter* splitter() const { return m_splitter; }
     PagePanes* panes() const { return m_panes; }
+    // The Pages view and the Issues panel.
+    PagesRoutes* pages() const { return m_pages; }
     // Null until Go To Page was first used.
     GoToPageDialog* goToPageDialog() const { return m_goToPage; }
 
@@ -115,6 +118,9 @@ private:
     void runPaneLinkCommand(int command, const QString& address, WebPage* page);
     void saveLinkTarget(const std::string& address);
     void showViewMode(int commandId);
+    // The first steps while no site is open, else the Pages view or the
+    // selected page's panes, as the view command chose.
+    void showRightPane();
     void sortLinkList(int commandId);
     void showProperties(WebPage* page);
     void showPanesFor(const TreeItem* item);
@@ -168,6 +174,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QStackedWidget* m_rightPane = nullptr;
     PagePanes* m_panes = nullptr;
+    PagesRoutes* m_pages = nullptr;
     QLabel* m_firstSteps = nullptr; // the right-hand pane while no site is open
     static constexpr int kStatusParts = 3;
     QLabel* m_statusParts[kStatusParts] = { nullptr, nullptr, nullptr };

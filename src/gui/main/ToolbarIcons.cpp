@@ -167,6 +167,18 @@ void stop(QPainter& p)
     p.drawLine(QPointF(8, 12), QPointF(16, 12));
 }
 
+// A table: a header row and ruled rows under it.
+void table(QPainter& p)
+{
+    sheet(p, QRectF(3, 4, 18, 16));
+    p.setBrush(kBlue.lighter(140));
+    p.drawRect(QRectF(3, 4, 18, 4));
+    p.setPen(QPen(kInk, 1));
+    for (double y : { 12.0, 16.0 })
+        p.drawLine(QPointF(3, y), QPointF(21, y));
+    p.drawLine(QPointF(10, 4), QPointF(10, 20));
+}
+
 Drawing drawingFor(int id)
 {
     switch (id) {
@@ -190,6 +202,8 @@ Drawing drawingFor(int id)
         return details;
     case kCmdHtmlSource:
         return source;
+    case kCmdPages:
+        return table;
     case kCmdFind:
         return magnifier;
     case kCmdFindWizard:

@@ -4,6 +4,8 @@
 #include "core/app/Application.h"
 #include "core/main/WindowDialogs.h"
 #include "core/options/OptionsApply.h"
+#include "core/pages/IssueSettings.h"
+#include "gui/options/IssueThresholdsBox.h"
 #include "gui/options/NumberBox.h"
 #include "gui/widgets/ChosenFont.h"
 #include "gui/widgets/SheetPage.h"
@@ -158,6 +160,9 @@ QWidget* OptionsSheet::createGeneral()
         m_c.autoLaunch = addCheck(page, "&Launch Web Browser after Save HTML", m_start.autoLaunch));
     layout->addWidget(
         m_c.doneBeep = addCheck(page, "&Play sound when exploration is complete", m_start.doneBeep));
+    m_issueLimits = new IssueThresholdsBox(IssueSettings::load(m_app.store()), page);
+    connect(m_issueLimits, &IssueThresholdsBox::changed, this, [this] { setChanged(true); });
+    layout->addWidget(m_issueLimits);
     layout->addStretch();
     return page;
 }
@@ -462,6 +467,8 @@ void OptionsSheet::announceNewCacheFolder()
 
 bool OptionsSheet::applyShown()
 {
+    if (m_shown[kOptionsGeneral] && !applyIssueThresholds())
+        return false;
     OptionsForm current = form();
     if (Options::Problem problem = Options::validatePages(current, m_shown); !problem.text.empty()) {
         tabs()->setCurrentIndex(problem.page);
@@ -491,4 +498,26 @@ void OptionsSheet::applyRatings()
     m_ratings->apply();
     if (m_main)
         m_main->refreshMarks();
+}
+
+// The Issues thresholds: refused with the reason when out of range, else
+// kept for the Issues panel and the command line's issues.
+bool OptionsSheet::applyIssueThresholds()
+{
+    const IssueThresholds limits = m_issueLimits->thresholds();
+    const std::string problem = IssueSettings::problem(limits);
+    if (!problem.empty()) {
+        tabs()->setCurrentIndex(kOptionsGeneral);
+        m_dialogs.showMessage(WindowDialogs::Icon::kWarning, "Options", problem);
+        return false;
+    }
+    const IssueThresholds stored = IssueSettings::load(m_app.store());
+    const bool same = stored.slowMs == limits.slowMs && stored.largeBytes == limits.largeBytes
+        && stored.deepLinks == limits.deepLinks && stored.longTitle == limits.longTitle;
+    if (!same && IssueSettings::save(m_app.store(), limits) != 0) {
+        m_dialogs.showMessage(WindowDialogs::Icon::kError, "Options",
+            "Could not save the Issues thresholds in " + m_app.store().file() + ".");
+        return false;
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Application;
+class IssueThresholdsBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -47,6 +48,7 @@ private:
     QWidget* createBrowser();
     QWidget* createRatings();
     void applyRatings();
+    bool applyIssueThresholds();
     QCheckBox* addCheck(QWidget* page, const char* text, bool checked);
     void watch(QWidget* control);
     void chooseFont(FontChoice& font, QWidget* sample);
@@ -92,4 +94,5 @@ private:
     } m_c;
     std::vector<std::pair<FontChoice*, QWidget*>> m_samples;
     SheetPage* m_ratings = nullptr;
+    IssueThresholdsBox* m_issueLimits = nullptr;
 };

@@ -33,15 +33,15 @@ TEST(CommandTable, EveryCommandOnceWithItsHelpText)
         EXPECT_STRNE(spec.helpText, "");
         EXPECT_STRNE(spec.text, "");
     }
-    // The menus' 34 commands and the 9 that only context menus send.
-    EXPECT_EQ(ids.size(), 43u);
+    // The menus' 36 commands and the 11 that only context menus send.
+    EXPECT_EQ(ids.size(), 47u);
 }
 
 TEST(CommandTable, ToolbarOrderWithSeparators)
 {
     const std::vector<int> expected = { kCmdOpenSite, kCmdOpenMap, kCmdPrint, 0, kCmdCopy, kCmdProperties, 0,
-        kCmdLargeIcons, kCmdSmallIcons, kCmdList, kCmdDetails, kCmdHtmlSource, 0, kCmdFind, kCmdFindWizard,
-        kCmdScheduler, 0, kCmdStop };
+        kCmdLargeIcons, kCmdSmallIcons, kCmdList, kCmdDetails, kCmdHtmlSource, kCmdPages, 0, kCmdFind,
+        kCmdFindWizard, kCmdScheduler, 0, kCmdStop };
     EXPECT_EQ(CommandTable::toolbar(), expected);
 }
 
@@ -130,7 +130,7 @@ TEST(CommandTable, MenusHoldEveryMenuCommandAndOnlyViewModesAreChecked)
         inMenus.insert(items.begin(), items.end());
     }
     inMenus.erase(0);
-    EXPECT_EQ(inMenus.size(), 34u);
+    EXPECT_EQ(inMenus.size(), 36u);
     for (const CommandSpec& spec : CommandTable::commands())
         EXPECT_EQ(spec.checkable, CommandTable::isViewMode(spec.id)) << spec.id;
 }

@@ -121,6 +121,50 @@ TEST(PageTableTest, ManyLivePutsMatchOneSort)
         ASSERT_EQ(live.shownIndexOf(live.shownRow(i).address), i);
 }
 
+// A batch of puts (updates, new rows, a title that becomes a duplicate)
+// leaves the table as the same puts one at a time.
+TEST(PageTableTest, PutManyMatchesPutsOneByOne)
+{
+    std::vector<PageRow> batch
+        = { page("c", 30, "Same"), page("a", 5), page("b", 700, "Same"), page("d", 90) };
+    PageTable single;
+    PageTable many;
+    for (PageTable* table : { &single, &many }) {
+        table->setFilter(PageFilter::parse("is:duplicate-title"));
+        table->sortBy(PageColumn::Time, true);
+        table->put(page("a", 50, "Same"));
+    }
+    for (const PageRow& row : batch)
+        single.put(row);
+    EXPECT_EQ(many.putMany(batch).kind, PageTable::Change::Kind::Reset);
+    EXPECT_EQ(shownNames(many), shownNames(single));
+    EXPECT_EQ(shownNames(many), (std::vector<std::string> { "c", "b" }));
+    EXPECT_EQ(many.totalCount(), 4);
+    EXPECT_EQ(many.putMany({}).kind, PageTable::Change::Kind::None);
+}
+
+// Counts of linking pages change in place while the order and the filter
+// do not depend on them, and move rows when they do.
+TEST(PageTableTest, LinkCountsMoveRowsOnlyWhenTheyMatter)
+{
+    using Kind = PageTable::Change::Kind;
+    PageTable table;
+    table.putMany({ page("a", 1), page("b", 2), page("c", 3) });
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/c", 9 }, { "http://example.test/gone", 1 } }).kind,
+        Kind::Updated);
+    EXPECT_EQ(shownNames(table), (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_EQ(table.shownRow(2).linksIn, 9);
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/gone", 1 } }).kind, Kind::None);
+
+    table.sortBy(PageColumn::LinksIn, false);
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/a", 20 } }).kind, Kind::Reset);
+    EXPECT_EQ(shownNames(table), (std::vector<std::string> { "a", "c", "b" }));
+    table.sortBy(PageColumn::Address, true);
+    table.setFilter(PageFilter::parse("in:>5"));
+    EXPECT_EQ(table.setLinksIn({ { "http://example.test/b", 6 } }).kind, Kind::Reset);
+    EXPECT_EQ(shownNames(table), (std::vector<std::string> { "a", "b", "c" }));
+}
+
 TEST(PageTableTest, CellTexts)
 {
     PageRow row = page("x", 42);

@@ -80,7 +80,7 @@ TEST_F(MainWindowCommandsTest, ActionsCarryTheirIdsTextsAndShortcuts)
     QActionGroup* views = m_window->action(kCmdDetails)->actionGroup();
     ASSERT_NE(views, nullptr);
     EXPECT_TRUE(views->isExclusive());
-    EXPECT_EQ(views->actions().size(), 5);
+    EXPECT_EQ(views->actions().size(), 6);
 }
 
 // A command the table lists but no family registered would do nothing.

@@ -1,5 +1,7 @@
 #include "support/WindowFixture.h"
 
+#include "core/pages/IssueSettings.h"
+#include "gui/options/IssueThresholdsBox.h"
 #include "gui/options/OptionsSheet.h"
 #include "site/SiteExplorer.h"
 
@@ -158,6 +160,35 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOpenOnItsPage)
     ASSERT_EQ(m_dialogs.messages.size(), 1u);
     EXPECT_EQ(m_dialogs.messages[0].text, "The proxy port must be a whole number from 1 to 65535.");
     EXPECT_EQ(m_app->settings().useProxy, 0);
+}
+
+// The Issues thresholds on the General page are kept for the Issues panel
+// and the command line; one out of range is refused naming its field.
+TEST_F(OptionsSheetTest, IssueThresholdsAreStoredOrRefusedNamingTheField)
+{
+    auto typeInto = [this](int box, const char* typed) {
+        withSheet([&](OptionsSheet& sheet) {
+            auto* group = page(sheet, 0)->findChild<IssueThresholdsBox*>();
+            ASSERT_NE(group, nullptr);
+            QSpinBox* field = group->findChildren<QSpinBox*>().at(box);
+            field->clear();
+            QTest::keyClicks(field, typed);
+            press(sheet, QDialogButtonBox::Ok);
+        });
+    };
+    typeInto(0, "400"); // slower than, ms
+    typeInto(1, "2048"); // larger than, KB
+    EXPECT_TRUE(m_dialogs.messages.empty());
+    IssueThresholds stored = IssueSettings::load(m_app->store());
+    EXPECT_EQ(stored.slowMs, 400);
+    EXPECT_EQ(stored.largeBytes, 2048 * 1024);
+    EXPECT_EQ(stored.deepLinks, 5);
+
+    typeInto(2, "5000"); // deeper than, links
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+    EXPECT_NE(m_dialogs.messages[0].text.find("from 0 to 1000"), std::string::npos)
+        << m_dialogs.messages[0].text;
+    EXPECT_EQ(IssueSettings::load(m_app->store()).deepLinks, 5);
 }
 
 // The size box keeps a typed number as typed; Apply names the range.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/pages/PageRow.h"
+#include "core/pages/PageRows.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class SiteExplorer;
+class WebPage;
+
+// Keeps a Pages table current while a site is explored: each call reports
+// the pages that finished since the last one, and the earlier pages whose
+// count of linking pages changed, without building every row again. When
+// the explorer's list of pages changed other than by growing (a site was
+// removed, a page reloaded) it asks for a reload of every row instead.
+class PageFeed {
+public:
+    struct Update {
+        bool reload = false; // `rows` holds every finished page; drop the old rows
+        std::vector<PageRow> rows; // to put into the table
+        // Pages already reported whose count of linking pages changed, with
+        // the new count: on a site with many cross links most updates are
+        // these, and building their whole rows again cost the crawl speed.
+        std::vector<std::pair<std::string, int>> linksIn;
+    };
+
+    // What changed since the last call; the engine's lock is held meanwhile.
+    Update take(SiteExplorer& explorer, const PageRows::Extras& extras);
+    // The next call reports every page again.
+    void forget();
+
+private:
+    struct Known {
+        const WebPage* page = nullptr;
+        int linksIn = -1; // -1: not finished when last seen
+    };
+
+    bool stillMatches(const SiteExplorer& explorer) const;
+    Update reloadAll(const SiteExplorer& explorer, const PageRows::Extras& extras);
+
+    std::vector<Known> m_known; // the explorer's pages, in its order
+};
