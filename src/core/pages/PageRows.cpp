@@ -46,17 +46,6 @@ bool loadsInsecurely(const WebPage& page)
     return false;
 }
 
-void countLinks(const WebPage& page, PageRow& row)
-{
-    row.linksOut = page.links.len();
-    for (int i = 0; i < page.links.len(); ++i) {
-        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
-        row.linksOutInside += link->url.getHost().icmp(page.url.getHost()) == 0;
-        row.images += link->type == WebLink::kImage;
-    }
-    row.linksIn = page.referrers.len();
-}
-
 void applyFacts(const ExchangeFacts& facts, PageRow& row)
 {
     row.reason = facts.reason.empty() ? row.reason : facts.reason;
@@ -105,6 +94,19 @@ void fillDepths(
 }
 
 } // namespace
+
+void PageRows::countLinks(const WebPage& page, PageRow& row)
+{
+    row.linksOut = page.links.len();
+    row.linksOutInside = 0;
+    row.images = 0;
+    for (int i = 0; i < page.links.len(); ++i) {
+        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
+        row.linksOutInside += link->url.getHost().icmp(page.url.getHost()) == 0;
+        row.images += link->type == WebLink::kImage;
+    }
+    row.linksIn = page.referrers.len();
+}
 
 std::string PageRows::addressOf(const WebPage& page)
 {

@@ -29,6 +29,9 @@ public:
     static std::vector<PageRow> collect(
         const SiteExplorer& explorer, const Extras& extras, std::vector<const WebPage*>* listed = nullptr);
     static PageRow rowOf(const WebPage& page, const Extras& extras);
+    // The page's links out (all, to its own host, to images) and the pages
+    // linking in.
+    static void countLinks(const WebPage& page, PageRow& row);
     // The address a row of the page carries.
     static std::string addressOf(const WebPage& page);
     // The addresses of the explored pages that link to `address`, in the
