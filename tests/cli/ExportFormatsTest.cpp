@@ -180,10 +180,10 @@ FaultHandler sitePaths(std::map<std::string, std::string> answers)
     };
 }
 
-std::string okPage(const std::string& body)
+std::string okPage(const std::string& body, const std::string& headers = "")
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        + std::to_string(body.size()) + "\r\n" + headers + "Connection: close\r\n\r\n" + body;
 }
 
 std::vector<std::string> fieldsOf(const std::string& line)
@@ -193,6 +193,8 @@ std::vector<std::string> fieldsOf(const std::string& line)
     std::string field;
     while (std::getline(in, field, '\t'))
         fields.push_back(field);
+    if (!line.empty() && line.back() == '\t')
+        fields.emplace_back(); // an empty last field
     return fields;
 }
 
@@ -203,12 +205,13 @@ TEST(ExportFormats, ExchangeFactsReadBackInEveryFormat)
     const std::string index = "<html><head><title>Caf\xC3\xA9 index</title>"
                               "<link rel=\"canonical\" href=\"/index.html?from=canonical\">"
                               "<meta name=robots content=none></head><body><a href=slow.html>s</a>"
-                              "<a href=hop1.html>h</a><a href=gone.html>g</a></body></html>";
+                              "<a href=hop1.html>h</a><a href=gone.html>g</a><img src=pic.png>"
+                              "<a href=http://elsewhere.invalid/>e</a></body></html>";
     const std::string slow = "<html><head><meta name=\"ROBOTS\" content=\"NoIndex\"></head></html>";
     const std::string final = "<html><title>Final</title></html>";
     FaultServer server(sitePaths({
         { "/index.html", okPage(index) },
-        { "/slow.html", okPage(slow) },
+        { "/slow.html", okPage(slow, "Last-Modified: Tue, 01 Dec 2026 10:00:00 GMT\r\n") },
         { "/hop1.html", "HTTP/1.1 302 Found\r\nLocation: /hop2.html\r\nConnection: close\r\n\r\n" },
         { "/hop2.html", "HTTP/1.1 301 Gone Over\r\nLocation: /final.html\r\nConnection: close\r\n\r\n" },
         { "/final.html", okPage(final) },
@@ -232,12 +235,12 @@ TEST(ExportFormats, ExchangeFactsReadBackInEveryFormat)
     std::stringstream lines(reader.out);
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> fields = fieldsOf(line);
-        ASSERT_EQ(fields.size(), 15u) << line;
+        ASSERT_EQ(fields.size(), 19u) << line;
         pages[fields[0]] = fields;
     }
     ASSERT_EQ(pages.size(), 4u) << reader.out;
 
-    // Fields 0-8 and 11-14 exactly; the times (9, 10) by their bounds.
+    // Fields 0-8 and 11-18 exactly; the times (9, 10) by their bounds.
     struct Expected {
         std::string path;
         std::vector<std::string> fields;
@@ -246,19 +249,20 @@ TEST(ExportFormats, ExchangeFactsReadBackInEveryFormat)
         { "/index.html",
             { "done", "200", "OK", "", "0", "text/html", std::to_string(index.size()),
                 std::to_string(index.size()), "", "", "10", server.url("/index.html?from=canonical"), "true",
-                "true" },
+                "true", "4", "1", "true", "" },
             0 },
         { "/slow.html",
             { "done", "200", "OK", "", "0", "text/html", std::to_string(slow.size()),
-                std::to_string(slow.size()), "", "", "0", "", "true", "false" },
+                std::to_string(slow.size()), "", "", "0", "", "true", "false", "0", "0", "false",
+                "Tue, 01 Dec 2026 10:00:00 GMT" },
             300 },
         { "/hop1.html",
             { "done", "200", "OK", server.url("/final.html"), "2", "text/html", std::to_string(final.size()),
-                std::to_string(final.size()), "", "", "5", "", "false", "false" },
+                std::to_string(final.size()), "", "", "5", "", "false", "false", "0", "0", "true", "" },
             0 },
         { "/gone.html",
             { "failed", "Not Found (404)", "Not Found", "", "0", "", "0", "null", "", "", "0", "", "false",
-                "false" },
+                "false", "0", "0", "false", "" },
             0 },
     };
     for (const Expected& e : expected) {

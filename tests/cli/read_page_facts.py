@@ -6,8 +6,9 @@ Usage: read_page_facts.py PAGES.csv PAGES.json PAGES.jsonl
 
 Prints one line per page, its fields separated by tabs: address, state,
 status, then reason, finalAddress, redirects, mediaType, wireSize,
-decodedSize, timeMs, firstByteMs, titleLength, canonical, noindex, nofollow
-(an unknown number as "null", a flag as "true" or "false").
+decodedSize, timeMs, firstByteMs, titleLength, canonical, noindex, nofollow,
+linksOutInside, imageLinksOut, hasTitle, lastModified (an unknown number as
+"null", a flag as "true" or "false").
 """
 import csv
 import io
@@ -31,6 +32,10 @@ FIELDS = [
     ("canonical", "canonical", "text"),
     ("noindex", "noindex", "flag"),
     ("nofollow", "nofollow", "flag"),
+    ("linksOutInside", "links out inside", "number"),
+    ("imageLinksOut", "image links out", "number"),
+    ("hasTitle", "has title", "flag"),
+    ("lastModified", "last modified", "text"),
 ]
 
 

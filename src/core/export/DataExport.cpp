@@ -11,9 +11,11 @@
 namespace {
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-const char kPageHeader[] = "address,state,status,title,size,level,links out,links in,reason,final address,"
-                           "redirects,media type,wire size,decoded size,time ms,first byte ms,title "
-                           "length,canonical,noindex,nofollow\r\n";
+const char kPageHeader[]
+    = "address,state,status,title,size,level,links out,links in,reason,final address,"
+      "redirects,media type,wire size,decoded size,time ms,first byte ms,title "
+      "length,canonical,noindex,nofollow,links out inside,image links out,has title,last "
+      "modified\r\n";
 const char kLinkHeader[] = "from page,to address,link name,type,checked status\r\n";
 
 void csvText(std::string& out, const std::string& text)
@@ -49,7 +51,11 @@ void csvRow(std::string& out, const PageRecord& page)
         out += ',' + known(number);
     out += ',' + std::to_string(page.titleLength) + ',';
     csvText(out, page.canonical);
-    out.append(1, ',').append(yesNo(page.noindex)).append(1, ',').append(yesNo(page.nofollow)).append("\r\n");
+    out.append(1, ',').append(yesNo(page.noindex)).append(1, ',').append(yesNo(page.nofollow));
+    out += ',' + std::to_string(page.linksOutInside) + ',' + std::to_string(page.imagesOut) + ',';
+    out.append(yesNo(page.hasTitle)).append(1, ',');
+    csvText(out, page.lastModified);
+    out += "\r\n";
 }
 
 void csvRow(std::string& out, const LinkRecord& link)
@@ -146,6 +152,10 @@ void jsonPage(std::string& out, const SiteExplorer& explorer, const WebPage& pag
     object.text("canonical", record.canonical);
     object.flag("noindex", record.noindex);
     object.flag("nofollow", record.nofollow);
+    object.number("linksOutInside", record.linksOutInside);
+    object.number("imageLinksOut", record.imagesOut);
+    object.flag("hasTitle", record.hasTitle);
+    object.text("lastModified", record.lastModified);
     if (links)
         jsonLinks(object.member("links"), SiteRecords::links(explorer, page));
 }

@@ -16,7 +16,9 @@ public:
     // size, level, links out, links in, then what the page's exchange
     // recorded: reason, final address, redirects, media type, wire size,
     // decoded size, time ms, first byte ms, title length, canonical,
-    // noindex, nofollow; an unknown number is an empty field), or with
+    // noindex, nofollow, then links out inside the site (to the page's own
+    // host), image links out, has title and Last-Modified; an unknown
+    // number is an empty field), or with
     // `links` one row per link (from page, to address, link name, type,
     // checked status). JSON gives an unknown number as null.
     static std::string csv(const SiteExplorer& explorer, bool links);

@@ -1,5 +1,6 @@
 #include "core/export/SiteRecords.h"
 
+#include "core/pages/PageRows.h"
 #include "core/tree/PageState.h"
 #include "retrieval/ResponseHelpers.h"
 #include "site/SiteExplorer.h"
@@ -104,8 +105,14 @@ PageRecord SiteRecords::page(const WebPage& page)
     }
     record.size = page.size;
     record.level = page.level;
-    record.linksOut = page.links.len();
-    record.linksIn = page.referrers.len();
+    PageRow counts;
+    PageRows::countLinks(page, counts);
+    record.linksOut = counts.linksOut;
+    record.linksIn = counts.linksIn;
+    record.linksOutInside = counts.linksOutInside;
+    record.imagesOut = counts.images;
+    record.hasTitle = record.titleLength > 0;
+    record.lastModified = plain(page.lastModified);
     if (page.facts)
         copyFacts(*page.facts, record);
     return record;

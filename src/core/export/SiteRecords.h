@@ -22,6 +22,10 @@ struct PageRecord {
     int level = 0;
     int linksOut = 0;
     int linksIn = 0; // pages of the crawl that link to it
+    int linksOutInside = 0; // links out to the page's own host
+    int imagesOut = 0; // links out to images
+    bool hasTitle = false;
+    std::string lastModified; // its Last-Modified header; empty when none
     // What the page's exchange recorded; empty texts, -1 numbers and false
     // where nothing was recorded (a page read from an old map, a failure
     // without a response).

@@ -37,7 +37,7 @@ private:
 PageFeed::Update PageFeed::take(SiteExplorer& explorer, const PageRows::Extras& extras)
 {
     EngineLock hold(explorer.lock);
-    if (m_known.empty() || !stillMatches(explorer))
+    if (m_known.empty() || extras.site != m_site || !stillMatches(explorer))
         return reloadAll(explorer, extras);
     Update update;
     const int count = explorer.pages.len();
@@ -48,9 +48,18 @@ PageFeed::Update PageFeed::take(SiteExplorer& explorer, const PageRows::Extras& 
         Known& known = m_known[static_cast<size_t>(i)];
         if (!finished(*page) || known.linksIn == page->referrers.len())
             continue;
-        const bool reported = known.linksIn >= 0;
+        const bool seen = known.linksIn >= 0;
         known.linksIn = page->referrers.len();
-        if (reported) {
+        const bool member = !m_site || m_members.count(page) > 0;
+        if (!member) {
+            if (!joinsSite(*page)) {
+                m_passedOver.insert(page);
+                continue;
+            }
+            if (seen || linksPassedOver(*page))
+                return reloadAll(explorer, extras);
+            m_members.insert(page);
+        } else if (seen) {
             update.linksIn.emplace_back(PageRows::addressOf(*page), known.linksIn);
             continue;
         }
@@ -58,6 +67,27 @@ PageFeed::Update PageFeed::take(SiteExplorer& explorer, const PageRows::Extras& 
         update.rows.back().depth = page->level;
     }
     return update;
+}
+
+// The site's start page, or a page a page of the site links to.
+bool PageFeed::joinsSite(const WebPage& page) const
+{
+    if (&page == m_site)
+        return true;
+    for (int i = 0; i < page.referrers.len(); ++i)
+        if (m_members.count(static_cast<const WebPage*>(page.referrers.get(i))) > 0)
+            return true;
+    return false;
+}
+
+// A page that joins the site links to pages passed over before: they and
+// what they link to may belong to the site now.
+bool PageFeed::linksPassedOver(const WebPage& page) const
+{
+    for (int i = 0; i < page.children.len(); ++i)
+        if (m_passedOver.count(static_cast<const WebPage*>(page.children.get(i))) > 0)
+            return true;
+    return false;
 }
 
 void PageFeed::forget()
@@ -80,9 +110,20 @@ bool PageFeed::stillMatches(const SiteExplorer& explorer) const
 PageFeed::Update PageFeed::reloadAll(const SiteExplorer& explorer, const PageRows::Extras& extras)
 {
     m_known.clear();
+    m_members.clear();
+    m_passedOver.clear();
+    m_site = extras.site;
     Update update;
     update.reload = true;
-    update.rows = PageRows::collect(explorer, extras);
+    std::vector<const WebPage*> listed;
+    update.rows = PageRows::collect(explorer, extras, &listed);
+    if (m_site)
+        m_members.insert(listed.begin(), listed.end());
+    for (int i = 0; i < explorer.pages.len() && m_site; ++i) {
+        const WebPage* page = static_cast<const WebPage*>(explorer.pages.get(i));
+        if (finished(*page) && m_members.count(page) == 0)
+            m_passedOver.insert(page);
+    }
     for (int i = 0; i < explorer.pages.len(); ++i) {
         const WebPage* page = static_cast<const WebPage*>(explorer.pages.get(i));
         m_known.push_back({ page, finished(*page) ? page->referrers.len() : -1 });

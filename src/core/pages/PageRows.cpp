@@ -1,6 +1,8 @@
 #include "core/pages/PageRows.h"
 
+#include "core/linkcheck/BrokenLinkReport.h"
 #include "core/pages/PageIssues.h"
+#include "core/tree/TreeItem.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -44,17 +46,6 @@ bool loadsInsecurely(const WebPage& page)
     return false;
 }
 
-void countLinks(const WebPage& page, PageRow& row)
-{
-    row.linksOut = page.links.len();
-    for (int i = 0; i < page.links.len(); ++i) {
-        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
-        row.linksOutInside += link->url.getHost().icmp(page.url.getHost()) == 0;
-        row.images += link->type == WebLink::kImage;
-    }
-    row.linksIn = page.referrers.len();
-}
-
 void applyFacts(const ExchangeFacts& facts, PageRow& row)
 {
     row.reason = facts.reason.empty() ? row.reason : facts.reason;
@@ -72,12 +63,18 @@ void applyFacts(const ExchangeFacts& facts, PageRow& row)
     row.nofollow = facts.nofollow;
 }
 
-// Shortest link distance from the pages nothing links to, breadth first over
-// the children; pages on a cycle nothing outside reaches keep -1.
-void fillDepths(const SiteExplorer& explorer, std::unordered_map<const WebPage*, int>& depth)
+// Shortest link distance from the pages nothing links to (or from the start
+// page of `site` alone), breadth first over the children; pages on a cycle
+// nothing outside reaches keep -1, and so have no entry.
+void fillDepths(
+    const SiteExplorer& explorer, const WebPage* site, std::unordered_map<const WebPage*, int>& depth)
 {
     std::deque<const WebPage*> queue;
-    for (int i = 0; i < explorer.pages.len(); ++i) {
+    if (site) {
+        depth.emplace(site, 0);
+        queue.push_back(site);
+    }
+    for (int i = 0; i < explorer.pages.len() && !site; ++i) {
         const WebPage* page = static_cast<const WebPage*>(explorer.pages.get(i));
         if (page->referrers.len() == 0 || i == 0) {
             if (depth.emplace(page, 0).second)
@@ -97,6 +94,19 @@ void fillDepths(const SiteExplorer& explorer, std::unordered_map<const WebPage*,
 }
 
 } // namespace
+
+void PageRows::countLinks(const WebPage& page, PageRow& row)
+{
+    row.linksOut = page.links.len();
+    row.linksOutInside = 0;
+    row.images = 0;
+    for (int i = 0; i < page.links.len(); ++i) {
+        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
+        row.linksOutInside += link->url.getHost().icmp(page.url.getHost()) == 0;
+        row.images += link->type == WebLink::kImage;
+    }
+    row.linksIn = page.referrers.len();
+}
 
 std::string PageRows::addressOf(const WebPage& page)
 {
@@ -126,18 +136,23 @@ PageRow PageRows::rowOf(const WebPage& page, const Extras& extras)
     return row;
 }
 
-std::vector<PageRow> PageRows::collect(const SiteExplorer& explorer, const Extras& extras)
+std::vector<PageRow> PageRows::collect(
+    const SiteExplorer& explorer, const Extras& extras, std::vector<const WebPage*>* listed)
 {
     std::unordered_map<const WebPage*, int> depth;
-    fillDepths(explorer, depth);
+    fillDepths(explorer, extras.site, depth);
     std::vector<PageRow> rows;
     rows.reserve(static_cast<size_t>(explorer.pages.len()));
     for (int i = 0; i < explorer.pages.len(); ++i) {
         const WebPage* page = static_cast<const WebPage*>(explorer.pages.get(i));
         if (page->state != WebPage::kDone && page->state != WebPage::kError)
             continue;
-        rows.push_back(rowOf(*page, extras));
         const auto found = depth.find(page);
+        if (extras.site && found == depth.end())
+            continue; // another site's page
+        rows.push_back(rowOf(*page, extras));
+        if (listed)
+            listed->push_back(page);
         rows.back().depth = found == depth.end() ? -1 : found->second;
     }
     PageIssues::markDuplicateTitles(rows);
@@ -155,4 +170,20 @@ std::vector<std::string> PageRows::linkingTo(const SiteExplorer& explorer, const
     for (int i = 0; i < page->referrers.len(); ++i)
         addresses.push_back(urlText(static_cast<const WebPage*>(page->referrers.get(i))->url));
     return addresses;
+}
+
+const WebPage* PageRows::siteOf(const TreeItem* root, const TreeItem* selected)
+{
+    const TreeItem* item = selected;
+    while (item && item->parent && item->parent != root)
+        item = item->parent;
+    return item && item != root && item->parent == root ? item->page : nullptr;
+}
+
+std::unordered_set<std::string> PageRows::brokenTargets(const SiteExplorer& explorer)
+{
+    std::unordered_set<std::string> targets;
+    for (BrokenTarget& target : BrokenLinkReport::collect(explorer))
+        targets.insert(std::move(target.target));
+    return targets;
 }

@@ -654,6 +654,7 @@ void MainWindow::selectionChanged(const TreeItem* item)
     refreshStatus();
     refreshEnabling();
     showPanesFor(item);
+    m_pages->selectionChanged();
 }
 
 void MainWindow::refreshEnabling()
@@ -1077,6 +1078,7 @@ void MainWindow::refreshMarks()
 {
     m_treeView->viewport()->update();
     m_panes->refreshFailedLinks();
+    m_pages->linksChecked();
 }
 
 const LinkListModel& MainWindow::shownLinks() const

@@ -6,12 +6,13 @@
 #include "gui/pages/PagesView.h"
 
 PagesFeeder::PagesFeeder(SiteExplorer& explorer, PagesView& view, IssuesPanel& issues,
-    std::function<IssueThresholds()> thresholds, QObject* parent)
+    std::function<IssueThresholds()> thresholds, std::function<const WebPage*()> site, QObject* parent)
     : QObject(parent)
     , m_explorer(explorer)
     , m_view(view)
     , m_issues(issues)
     , m_thresholds(std::move(thresholds))
+    , m_site(std::move(site))
 {
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &PagesFeeder::tick);
@@ -32,8 +33,27 @@ void PagesFeeder::refresh(bool exact)
 {
     if (exact)
         m_feed.forget();
-    apply(m_feed.take(m_explorer, PageRows::Extras()));
+    apply(take());
     refreshIssues();
+}
+
+bool PagesFeeder::siteChanged() const
+{
+    return m_site() != m_extras.site;
+}
+
+void PagesFeeder::setBrokenTargets(std::unordered_set<std::string> targets)
+{
+    if (targets == m_extras.brokenTargets)
+        return;
+    m_extras.brokenTargets = std::move(targets);
+    refresh(true);
+}
+
+PageFeed::Update PagesFeeder::take()
+{
+    m_extras.site = m_site();
+    return m_feed.take(m_explorer, m_extras);
 }
 
 void PagesFeeder::refreshIssues()
@@ -44,7 +64,7 @@ void PagesFeeder::refreshIssues()
 
 void PagesFeeder::tick()
 {
-    if (!apply(m_feed.take(m_explorer, PageRows::Extras())))
+    if (!apply(take()))
         return;
     if (m_issues.isVisible() && m_sinceIssues.elapsed() >= kIssuesRefreshMs)
         refreshIssues();

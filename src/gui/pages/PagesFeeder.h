@@ -8,16 +8,20 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
+#include <unordered_set>
 
 class IssuesPanel;
 class PagesView;
 class SiteExplorer;
+class WebPage;
 
 // Brings the Pages view and the Issues panel up to date with the explorer:
 // every kRefreshMs while either is shown (so the table fills live while a
 // site is explored), and at once when asked (an exploration ended, a map
 // was opened). The Issues counts are worked out at most every
-// kIssuesRefreshMs while pages arrive.
+// kIssuesRefreshMs while pages arrive. Both show the pages of one site, the
+// one `site` names when asked (null: every site).
 class PagesFeeder : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +29,8 @@ public:
     static constexpr int kIssuesRefreshMs = 1000;
 
     PagesFeeder(SiteExplorer& explorer, PagesView& view, IssuesPanel& issues,
-        std::function<IssueThresholds()> thresholds, QObject* parent = nullptr);
+        std::function<IssueThresholds()> thresholds, std::function<const WebPage*()> site,
+        QObject* parent = nullptr);
 
     // Starts or stops the periodic refresh.
     void setActive(bool active);
@@ -34,15 +39,23 @@ public:
     void refresh(bool exact);
     // Counts the issues of the rows the table holds now.
     void refreshIssues();
+    // Another site is chosen than the rows show: the caller refreshes.
+    bool siteChanged() const;
+    // The addresses a link check found broken; the rows are read again
+    // when they changed.
+    void setBrokenTargets(std::unordered_set<std::string> targets);
 
 private:
     void tick();
     bool apply(PageFeed::Update update);
+    PageFeed::Update take();
 
     SiteExplorer& m_explorer;
     PagesView& m_view;
     IssuesPanel& m_issues;
     std::function<IssueThresholds()> m_thresholds;
+    std::function<const WebPage*()> m_site;
+    PageRows::Extras m_extras;
     PageFeed m_feed;
     QTimer m_timer;
     QElapsedTimer m_sinceIssues;

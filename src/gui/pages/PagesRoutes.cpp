@@ -46,7 +46,8 @@ PagesRoutes::PagesRoutes(const WindowContext& context, QMainWindow& window)
 {
     Application& app = m_context.app;
     m_feeder = new PagesFeeder(
-        app.explorer(), *m_view, *m_issues, [&app] { return IssueSettings::load(app.store()); }, this);
+        app.explorer(), *m_view, *m_issues, [&app] { return IssueSettings::load(app.store()); },
+        [&app] { return PageRows::siteOf(app.tree().root(), app.tree().selected()); }, this);
     m_view->setColumnsText(PageViewSettings::columns(app.store()));
     m_view->setRefetchTest([this](const std::string& address) { return canRefetch(address); });
     connect(m_view, &PagesView::columnsChanged, this,
@@ -109,6 +110,17 @@ void PagesRoutes::explorationEnded()
 {
     m_feeder->refresh(false);
     showIssues();
+}
+
+void PagesRoutes::selectionChanged()
+{
+    if (m_feeder->siteChanged())
+        m_feeder->refresh(false);
+}
+
+void PagesRoutes::linksChecked()
+{
+    m_feeder->setBrokenTargets(PageRows::brokenTargets(m_context.app.explorer()));
 }
 
 void PagesRoutes::sitesChanged()

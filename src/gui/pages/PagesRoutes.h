@@ -35,6 +35,12 @@ public:
     // Issues panel shows. (The rows are not all read again: on a large site
     // that held the window up for a second.)
     void explorationEnded();
+    // The tree's selection moved: the rows follow when it moved to
+    // another site.
+    void selectionChanged();
+    // A link check ended: the rows of the targets it found broken are
+    // marked, and counted by the Issues panel.
+    void linksChecked();
     // Sites were opened from a map or removed: every row is read again.
     void sitesChanged();
     // Runs a context-menu command of the view on the page at `address`.

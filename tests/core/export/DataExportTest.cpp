@@ -19,7 +19,8 @@ const std::string R = "\xEF\xBF\xBD"; // U+FFFD
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kPageHeader = "address,state,status,title,size,level,links out,links in,reason,final "
                                 "address,redirects,media type,wire size,decoded size,time ms,first byte "
-                                "ms,title length,canonical,noindex,nofollow\r\n";
+                                "ms,title length,canonical,noindex,nofollow,links out inside,image links "
+                                "out,has title,last modified\r\n";
 
 class DataExportTest : public ExportFixture {
 protected:
@@ -44,7 +45,11 @@ protected:
         link(home, formula, "-1 & <more>");
         link(home, broken, "gone, \"really\"");
         link(formula, bad, "x");
-        (void)bad;
+        // A picture of the site and a page of another host: one link out
+        // inside the site, one to an image.
+        bad->links.add(new WebLink(WebLink::kImage, address("http://e.test/pic.png"), Str("pic")));
+        bad->links.add(new WebLink(WebLink::kAnchor, address("http://other.test/"), Str("away")));
+        home->lastModified = "Tue, 01 Dec 2026 10:00:00 GMT";
     }
 };
 
@@ -53,12 +58,14 @@ TEST_F(DataExportTest, CsvHasOneQuotedRowPerPageWithCrlf)
     EXPECT_EQ(DataExport::csv(explorer, false),
         kBom + kPageHeader
             + "http://e.test/,done,200,\"Say \"\"hi\"\", "
-              "then\nleave\",100,0,2,0,OK,,0,,,13,,,20,,false,false\r\n"
+              "then\nleave\",100,0,2,0,OK,,0,,,13,,,20,,false,false,2,0,true,\"Tue, 01 Dec 2026 10:00:00 "
+              "GMT\"\r\n"
               "http://e.test/f.html,done,203,'=cmd|' /C calc'!A0,101,1,1,1,Non-Authoritative Information,"
-              "\"http://e.test/a,b.html\",2,text/html,7,13,250,40,18,http://e.test/,true,false\r\n"
-              "http://e.test/gone.html,failed,Not Found (404),,101,1,0,1,,,0,,,,,,0,,false,false\r\n"
+              "\"http://e.test/a,b.html\",2,text/html,7,13,250,40,18,http://e.test/,true,false,1,0,true,\r\n"
+              "http://e.test/gone.html,failed,Not Found "
+              "(404),,101,1,0,1,,,0,,,,,,0,,false,false,0,0,false,\r\n"
               "\"http://e.test/a,b.html\",done,,bad"
-            + R + "<b>,101,1,0,1,,,0,,,,,,7,,false,false\r\n");
+            + R + "<b>,101,1,2,1,,,0,,,,,,7,,false,false,1,1,true,\r\n");
 }
 
 TEST_F(DataExportTest, CsvWithLinksHasOneRowPerLinkAndWhatItsTargetBecame)
@@ -68,7 +75,9 @@ TEST_F(DataExportTest, CsvWithLinksHasOneRowPerLinkAndWhatItsTargetBecame)
             + "from page,to address,link name,type,checked status\r\n"
               "http://e.test/,http://e.test/f.html,'-1 & <more>,Html Page,done\r\n"
               "http://e.test/,http://e.test/gone.html,\"gone, \"\"really\"\"\",Html Page,Not Found (404)\r\n"
-              "http://e.test/f.html,\"http://e.test/a,b.html\",x,Html Page,done\r\n");
+              "http://e.test/f.html,\"http://e.test/a,b.html\",x,Html Page,done\r\n"
+              "\"http://e.test/a,b.html\",http://e.test/pic.png,pic,PNG image,\r\n"
+              "\"http://e.test/a,b.html\",http://other.test/,away,Html Page,\r\n");
 }
 
 TEST_F(DataExportTest, JsonNestsLinksUnderTheirPage)
@@ -78,7 +87,8 @@ TEST_F(DataExportTest, JsonNestsLinksUnderTheirPage)
           "\"Say \\\"hi\\\", then\\nleave\",\"size\":100,\"level\":0,\"linksOut\":2,\"linksIn\":0,"
           "\"reason\":\"OK\",\"finalAddress\":\"\",\"redirects\":0,\"mediaType\":\"\",\"wireSize\":null,"
           "\"decodedSize\":13,\"timeMs\":null,\"firstByteMs\":null,\"titleLength\":20,\"canonical\":\"\","
-          "\"noindex\":false,\"nofollow\":false";
+          "\"noindex\":false,\"nofollow\":false,\"linksOutInside\":2,\"imageLinksOut\":0,"
+          "\"hasTitle\":true,\"lastModified\":\"Tue, 01 Dec 2026 10:00:00 GMT\"";
     const std::string homeLinks
         = ",\"links\":[{\"to\":\"http://e.test/f.html\",\"name\":\"-1 & \\u003cmore>\","
           "\"type\":\"Html Page\",\"checked\":\"done\"},{\"to\":\"http://e.test/gone.html\","

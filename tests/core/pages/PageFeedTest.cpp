@@ -41,9 +41,11 @@ protected:
 
     // "name:linksIn" per reported row, then "name=linksIn" per count that
     // changed, and whether it was a reload.
-    std::vector<std::string> take(bool* reload = nullptr)
+    std::vector<std::string> take(bool* reload = nullptr, const WebPage* site = nullptr)
     {
-        PageFeed::Update update = m_feed.take(m_explorer, PageRows::Extras());
+        PageRows::Extras extras;
+        extras.site = site;
+        PageFeed::Update update = m_feed.take(m_explorer, extras);
         if (reload)
             *reload = update.reload;
         std::vector<std::string> rows;
@@ -104,6 +106,61 @@ TEST_F(PageFeedTest, AListThatShrankIsReadAgainWhole)
     m_feed.forget();
     EXPECT_EQ(take(&reload), (Rows { "start:0", "b:0" }));
     EXPECT_TRUE(reload) << "after forget()";
+}
+
+// With a site chosen, pages join as the site's pages link to them; pages of
+// another site stay out until a page of the site links to them, which reads
+// every row again (what they link to may join with them).
+TEST_F(PageFeedTest, AChosenSiteTakesOnlyThePagesItLinksTo)
+{
+    WebPage* one = add("one");
+    WebPage* two = add("two");
+    bool reload = false;
+    EXPECT_EQ(take(&reload, one), Rows { "one:0" });
+    EXPECT_TRUE(reload);
+
+    WebPage* a = add("a", WebPage::kDone, 1);
+    link(one, a);
+    WebPage* b = add("b", WebPage::kDone, 1);
+    link(two, b);
+    EXPECT_EQ(take(&reload, one), Rows { "a:1" });
+    EXPECT_FALSE(reload);
+
+    WebPage* c = add("c", WebPage::kDone, 2);
+    link(a, c);
+    link(b, c);
+    EXPECT_EQ(take(&reload, one), Rows { "c:2" });
+    EXPECT_FALSE(reload);
+
+    // a links to b, passed over before: b joins, and reading again counts it.
+    link(a, b);
+    EXPECT_EQ(take(&reload, one), (Rows { "one:0", "a:1", "b:2", "c:2" }));
+    EXPECT_TRUE(reload);
+
+    // Another site chosen reads its rows.
+    EXPECT_EQ(take(&reload, two), (Rows { "two:0", "b:2", "c:2" }));
+    EXPECT_TRUE(reload);
+    EXPECT_EQ(take(&reload, two), Rows {});
+    EXPECT_FALSE(reload);
+}
+
+// A page whose links were taken over while it was not finished yet: once it
+// joins, the pages it links to that were passed over come in too.
+TEST_F(PageFeedTest, AJoiningPageBringsThePagesItLinksTo)
+{
+    WebPage* one = add("one");
+    WebPage* two = add("two");
+    WebPage* b = add("b", WebPage::kDone, 1);
+    link(two, b);
+    take(nullptr, one);
+    WebPage* a = add("a", WebPage::kParsed, 1);
+    link(one, a);
+    link(a, b);
+    EXPECT_EQ(take(nullptr, one), Rows {});
+    a->state = WebPage::kDone;
+    bool reload = false;
+    EXPECT_EQ(take(&reload, one), (Rows { "one:0", "b:2", "a:1" }));
+    EXPECT_TRUE(reload);
 }
 
 } // namespace

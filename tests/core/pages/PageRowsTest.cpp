@@ -1,5 +1,6 @@
 #include "core/pages/PageRows.h"
 
+#include "core/tree/TreeItem.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -100,6 +101,60 @@ TEST(PageRowsTest, RecordedFactsFillTheRow)
     EXPECT_EQ(row.redirects, 2);
     EXPECT_EQ(row.redirectTarget, "http://example.test/home/");
     EXPECT_EQ(row.size, 7);
+}
+
+// Two sites share a page: each site lists the pages its start page reaches,
+// with depths counted from that start, and nothing of the other site.
+TEST(PageRowsTest, AChosenSiteListsOnlyThePagesItReaches)
+{
+    SiteExplorer explorer;
+    WebPage* one = addPage(explorer, "http://one.test/", "One");
+    WebPage* oneA = addPage(explorer, "http://one.test/a.html", "One A");
+    WebPage* two = addPage(explorer, "http://two.test/", "Two");
+    WebPage* shared = addPage(explorer, "http://two.test/shared.html", "Shared");
+    WebPage* twoB = addPage(explorer, "http://two.test/b.html", "Two B");
+    link(one, oneA);
+    link(oneA, shared);
+    link(two, shared);
+    link(shared, twoB);
+    const auto addresses = [&](const WebPage* site) {
+        PageRows::Extras extras;
+        extras.site = site;
+        std::map<std::string, int> depths;
+        for (const auto& [address, row] : rowsByAddress(explorer, extras))
+            depths[address] = row.depth;
+        return depths;
+    };
+    using Depths = std::map<std::string, int>;
+    EXPECT_EQ(addresses(one),
+        (Depths { { "http://one.test/", 0 }, { "http://one.test/a.html", 1 }, { "http://two.test/b.html", 3 },
+            { "http://two.test/shared.html", 2 } }));
+    EXPECT_EQ(addresses(two),
+        (Depths { { "http://two.test/", 0 }, { "http://two.test/b.html", 2 },
+            { "http://two.test/shared.html", 1 } }));
+    EXPECT_EQ(addresses(nullptr).size(), 5u) << "no site chosen lists every page";
+}
+
+// The site of a selection is the tree item below the root it sits in.
+TEST(PageRowsTest, TheSiteOfASelectionIsItsItemBelowTheRoot)
+{
+    WebPage start(at("http://one.test/"));
+    WebPage child(at("http://one.test/a.html"));
+    TreeItem root;
+    TreeItem site;
+    TreeItem below;
+    TreeItem deeper;
+    site.page = &start;
+    site.parent = &root;
+    below.page = &child;
+    below.parent = &site;
+    deeper.page = &start;
+    deeper.parent = &below;
+    EXPECT_EQ(PageRows::siteOf(&root, &deeper), &start);
+    EXPECT_EQ(PageRows::siteOf(&root, &below), &start);
+    EXPECT_EQ(PageRows::siteOf(&root, &site), &start);
+    EXPECT_EQ(PageRows::siteOf(&root, &root), nullptr);
+    EXPECT_EQ(PageRows::siteOf(&root, nullptr), nullptr);
 }
 
 } // namespace

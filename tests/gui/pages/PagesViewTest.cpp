@@ -6,8 +6,11 @@
 #include "support/FaultServer.h"
 #include "support/WindowFixture.h"
 
+#include "core/main/CommandTable.h"
 #include "core/pages/IssueSettings.h"
 #include "core/pages/PageViewSettings.h"
+#include "core/tree/SiteTreeModel.h"
+#include "gui/linkcheck/BrokenLinksWindow.h"
 #include "gui/pages/IssuesPanel.h"
 #include "gui/pages/LinksInDialog.h"
 #include "gui/pages/PageTableModel.h"
@@ -157,6 +160,16 @@ protected:
 
     int rowOf(const std::string& path) { return view()->model()->table().shownIndexOf(m_server.url(path)); }
 
+    // The count of the Issues line whose text starts with `text`.
+    std::string issueCount(const QString& text)
+    {
+        QTreeWidget* lines = issues()->list();
+        for (int i = 0; i < lines->topLevelItemCount(); ++i)
+            if (lines->topLevelItem(i)->text(1).startsWith(text))
+                return lines->topLevelItem(i)->text(0).toStdString();
+        return "no such line";
+    }
+
     FaultServer m_server { serveSite };
 };
 
@@ -242,6 +255,53 @@ TEST_F(PagesWindowTest, AnIssuesLineOpensTheViewWithItsFilter)
     EXPECT_TRUE(viewShown());
     EXPECT_EQ(view()->filterBox()->text(), "is:duplicate-title");
     EXPECT_EQ(view()->model()->rowCount(), 2);
+}
+
+// A one-page site beside the five-page one: the view and the Issues panel
+// show the pages of the site the selected tree item belongs to.
+void serveLonePage(FaultConnection& connection)
+{
+    connection.readRequest();
+    const std::string html = "<html><head><title>Lone</title></head><body>alone</body></html>";
+    connection.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+        + std::to_string(html.size()) + "\r\nConnection: close\r\n\r\n" + html);
+}
+
+TEST_F(PagesWindowTest, TheViewAndTheIssuesFollowTheSelectedSite)
+{
+    exploreWatchingTheTable();
+    TreeItem* first = tree().selected();
+    ASSERT_TRUE(SiteTreeModel::isSiteItem(first));
+    FaultServer lone(serveLonePage);
+    ASSERT_TRUE(lone.ok());
+    openSite(lone.url("/index.html"));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(view()->model()->rowCount(), 1);
+    EXPECT_EQ(view()->model()->table().shownRow(0).address, lone.url("/index.html"));
+    EXPECT_EQ(issueCount("Broken pages"), "0");
+
+    // A page below the first site selects that site's pages again.
+    tree().select(first->children.at(0));
+    EXPECT_EQ(view()->model()->rowCount(), 5);
+    EXPECT_EQ(issueCount("Broken pages"), "1");
+}
+
+// Check Links marks the targets it found broken: the missing page that the
+// start page links to is counted and found by its filter.
+TEST_F(PagesWindowTest, BrokenTargetsOfALinkCheckReachTheRows)
+{
+    exploreWatchingTheTable();
+    EXPECT_EQ(issueCount("Broken link targets"), "0") << "before any check";
+    m_window->dispatch(kCmdBrokenLinks);
+    auto* links = m_window->findChild<BrokenLinksWindow*>();
+    ASSERT_NE(links, nullptr);
+    links->dispatch(BrokenLinksWindow::kCheck);
+    ASSERT_TRUE(QTest::qWaitFor([links] { return !links->checking(); }, 10000));
+    EXPECT_EQ(issueCount("Broken link targets"), "1");
+    view()->setFilterText("is:broken-target");
+    ASSERT_EQ(view()->model()->rowCount(), 1);
+    EXPECT_EQ(view()->model()->table().shownRow(0).address, m_server.url("/missing.html"));
+    links->close();
 }
 
 // The columns the user chose come back in the next window.
