@@ -36,8 +36,9 @@ LAYERS = {
     # family's rules use the shared folders, never another family's.
     **{shared: ["printing"] + CORE_SHARED for shared in CORE_SHARED},
     **{family: CORE_SHARED for family in CORE_FAMILIES},
-    # The comparison of two explorations is read in the terms of two
-    # families: the broken-link report and the pages' rows.
+    # The pages' rows count the targets the broken-link check found, and the
+    # comparison of two explorations is read in the terms of both.
+    "core/pages": CORE_SHARED + ["core/linkcheck"],
     "core/compare": CORE_SHARED + ["core/linkcheck", "core/pages"],
     # Rendering with Qt, for the window and the command line alike.
     "printing/qt": CORE_SHARED + CORE_FAMILIES,

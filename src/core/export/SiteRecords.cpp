@@ -1,8 +1,8 @@
 #include "core/export/SiteRecords.h"
 
-#include "core/pages/PageRows.h"
 #include "core/tree/PageState.h"
 #include "retrieval/ResponseHelpers.h"
+#include "site/PageLinkCounts.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -105,11 +105,10 @@ PageRecord SiteRecords::page(const WebPage& page)
     }
     record.size = page.size;
     record.level = page.level;
-    PageRow counts;
-    PageRows::countLinks(page, counts);
-    record.linksOut = counts.linksOut;
-    record.linksIn = counts.linksIn;
-    record.linksOutInside = counts.linksOutInside;
+    const PageLinkCounts counts = PageLinkCounts::of(page);
+    record.linksOut = counts.out;
+    record.linksIn = counts.in;
+    record.linksOutInside = counts.outInside;
     record.imagesOut = counts.images;
     record.hasTitle = record.titleLength > 0;
     record.lastModified = plain(page.lastModified);

@@ -3,6 +3,7 @@
 #include "core/linkcheck/BrokenLinkReport.h"
 #include "core/pages/PageIssues.h"
 #include "core/tree/TreeItem.h"
+#include "site/PageLinkCounts.h"
 #include "site/SiteExplorer.h"
 #include "site/WebLink.h"
 #include "site/WebPage.h"
@@ -97,15 +98,11 @@ void fillDepths(
 
 void PageRows::countLinks(const WebPage& page, PageRow& row)
 {
-    row.linksOut = page.links.len();
-    row.linksOutInside = 0;
-    row.images = 0;
-    for (int i = 0; i < page.links.len(); ++i) {
-        const WebLink* link = static_cast<const WebLink*>(page.links.get(i));
-        row.linksOutInside += link->url.getHost().icmp(page.url.getHost()) == 0;
-        row.images += link->type == WebLink::kImage;
-    }
-    row.linksIn = page.referrers.len();
+    const PageLinkCounts counts = PageLinkCounts::of(page);
+    row.linksOut = counts.out;
+    row.linksOutInside = counts.outInside;
+    row.images = counts.images;
+    row.linksIn = counts.in;
 }
 
 std::string PageRows::addressOf(const WebPage& page)
