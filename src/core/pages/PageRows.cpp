@@ -53,6 +53,7 @@ void countLinks(const WebPage& page, PageRow& row)
         row.images += link->type == WebLink::kImage;
     }
     row.linksIn = page.referrers.len();
+    row.listed = page.listed;
 }
 
 void applyFacts(const ExchangeFacts& facts, PageRow& row)
