@@ -3,8 +3,11 @@
 #include "retrieval/FetchAgent.h"
 #include "site/SitemapReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -69,7 +72,12 @@ SitemapStarts::SitemapStarts(Fetcher fetcher)
 
 bool SitemapStarts::isAddress(const std::string& source)
 {
-    return source.starts_with("http://") || source.starts_with("https://");
+    const auto startsWith = [&source](std::string_view scheme) {
+        return source.size() >= scheme.size()
+            && std::equal(scheme.begin(), scheme.end(), source.begin(),
+                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 bool SitemapStarts::readFile(const std::string& path, std::string& bytes, std::string& error)
@@ -103,8 +111,11 @@ bool SitemapStarts::bytesOf(const std::string& source, std::string& bytes, std::
 void SitemapStarts::addPages(const std::vector<std::string>& addresses)
 {
     for (const std::string& address : addresses) {
+        // The protocol asks for absolute addresses; the parser would take a
+        // bare "page.html" for a host name.
         URL url;
-        url.setURL(Str(address.c_str()), URL::kPathAsWritten);
+        if (isAddress(address))
+            url.setURL(Str(address.c_str()), URL::kPathAsWritten);
         if (url.isWeb())
             m_pages.push_back(url);
         else
