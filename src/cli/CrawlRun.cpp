@@ -15,6 +15,7 @@
 #include "retrieval/AgentManager.h"
 #include "retrieval/HttpSettings.h"
 #include "site/SiteExplorer.h"
+#include "site/SitemapStarts.h"
 #include "site/WebPage.h"
 #include "url/PageCandidate.h"
 #include "url/URL.h"
@@ -284,6 +285,14 @@ void CrawlRun::addOptions(OptionTable& table)
         settings.limitLevels, settings.numLevels, "--levels needs a number of levels (0 for no limit)"));
     table.add(bound("--pages", "create at most N pages (0: no limit)", 2147483647, settings.limitPages,
         settings.numPages, "--pages needs a number of pages (0 for no limit)"));
+    table.add(CliOption::value("--sitemap", "URL|FILE",
+        "start from every page of this sitemap too (an index is\n"
+        "followed one level); pages it lists that no page links\n"
+        "to are counted as not linked from any page",
+        [this](const std::string& text) {
+            m_sitemap = text;
+            return std::string();
+        }).ifMissing("--sitemap needs a sitemap's address or file"));
     table.add(CliOption::value("--agents", "FG,BG", "foreground and background agents (0-9, BG at least 1)",
         [this](const std::string& text) {
             return takeAgents(text);
@@ -407,6 +416,35 @@ int CrawlRun::checkStart(URL& start) const
     return 0;
 }
 
+// Adds the pages of --sitemap within the crawl's scope as start pages; false
+// after a message when the sitemap cannot be read.
+bool CrawlRun::addSitemapPages(SiteExplorer& explorer, const HttpSettings& http, const URL& start) const
+{
+    if (m_sitemap.empty())
+        return true;
+    SitemapStarts sitemap(&http);
+    if (!sitemap.load(m_sitemap)) {
+        fail(TerminalText::clean(sitemap.error().c_str()));
+        return false;
+    }
+    // A page several sitemaps of an index list is counted once.
+    std::set<const WebPage*> pages;
+    int leftOut = sitemap.skippedAddresses();
+    for (const URL& address : sitemap.pages()) {
+        if (const WebPage* page = explorer.addListedPage(start, address))
+            pages.insert(page);
+        else
+            ++leftOut;
+    }
+    std::fprintf(stderr,
+        "Sitemap: %zu pages to start from, %d addresses left out (outside the crawl's scope)", pages.size(),
+        leftOut);
+    if (sitemap.failedSitemaps() > 0)
+        std::fprintf(stderr, ", %d sitemaps of the index not read", sitemap.failedSitemaps());
+    std::fprintf(stderr, "\n");
+    return true;
+}
+
 int CrawlRun::run(const Finished& finished)
 {
     URL start;
@@ -444,29 +482,32 @@ int CrawlRun::run(const Finished& finished)
             agents.settings().setCaFile(m_caFile); // checked above
 
         explorer.addStartPage(start);
+        if (!addSitemapPages(explorer, agents.settings(), start)) {
+            result = 2;
+        } else {
+            struct sigaction action { };
+            action.sa_handler = onInterrupt;
+            sigemptyset(&action.sa_mask);
+            struct sigaction previous { };
+            sigaction(SIGINT, &action, &previous);
 
-        struct sigaction action { };
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        struct sigaction previous { };
-        sigaction(SIGINT, &action, &previous);
+            Progress progress { &explorer, isatty(STDERR_FILENO) != 0, std::chrono::steady_clock::now(), {} };
+            bool interrupted = session.loop().run(betweenSteps, &progress) == 0;
+            if (interrupted) {
+                session.stop();
+                CacheAutosave();
+            }
+            double seconds = secondsSince(progress.start);
+            if (progress.shown)
+                std::fprintf(stderr, "\r\033[K");
 
-        Progress progress { &explorer, isatty(STDERR_FILENO) != 0, std::chrono::steady_clock::now(), {} };
-        bool interrupted = session.loop().run(betweenSteps, &progress) == 0;
-        if (interrupted) {
-            session.stop();
-            CacheAutosave();
+            result = finished(explorer, agents.settings(), interrupted, seconds);
+
+            // The interrupt handler stays until every worker is stopped and the
+            // pages are deleted.
+            session.clearAll();
+            sigaction(SIGINT, &previous, nullptr);
         }
-        double seconds = secondsSince(progress.start);
-        if (progress.shown)
-            std::fprintf(stderr, "\r\033[K");
-
-        result = finished(explorer, agents.settings(), interrupted, seconds);
-
-        // The interrupt handler stays until every worker is stopped and the
-        // pages are deleted.
-        session.clearAll();
-        sigaction(SIGINT, &previous, nullptr);
     }
     CacheEnd();
     g_credentials = nullptr;

@@ -64,6 +64,7 @@ public:
 
 private:
     int checkStart(URL& start) const;
+    bool addSitemapPages(SiteExplorer& explorer, const HttpSettings& http, const URL& start) const;
     std::string takeAgents(const std::string& text);
     void addNetworkOptions(OptionTable& table);
     void addCrawlSwitches(OptionTable& table);
@@ -78,6 +79,7 @@ private:
     std::string m_cacheDir;
     int m_cacheSize = 0;
     std::string m_caFile;
+    std::string m_sitemap; // --sitemap: an address or a file; empty when none
 };
 
 // "N pages: D done, F failed, in S s (R pages/s)" on stderr, after "Stopped."

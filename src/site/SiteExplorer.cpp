@@ -123,6 +123,16 @@ WebPage* SiteExplorer::addStartPage(const URL& url)
     return findOrCreate(url, 0);
 }
 
+WebPage* SiteExplorer::addListedPage(const URL& start, const URL& url)
+{
+    if (!inScope(start, url))
+        return nullptr;
+    WebPage* page = findOrCreate(url, 0);
+    if (page && !(identityOf(url) == identityOf(start)))
+        page->listed = true;
+    return page;
+}
+
 WebPage* SiteExplorer::findOrCreate(const URL& url, int level)
 {
     if (!url.isHtml())

@@ -65,6 +65,10 @@ public:
     // The start page for an address: as findOrCreate at level 0; null when
     // the address does not name an HTML page or the page limit is reached.
     WebPage* addStartPage(const URL& url);
+    // A page a sitemap names, as a further start page, marked as listed: only
+    // when it lies within the scope of the start address `start` (then as
+    // addStartPage; the start page itself is not marked). Null otherwise.
+    WebPage* addListedPage(const URL& start, const URL& url);
     // The page with the same address (its level is not altered), else a new
     // waiting page at that level, unless the address is not an HTML page or
     // the page limit is reached (null).

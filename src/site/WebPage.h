@@ -114,6 +114,8 @@ public:
     int level;
     int rated;
     int ratingVerdict;
+    // Named by the sitemap the crawl started from (the start page aside).
+    bool listed = false;
     Str realm;
     PtrList referrers; // WebPage*, not owned
     PtrList children; // WebPage*, not owned, in link order

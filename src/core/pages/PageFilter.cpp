@@ -50,8 +50,9 @@ bool splitWords(std::string_view text, std::vector<std::string>& words)
     return !quoted;
 }
 
-const std::string_view kIsWords[] = { "broken", "redirect", "external", "internal", "html", "untitled",
-    "duplicate-title", "noindex", "nofollow", "canonical-differs", "mixed-content", "broken-target" };
+const std::string_view kIsWords[]
+    = { "broken", "redirect", "external", "internal", "html", "untitled", "duplicate-title", "noindex",
+          "nofollow", "canonical-differs", "mixed-content", "orphan", "broken-target" };
 
 // A size's multiplier from its unit; 0 for an unknown unit.
 std::int64_t unitFactor(std::string_view unit)
@@ -276,5 +277,7 @@ bool PageFilter::isHolds(const std::string& word, const PageRow& row)
         return row.canonicalDiffers();
     if (word == "mixed-content")
         return row.mixedContent;
+    if (word == "orphan")
+        return row.isOrphan();
     return row.brokenTarget; // "broken-target", the last word readIsTerm lets through
 }

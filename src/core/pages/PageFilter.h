@@ -17,7 +17,7 @@
 //                   (sizes take B, KB, MB or GB, counted in 1024s)
 //   is:broken       also redirect, external, internal, html, untitled,
 //                   duplicate-title, noindex, nofollow, canonical-differs,
-//                   mixed-content, broken-target
+//                   mixed-content, orphan, broken-target
 // A word whose name before ":" is none of these is text, so an address can
 // be typed as it is. A filter that cannot be read says why and matches no
 // page rather than every page.

@@ -3,6 +3,7 @@
 #include "core/pages/PageFilter.h"
 #include "foundation/DataEscape.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -65,6 +66,9 @@ void PageIssues::markDuplicateTitles(std::vector<PageRow>& rows)
 std::vector<IssueLine> PageIssues::summarize(const std::vector<PageRow>& rows, const IssueThresholds& limits)
 {
     std::vector<IssueLine> lines = issueKinds(limits);
+    // Orphans are known only when the crawl started from a sitemap.
+    if (std::any_of(rows.begin(), rows.end(), [](const PageRow& row) { return row.listed; }))
+        lines.push_back({ "orphans", "Not linked from any page", "is:orphan" });
     for (IssueLine& line : lines) {
         const PageFilter filter = PageFilter::parse(line.filter);
         for (const PageRow& row : rows)

@@ -35,10 +35,13 @@ struct PageRow {
     bool nofollow = false;
     bool mixedContent = false; // an https page linking http resources
     bool duplicateTitle = false; // set by the table from all its rows
+    bool listed = false; // named by the sitemap the crawl started from
 
     bool isBroken() const { return failed || status >= 400; }
     bool isRedirect() const { return redirects > 0 || (status >= 300 && status < 400); }
     bool isHtml() const { return mediaType == "text/html" || mediaType == "application/xhtml+xml"; }
     bool canonicalDiffers() const { return !canonical.empty() && canonical != address; }
+    // Listed in the sitemap, yet no explored page links to it.
+    bool isOrphan() const { return listed && linksIn == 0; }
     int titleLength() const;
 };

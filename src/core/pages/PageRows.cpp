@@ -126,6 +126,7 @@ PageRow PageRows::rowOf(const WebPage& page, const Extras& extras)
     row.status = page.statusCode;
     row.lastModified = textOf(page.lastModified);
     countLinks(page, row);
+    row.listed = page.listed;
     row.mixedContent = loadsInsecurely(page);
     if (page.facts)
         applyFacts(*page.facts, row);
