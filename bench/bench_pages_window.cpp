@@ -11,6 +11,7 @@
 // until the table has repainted.
 //
 // Prints "key: value" lines, which bench/pages_window.sh reads.
+#include "WindowBench.h"
 #include "core/app/Application.h"
 #include "core/main/CommandTable.h"
 #include "core/main/WindowDialogs.h"
@@ -39,66 +40,6 @@
 #include <string>
 
 namespace {
-
-// Answers Open Location with the queued addresses and nothing else.
-class BenchDialogs : public WindowDialogs {
-public:
-    std::deque<std::string> addresses;
-
-    bool askAddress(const std::vector<Str>&, std::string& text) override
-    {
-        if (addresses.empty())
-            return false;
-        text = addresses.front();
-        addresses.pop_front();
-        return true;
-    }
-    std::string chooseMapToOpen() override { return {}; }
-    bool askSiteMap(SiteMapRequest&) override { return false; }
-    std::string chooseExportFile(bool&) override { return {}; }
-    std::string chooseLinkTarget(const std::string&, const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    bool askCredentials(const std::string&, std::string&, std::string&) override { return false; }
-    void showMessage(Icon, const std::string& title, const std::string& text) override
-    {
-        std::fprintf(stderr, "bench_pages_window: message: %s: %s\n", title.c_str(), text.c_str());
-    }
-    bool confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    SaveChoice askSaveBeforeClosing() override { return SaveChoice::kDiscard; }
-    void showAbout() override { }
-    bool openInBrowser(const BrowserCommand&) override { return true; }
-    void beep() override { }
-};
-
-// The longest time between two firings of a 5 ms timer while it runs.
-class GapProbe {
-public:
-    GapProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double longestMs() const { return m_longest / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 void line(const char* key, const char* format, double value)
 {
@@ -212,7 +153,7 @@ int main(int argc, char** argv)
         setup.registryFile = std::string(home) + "/trellisway.conf";
         Application app(setup);
         app.start();
-        BenchDialogs dialogs;
+        BenchDialogs dialogs("bench_pages_window");
         MainWindow window(app, dialogs);
         window.resize(1200, 800);
         window.show();

@@ -17,6 +17,7 @@
 // many pages finished after it was pressed.
 //
 // Prints "key: value" lines, which bench/window.sh reads.
+#include "WindowBench.h"
 #include "core/app/Application.h"
 #include "core/main/WindowDialogs.h"
 #include "core/tree/SiteTreeModel.h"
@@ -47,72 +48,6 @@
 #include <string>
 
 namespace {
-
-// Answers Open Location with the queued addresses and nothing else.
-class BenchDialogs : public WindowDialogs {
-public:
-    std::deque<std::string> addresses;
-
-    bool askAddress(const std::vector<Str>&, std::string& text) override
-    {
-        if (addresses.empty())
-            return false;
-        text = addresses.front();
-        addresses.pop_front();
-        return true;
-    }
-    std::string chooseMapToOpen() override { return {}; }
-    bool askSiteMap(SiteMapRequest&) override { return false; }
-    std::string chooseExportFile(bool&) override { return {}; }
-    std::string chooseLinkTarget(const std::string&, const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    bool askCredentials(const std::string&, std::string&, std::string&) override { return false; }
-    void showMessage(Icon, const std::string& title, const std::string& text) override
-    {
-        std::fprintf(stderr, "bench_window: message: %s: %s\n", title.c_str(), text.c_str());
-    }
-    bool confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    SaveChoice askSaveBeforeClosing() override { return SaveChoice::kDiscard; }
-    void showAbout() override { }
-    bool openInBrowser(const BrowserCommand&) override { return true; }
-    void beep() override { }
-};
-
-// The longest time between two firings of a 5 ms timer while it runs.
-class GapProbe {
-public:
-    GapProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-            ++m_turns;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_turns = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double longestMs() const { return m_longest / 1e6; }
-    long turns() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-    long m_turns = 0;
-};
 
 long peakRssKb()
 {
@@ -299,7 +234,7 @@ int main(int argc, char** argv)
         setup.registryFile = std::string(home) + "/trellisway.conf";
         Application app(setup);
         app.start();
-        BenchDialogs dialogs;
+        BenchDialogs dialogs("bench_window");
         MainWindow window(app, dialogs);
         window.resize(1200, 800);
         window.show();
